@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds Tarvelo and runs every test. Exits non-zero when anything fails.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/install-deps.sh
+build=${TARVELO_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
