@@ -1,0 +1,21 @@
+// Resource, command and control ids shared by the program and its resource sources.
+#ifndef TARVELO_RESOURCES_IDS_H
+#define TARVELO_RESOURCES_IDS_H
+
+#define ID_WINDOW 1
+
+#define IDM_FILE 1
+#define IDM_OPEN 257
+
+#define IDD_OPEN 1150
+#define IDC_PATH 1151
+#define IDC_VOLUME 1152
+#define IDC_FREE 1153
+#define IDC_FILECOUNT 1154
+#define IDC_DRIVES 1155
+#define IDC_DIRS 1156
+#define IDC_FILES 1157
+
+#define IDD_CONSTRUCTION 1160
+
+#endif
