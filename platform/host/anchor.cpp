@@ -2,6 +2,7 @@
 #include "host/window_host.h"
 
 #include "common/handle_table.h"
+#include "gpi/desktop.h"
 #include "pmwin.h"
 
 namespace platform {
@@ -38,4 +39,18 @@ BOOL WinTerminate(HAB hab) {
     if (!Anchors().Remove(hab)) return FALSE;
     if (Anchors().Live() == 0 && Host()) Host()->Terminate();
     return TRUE;
+}
+
+// The desktop's PS draws nowhere but makes display bitmaps; every other window's PS comes from
+// the window system.
+HPS WinGetPS(HWND hwnd) {
+    using namespace platform;
+    if (hwnd == HWND_DESKTOP) return gpi::CreateDesktopPS();
+    return Host() ? Host()->GetWindowPS(hwnd) : NULLHANDLE;
+}
+
+BOOL WinReleasePS(HPS hps) {
+    using namespace platform;
+    if (Host() && Host()->ReleaseWindowPS(hps)) return TRUE;
+    return gpi::IsDesktopPS(hps) && GpiDestroyPS(hps);
 }

@@ -114,6 +114,10 @@ BOOL GpiDeleteBitmap(HBITMAP hbm);
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP hbm);
 BOOL GpiQueryBitmapParameters(HBITMAP hbm, PBITMAPINFOHEADER pbmpData);
 BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData);
+// Copies rows of the bitmap selected in hps, bottom row first, rows padded to 4 bytes, in the
+// cBitCount pbmiInfoTable asks (24, 32, or 1 for a monochrome bitmap, whose table it fills in).
+// Returns the number of rows copied, or GPI_ALTERROR.
+LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBITMAPINFO2 pbmiInfoTable);
 LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions);
 
 BOOL GpiMove(HPS hps, PPOINTL pptlPoint);
