@@ -1,0 +1,45 @@
+#include "dos/file_status.h"
+
+#include <ctime>
+#include <limits>
+
+namespace platform::dos {
+namespace {
+
+constexpr ULONG kMax32 = std::numeric_limits<ULONG>::max();
+
+// The packed date counts years from 1980 in 7 bits; times outside 1980..2107 are clamped.
+void PackTime(time_t t, FDATE* date, FTIME* time) {
+    struct tm local {};
+    if (!localtime_r(&t, &local) || local.tm_year < 80) {
+        date->date = (1 << 5) | 1;  // 1 January 1980
+        time->time = 0;
+        return;
+    }
+    if (local.tm_year > 80 + 127) {
+        date->date = (127 << 9) | (12 << 5) | 31;
+        time->time = (23 << 11) | (59 << 5) | 29;
+        return;
+    }
+    date->date = static_cast<USHORT>(((local.tm_year - 80) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+    time->time = static_cast<USHORT>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+}
+
+ULONG Clamp32(unsigned long long value) { return value > kMax32 ? kMax32 : static_cast<ULONG>(value); }
+
+}  // namespace
+
+bool FillFileStatus(const struct stat& st, ULONG attributes, FILESTATUS3* status) {
+    // The host keeps no creation time in stat; the last write stands in for it.
+    PackTime(st.st_mtime, &status->fdateCreation, &status->ftimeCreation);
+    PackTime(st.st_atime, &status->fdateLastAccess, &status->ftimeLastAccess);
+    PackTime(st.st_mtime, &status->fdateLastWrite, &status->ftimeLastWrite);
+    unsigned long long size = st.st_size < 0 ? 0 : static_cast<unsigned long long>(st.st_size);
+    unsigned long long blocks = st.st_blocks < 0 ? 0 : static_cast<unsigned long long>(st.st_blocks);
+    status->cbFile = Clamp32(size);
+    status->cbFileAlloc = blocks > kMax32 / 512 ? kMax32 : static_cast<ULONG>(blocks * 512);
+    status->attrFile = attributes;
+    return size <= kMax32;
+}
+
+}  // namespace platform::dos
