@@ -368,8 +368,62 @@ typedef QMSG* PQMSG;
 #define QW_PARENT 5
 
 // Window words.
+#define QWL_USER 0
 #define QWS_ID (-1)
 #define QWL_STYLE (-2)
+
+// WinQueryPresParam options.
+#define QPF_NOINHERIT 0x0001
+#define QPF_ID1COLORINDEX 0x0002
+#define QPF_ID2COLORINDEX 0x0004
+#define QPF_PURERGBCOLOR 0x0008
+#define QPF_VALIDFLAGS 0x000F
+
+// WM_SETWINDOWPARAMS / WM_QUERYWINDOWPARAMS (mp1 = PWNDPARAMS).
+#define WPM_TEXT 0x0001
+#define WPM_CTLDATA 0x0002
+#define WPM_PRESPARAMS 0x0004
+#define WPM_CCHTEXT 0x0008
+#define WPM_CBCTLDATA 0x0010
+#define WPM_CBPRESPARAMS 0x0020
+
+typedef struct _WNDPARAMS {
+    ULONG fsStatus;
+    ULONG cchText;
+    PSZ pszText;
+    ULONG cbPresParams;
+    PVOID pPresParams;
+    ULONG cbCtlData;
+    PVOID pCtlData;
+} WNDPARAMS;
+typedef WNDPARAMS* PWNDPARAMS;
+
+// mp2 of WM_CREATE; mp1 is the control data.
+typedef struct _CREATESTRUCT {
+    PVOID pPresParams;
+    PVOID pCtlData;
+    ULONG id;
+    HWND hwndInsertBehind;
+    HWND hwndOwner;
+    LONG cy;
+    LONG cx;
+    LONG y;
+    LONG x;
+    ULONG flStyle;
+    PCSZ pszText;
+    PCSZ pszClass;
+    HWND hwndParent;
+} CREATESTRUCT;
+typedef CREATESTRUCT* PCREATESTRUCT;
+
+// Control data of WC_FRAME windows made with WinCreateWindow (dialog frames).
+typedef struct _FRAMECDATA {
+    USHORT cb;
+    ULONG flCreateFlags;
+    USHORT hmodResources;
+    USHORT idResources;
+} FRAMECDATA;
+typedef FRAMECDATA* PFRAMECDATA;
 
 // System pointers.
 #define SPTR_ARROW 1
@@ -491,6 +545,8 @@ ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbB
 ULONG WinQueryWindowULong(HWND hwnd, LONG index);
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul);
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
+BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us);
+PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // Dialogs.

@@ -1,0 +1,89 @@
+// PM coordinates (origin at the lower-left, y upwards, rectangles exclusive at the right and top)
+// against Qt's (origin at the top-left, y downwards). Every flip of the window system is here.
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include "win/window.h"
+#include "win/system.h"
+
+namespace platform::win {
+namespace {
+
+// PM y of the top edge of the window's widget, in the window's own coordinates.
+LONG WidgetTop(const Window& window) { return window.cy - window.decoration.top(); }
+
+}  // namespace
+
+LONG ScreenWidth() {
+    QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->geometry().width() : 0;
+}
+
+LONG ScreenHeight() {
+    QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->geometry().height() : 0;
+}
+
+QRect QtGeometryOf(const Window& window) {
+    const QMargins& d = window.decoration;
+    int width = std::max(0, window.cx - d.left() - d.right());
+    int height = std::max(0, window.cy - d.top() - d.bottom());
+    if (IsTopLevel(window)) {
+        int top = ScreenHeight() - (window.y + window.cy);
+        return QRect(window.x + d.left(), top + d.top(), width, height);
+    }
+    Window* parent = FindWindow(window.parent, true);
+    LONG parentLeft = parent ? parent->decoration.left() : 0;
+    LONG parentTop = parent ? WidgetTop(*parent) : 0;
+    return QRect(window.x - parentLeft, parentTop - (window.y + window.cy), width, height);
+}
+
+POINTL PointFromQt(const Window& window, QPoint point) {
+    return POINTL{point.x() + window.decoration.left(), WidgetTop(window) - 1 - point.y()};
+}
+
+QPoint PointToQt(const Window& window, POINTL point) {
+    return QPoint(point.x - window.decoration.left(), WidgetTop(window) - 1 - point.y);
+}
+
+RECTL RectFromQt(const Window& window, const QRect& rect) {
+    LONG top = WidgetTop(window) - rect.top();
+    LONG left = rect.left() + window.decoration.left();
+    return RECTL{left, top - rect.height(), left + rect.width(), top};
+}
+
+QRect RectToQt(const Window& window, const RECTL& rect) {
+    return QRect(rect.xLeft - window.decoration.left(), WidgetTop(window) - rect.yTop, rect.xRight - rect.xLeft,
+                 rect.yTop - rect.yBottom);
+}
+
+bool TakeGeometryFromQt(Window& window, SIZEL* oldSize) {
+    if (!window.widget || !IsTopLevel(window)) return false;
+    QRect frame = window.widget->frameGeometry();
+    QRect inner = window.widget->geometry();
+    window.decoration = QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                                 frame.bottom() - inner.bottom());
+    if (oldSize) *oldSize = SIZEL{window.cx, window.cy};
+    bool sized = frame.width() != window.cx || frame.height() != window.cy;
+    window.x = frame.x();
+    window.cx = frame.width();
+    window.cy = frame.height();
+    window.y = ScreenHeight() - (frame.y() + frame.height());
+    return sized;
+}
+
+QImage ImageFromSurface(const Window& window, const QRect& area) {
+    QRect rect = area.intersected(RectToQt(window, RECTL{0, 0, window.surface.cx, window.surface.cy}));
+    QImage image(rect.size(), QImage::Format_RGB32);
+    for (int row = 0; row < rect.height(); ++row) {
+        LONG y = WidgetTop(window) - 1 - (rect.top() + row);
+        LONG x0 = rect.left() + window.decoration.left();
+        const uint32_t* source = window.surface.pels.data() + static_cast<size_t>(y) * window.surface.cx + x0;
+        QRgb* target = reinterpret_cast<QRgb*>(image.scanLine(row));
+        for (int col = 0; col < rect.width(); ++col) target[col] = 0xFF000000u | source[col];
+    }
+    return image;
+}
+
+}  // namespace platform::win

@@ -1,0 +1,47 @@
+// Internals of the window manager that controls and dialogs do not need: the painting bridge,
+// backing images, the queue's idle steps and focus tracking.
+#ifndef TARVELO_PLATFORM_WIN_SYSTEM_H
+#define TARVELO_PLATFORM_WIN_SYSTEM_H
+
+#include <QImage>
+
+#include <functional>
+
+#include "win/window.h"
+
+namespace platform::win {
+
+// Painting (paint.cpp).
+// Sizes the backing image to the window, keeping the pels that still fit (anchored at the
+// lower-left corner, as PM keeps a window's contents) and filling the rest white.
+void ResizeBackingImage(Window& window);
+// Qt's paint event of a window of a program class or a frame: WM_ERASEBACKGROUND (frame clients)
+// and WM_PAINT when the window has an update area, then the backing image onto the widget.
+void PaintWindow(HWND hwnd, QWidget* widget, const QRect& exposed);
+// The frame will erase its client before the client's next WM_PAINT (frame shown or sized).
+void MarkEraseBackground(Window& window);
+// Releases the presentation spaces still open on a window that is going away.
+void ForgetWindowPaint(Window& window);
+// The backing image's pels inside `area` (widget coordinates; clipped to the image in place).
+QImage ImageFromSurface(const Window& window, QRect& area);
+
+// Geometry (position.cpp): what follows a size change, whoever made it. Re-places the children's
+// widgets (their Qt position depends on the parent's height), refreshes the backing image and the
+// update area, and sends WM_SIZE.
+void AfterSizeChange(Window& window, SIZEL oldSize);
+
+// Queue (queue.cpp).
+// Runs Qt's pending events once without blocking; true when Qt had anything to do.
+bool ProcessPendingQtEvents();
+// Steps that WinGetMsg runs, one at a time, when neither Qt nor the queue has anything to do.
+void QueueIdleStep(std::function<void()> step);
+size_t PendingIdleSteps();
+// Takes the next queued message without waiting; false when there is none.
+bool PeekQueuedMessage(QMSG* qmsg);
+
+// Focus (focus.cpp).
+void InstallFocusTracking();
+
+}  // namespace platform::win
+
+#endif
