@@ -8,22 +8,23 @@
 namespace platform::gpi {
 namespace {
 
-using RowOperation = void (*)(uint32_t* d, const uint32_t* s, size_t n, uint32_t p, uint32_t rop);
+// Rows of a source never overlap the target row: a PS cannot blit from its own bitmap.
+using RowOperation = void (*)(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t p, uint32_t rop);
 
-void CopyRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t, uint32_t) { std::memcpy(d, s, n * sizeof *d); }
-void AndRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t, uint32_t) {
+void CopyRow(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t, uint32_t) { std::memcpy(d, s, n * sizeof *d); }
+void AndRow(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t, uint32_t) {
     for (size_t i = 0; i < n; ++i) d[i] &= s[i];
 }
-void OrRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t, uint32_t) {
+void OrRow(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t, uint32_t) {
     for (size_t i = 0; i < n; ++i) d[i] |= s[i];
 }
-void XorRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t, uint32_t) {
+void XorRow(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t, uint32_t) {
     for (size_t i = 0; i < n; ++i) d[i] ^= s[i];
 }
 void PatternRow(uint32_t* d, const uint32_t*, size_t n, uint32_t p, uint32_t) { std::fill(d, d + n, p); }
 
 // Any code: result bit = bit (P << 2 | S << 1 | D) of the code, as a branch-free select.
-void AnyRopRow(uint32_t* d, const uint32_t* s, size_t n, uint32_t p, uint32_t rop) {
+void AnyRopRow(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t p, uint32_t rop) {
     uint32_t m[8];
     for (int i = 0; i < 8; ++i) m[i] = ((rop >> i) & 1) ? ~0u : 0u;
     for (size_t i = 0; i < n; ++i) {
