@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
 
 #include "bsedos.h"
 #include "common/handle_table.h"
+#include "dos/drives.h"
 #include "dos/file_status.h"
 
 namespace platform::dos {
@@ -28,18 +30,6 @@ HandleTable<OpenFile, HandleKind::File>& Files() {
     return table;
 }
 
-APIRET ErrorFromErrno(int error) {
-    switch (error) {
-    case ENOENT: return ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_ACCESS_DENIED;
-    }
-}
-
 }  // namespace
 }  // namespace platform::dos
 
@@ -54,18 +44,26 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG /*cbFile*/,
         return ERROR_ACCESS_DENIED;
     if (*pszFileName == '\0') return ERROR_FILE_NOT_FOUND;
 
+    std::string path = pszFileName;
+    if (NeedsDriveTable(path)) {
+        Location location;
+        APIRET rc = ResolveName(path, &location);
+        if (rc == NO_ERROR) rc = CheckReady(*location.drive);
+        if (rc != NO_ERROR) return rc;
+        path = HostPath(*location.drive, location.components);
+    }
     // Looking first keeps devices from being opened at all; the check after opening holds even
     // when the name was replaced in between. O_NONBLOCK keeps a FIFO from waiting for a writer.
     struct stat st;
-    if (stat(pszFileName, &st) != 0) return ErrorFromErrno(errno);
+    if (stat(path.c_str(), &st) != 0) return ErrorFromErrno(errno, ERROR_FILE_NOT_FOUND);
     if (!S_ISREG(st.st_mode)) return ERROR_ACCESS_DENIED;
-    int fd = open(pszFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return ErrorFromErrno(errno);
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return ErrorFromErrno(errno, ERROR_FILE_NOT_FOUND);
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         return ERROR_ACCESS_DENIED;
     }
-    ULONG attributes = access(pszFileName, W_OK) == 0 ? FILE_NORMAL : FILE_READONLY;
+    ULONG attributes = access(path.c_str(), W_OK) == 0 ? FILE_NORMAL : FILE_READONLY;
     ULONG handle = Files().Add(std::make_unique<OpenFile>(fd, attributes));
     if (!handle) return ERROR_TOO_MANY_OPEN_FILES;
     *pHf = handle;

@@ -70,6 +70,9 @@ typedef HDIR* PHDIR;
 #define HDIR_SYSTEM ((HDIR)1)
 #define HDIR_CREATE ((HDIR)0xFFFFFFFF)
 
+// DosQueryFSAttach: iType of a local drive.
+#define FSAT_LOCALDRV 3
+
 #define FERR_DISABLEHARDERR 0x0000
 #define FERR_ENABLEHARDERR 0x0001
 

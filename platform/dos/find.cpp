@@ -1,0 +1,248 @@
+// DosFindFirst/DosFindNext/DosFindClose: a directory read once per search, handed out in batches
+// of FILEFINDBUF3 records.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bsedos.h"
+#include "common/handle_table.h"
+#include "dos/drives.h"
+#include "dos/file_status.h"
+
+namespace platform::dos {
+namespace {
+
+constexpr ULONG kSpecialAttributes = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
+constexpr ULONG kMustHaveAttributes = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
+constexpr size_t kNameOffset = offsetof(FILEFINDBUF3, achName);
+
+struct Search {
+    Search() = default;
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
+    ~Search() {
+        if (directory >= 0) close(directory);
+    }
+
+    int directory = -1;  // kept open so that entries are looked at relative to it
+    ULONG attributes = 0;
+    std::string names;            // the matching names, each followed by a zero byte
+    std::vector<uint32_t> starts;  // where each name begins in names
+    size_t next = 0;
+};
+
+HandleTable<Search, HandleKind::Search>& Searches() {
+    static HandleTable<Search, HandleKind::Search> table;
+    return table;
+}
+
+std::unique_ptr<Search>& SystemSearch() {
+    static std::unique_ptr<Search> search;
+    return search;
+}
+
+Search* FindSearch(HDIR hdir) { return hdir == HDIR_SYSTEM ? SystemSearch().get() : Searches().Find(hdir); }
+
+// "*.*" and "*" match every name, dotted or not; otherwise '*' and '?' are wildcards and every
+// other byte stands for itself.
+bool Matches(std::string_view pattern, std::string_view name) {
+    if (pattern == "*" || pattern == "*.*") return true;
+    size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+// Attributes as the home system would give them: links count as what they point at, and what
+// is neither file nor directory (sockets, pipes, devices, dangling links) is a system entry.
+bool Examine(int directory, const char* name, struct stat* st, ULONG* attributes) {
+    if (fstatat(directory, name, st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // gone since
+    ULONG attr = FILE_NORMAL;
+    if (S_ISLNK(st->st_mode)) {
+        struct stat target;
+        if (fstatat(directory, name, &target, 0) == 0) *st = target;
+    }
+    if (S_ISDIR(st->st_mode))
+        attr |= FILE_DIRECTORY;
+    else if (!S_ISREG(st->st_mode))
+        attr |= FILE_SYSTEM;
+    if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) attr |= FILE_HIDDEN;
+    *attributes = attr;
+    return true;
+}
+
+// Fills the buffer with up to *count records of the search's next entries and chains them; the
+// last record's oNextEntryOffset is 0. Records never reach past cbBuf.
+APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
+    unsigned char* bytes = static_cast<unsigned char*>(buffer);
+    const ULONG wanted = *count;
+    const ULONG allowed = search.attributes & kSpecialAttributes;
+    const ULONG required = (search.attributes >> 8) & kMustHaveAttributes;
+    ULONG produced = 0;
+    size_t offset = 0, last = 0;
+    APIRET rc = NO_ERROR;
+    while (produced < wanted && search.next < search.starts.size()) {
+        const char* name = search.names.data() + search.starts[search.next];
+        struct stat st;
+        ULONG attr;
+        if (!Examine(search.directory, name, &st, &attr) || (attr & kSpecialAttributes & ~allowed)) {
+            ++search.next;
+            continue;
+        }
+        if (faccessat(search.directory, name, W_OK, 0) != 0) attr |= FILE_READONLY;
+        if ((attr & required) != required) {
+            ++search.next;
+            continue;
+        }
+        const size_t length = std::strlen(name);
+        const size_t size = kNameOffset + length + 1;
+        if (offset + size > cbBuf) {
+            if (produced == 0) rc = ERROR_BUFFER_OVERFLOW;
+            break;
+        }
+        FILESTATUS3 status;
+        FillFileStatus(st, attr, &status);
+        FILEFINDBUF3 record{};
+        record.oNextEntryOffset = static_cast<ULONG>(size);
+        record.fdateCreation = status.fdateCreation;
+        record.ftimeCreation = status.ftimeCreation;
+        record.fdateLastAccess = status.fdateLastAccess;
+        record.ftimeLastAccess = status.ftimeLastAccess;
+        record.fdateLastWrite = status.fdateLastWrite;
+        record.ftimeLastWrite = status.ftimeLastWrite;
+        record.cbFile = status.cbFile;
+        record.cbFileAlloc = status.cbFileAlloc;
+        record.attrFile = attr;
+        record.cchName = static_cast<UCHAR>(length);
+        std::memcpy(record.achName, name, length + 1);
+        std::memcpy(bytes + offset, &record, size);
+        last = offset;
+        offset += size;
+        ++produced;
+        ++search.next;
+    }
+    if (produced) {
+        const ULONG end = 0;
+        std::memcpy(bytes + last + offsetof(FILEFINDBUF3, oNextEntryOffset), &end, sizeof end);
+    } else if (rc == NO_ERROR) {
+        rc = ERROR_NO_MORE_FILES;
+    }
+    *count = produced;
+    return rc;
+}
+
+// Opens the directory of a search spec and reads the names that match its last component.
+APIRET StartSearch(std::string_view spec, ULONG attributes, Search* search) {
+    Drive* drive = CurrentDrive();
+    std::string directory = ".";
+    std::string_view pattern = spec;
+    size_t separator = spec.find_last_of("\\/:");
+    if (separator != std::string_view::npos) {
+        Location location;
+        APIRET rc = ParseName(spec.substr(0, separator + 1), &location);
+        if (rc != NO_ERROR) return rc;
+        drive = location.drive;
+        directory = HostPath(*drive, location.components);
+        pattern = spec.substr(separator + 1);
+    }
+    if (!drive) return ERROR_INVALID_DRIVE;
+    APIRET rc = CheckReady(*drive);
+    if (rc != NO_ERROR) return rc;
+    if (pattern.empty()) return ERROR_FILE_NOT_FOUND;
+
+    search->directory = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (search->directory < 0) return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+    struct stat here, root;
+    if (fstat(search->directory, &here) != 0 || here.st_nlink == 0) return ERROR_PATH_NOT_FOUND;  // removed
+    // A drive's root lists neither "." nor "..".
+    const bool atRoot = stat(drive->root.c_str(), &root) == 0 && root.st_dev == here.st_dev && root.st_ino == here.st_ino;
+
+    int readerFd = dup(search->directory);
+    DIR* reader = readerFd >= 0 ? fdopendir(readerFd) : nullptr;
+    if (!reader) {
+        if (readerFd >= 0) close(readerFd);
+        return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+    }
+    search->attributes = attributes;
+    errno = 0;
+    while (dirent* entry = readdir(reader)) {
+        std::string_view name = entry->d_name;
+        if (name.size() > CCHMAXPATHCOMP - 1) continue;
+        if (atRoot && (name == "." || name == "..")) continue;
+        if (!Matches(pattern, name)) continue;
+        search->starts.push_back(static_cast<uint32_t>(search->names.size()));
+        search->names.append(name);
+        search->names.push_back('\0');
+    }
+    const int readError = errno;
+    closedir(reader);
+    return readError ? ErrorFromErrno(readError, ERROR_PATH_NOT_FOUND) : NO_ERROR;
+}
+
+}  // namespace
+}  // namespace platform::dos
+
+using namespace platform::dos;
+
+APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
+                    PULONG pcFileNames, ULONG ulInfoLevel) {
+    if (!pszFileSpec || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0) return ERROR_INVALID_PARAMETER;
+    if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
+    if (*phdir != HDIR_CREATE && *phdir != HDIR_SYSTEM) return ERROR_INVALID_HANDLE;
+
+    auto search = std::make_unique<Search>();
+    APIRET rc = StartSearch(pszFileSpec, flAttribute, search.get());
+    ULONG count = *pcFileNames;
+    if (rc == NO_ERROR) rc = FillBatch(*search, pfindbuf, cbBuf, &count);
+    if (rc != NO_ERROR) {
+        *pcFileNames = 0;
+        return rc;
+    }
+    if (*phdir == HDIR_SYSTEM) {
+        SystemSearch() = std::move(search);  // a search of the system handle ends the one before
+    } else {
+        HDIR handle = Searches().Add(std::move(search));
+        if (!handle) return ERROR_NOT_ENOUGH_MEMORY;
+        *phdir = handle;
+    }
+    *pcFileNames = count;
+    return NO_ERROR;
+}
+
+APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilenames) {
+    Search* search = FindSearch(hDir);
+    if (!search) return ERROR_INVALID_HANDLE;
+    if (!pfindbuf || !pcFilenames || *pcFilenames == 0) return ERROR_INVALID_PARAMETER;
+    return FillBatch(*search, pfindbuf, cbfindbuf, pcFilenames);
+}
+
+APIRET DosFindClose(HDIR hDir) {
+    if (hDir == HDIR_SYSTEM) {
+        if (!SystemSearch()) return ERROR_INVALID_HANDLE;
+        SystemSearch().reset();
+        return NO_ERROR;
+    }
+    return Searches().Remove(hDir) ? NO_ERROR : ERROR_INVALID_HANDLE;
+}

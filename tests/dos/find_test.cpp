@@ -1,0 +1,288 @@
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bsedos.h"
+#include "dos/drive_table.h"
+#include "dos/temp_dir.h"
+#include "dos/unprivileged.h"
+
+namespace {
+
+constexpr ULONG kBatch = 71;
+constexpr ULONG kBufferSize = 20306;
+
+struct Entry {
+    std::string name;
+    ULONG attributes;
+};
+
+struct Listing {
+    APIRET firstRc = NO_ERROR;
+    std::vector<ULONG> batches;
+    std::vector<Entry> entries;
+    std::string fault;  // a record chain that left the buffer or a count that was exceeded
+};
+
+// Lists a search the way the Open dialog does, checking every batch's record chain.
+Listing List(const char* spec, ULONG attributes, ULONG batch = kBatch, ULONG bufferSize = kBufferSize) {
+    Listing listing;
+    std::vector<unsigned char> buffer(bufferSize);
+    HDIR hdir = HDIR_CREATE;
+    ULONG count = batch;
+    APIRET rc = listing.firstRc =
+        DosFindFirst(spec, &hdir, attributes, buffer.data(), bufferSize, &count, FIL_STANDARD);
+    while (rc == NO_ERROR) {
+        if (count == 0 || count > batch) listing.fault = "count " + std::to_string(count);
+        listing.batches.push_back(count);
+        size_t offset = 0;
+        for (ULONG i = 0; i < count; ++i) {
+            FILEFINDBUF3 record;
+            size_t nameOffset = offsetof(FILEFINDBUF3, achName);
+            if (offset + nameOffset > bufferSize) {
+                listing.fault = "record outside the buffer";
+                break;
+            }
+            std::memcpy(&record, buffer.data() + offset, std::min(sizeof record, bufferSize - offset));
+            if (offset + nameOffset + record.cchName + 1 > bufferSize) listing.fault = "name outside the buffer";
+            listing.entries.push_back({std::string(record.achName, record.cchName), record.attrFile});
+            if (record.achName[record.cchName] != '\0') listing.fault = "name not terminated";
+            bool last = i + 1 == count;
+            if (last != (record.oNextEntryOffset == 0)) listing.fault = "chain does not end at the last record";
+            offset += record.oNextEntryOffset;
+        }
+        count = batch;
+        rc = DosFindNext(hdir, buffer.data(), bufferSize, &count);
+    }
+    if (listing.firstRc == NO_ERROR) {
+        EXPECT_EQ(rc, ERROR_NO_MORE_FILES);
+        EXPECT_EQ(DosFindClose(hdir), NO_ERROR);
+        EXPECT_EQ(DosFindClose(hdir), ERROR_INVALID_HANDLE);
+    }
+    return listing;
+}
+
+std::set<std::string> Names(const Listing& listing) {
+    std::set<std::string> names;
+    for (const Entry& e : listing.entries) names.insert(e.name);
+    return names;
+}
+
+ULONG AttributesOf(const Listing& listing, const std::string& name) {
+    for (const Entry& e : listing.entries)
+        if (e.name == name) return e.attributes;
+    return 0xFFFF;
+}
+
+class DosFindTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(getcwd(saved_, sizeof saved_), saved_);
+        platform::dos::SetDriveTable({{.letter = 'C', .root = root_.path()}}, 'C');
+    }
+    void TearDown() override {
+        platform::dos::ResetDriveTable();
+        ASSERT_EQ(chdir(saved_), 0);
+    }
+
+    TempDir root_;
+    char saved_[4096];
+};
+
+TEST_F(DosFindTest, ReadsLargeDirectoriesInFullBatches) {
+    for (int i = 0; i < 500; ++i) root_.WriteFile("f" + std::to_string(i) + ".ico", "");
+    root_.MakeDir("sub");
+    Listing files = List("*.*", FILE_NORMAL);
+    EXPECT_EQ(files.fault, "");
+    EXPECT_EQ(files.batches, (std::vector<ULONG>{71, 71, 71, 71, 71, 71, 71, 3}));
+    EXPECT_EQ(Names(files).size(), 500u);
+    EXPECT_EQ(Names(files).count("sub"), 0u);
+
+    // 71 records with the longest names still fit into the dialog's buffer.
+    ASSERT_EQ(DosSetCurrentDir("sub"), NO_ERROR);
+    for (int i = 0; i < 150; ++i) {
+        std::string name = std::to_string(i);
+        root_.WriteFile("sub/" + name + std::string(255 - name.size(), 'x'), "");
+    }
+    Listing longNames = List("*.*", FILE_NORMAL);
+    EXPECT_EQ(longNames.fault, "");
+    EXPECT_EQ(longNames.batches, (std::vector<ULONG>{71, 71, 8}));
+}
+
+// A buffer smaller than the count asks for gets as many whole records as fit, never more.
+TEST_F(DosFindTest, BatchesNeverOutgrowTheBuffer) {
+    for (int i = 0; i < 40; ++i) root_.WriteFile("name" + std::to_string(i) + ".ptr", "");
+    Listing listing = List("*", FILE_NORMAL, 71, 100);
+    EXPECT_EQ(listing.fault, "");
+    EXPECT_EQ(Names(listing).size(), 40u);
+    for (ULONG count : listing.batches) EXPECT_LE(count, 2u);
+
+    std::vector<unsigned char> tiny(20);
+    HDIR hdir = HDIR_CREATE;
+    ULONG count = 71;
+    EXPECT_EQ(DosFindFirst("*.*", &hdir, FILE_NORMAL, tiny.data(), 20, &count, FIL_STANDARD), ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(hdir, HDIR_CREATE);
+}
+
+TEST_F(DosFindTest, AttributesAndMasks) {
+    root_.MakeDir("sub");
+    ASSERT_EQ(DosSetCurrentDir("sub"), NO_ERROR);
+    const std::string here = root_ / "sub";
+    root_.WriteFile("sub/plain.ico", "x");
+    root_.WriteFile("sub/.hidden.ico", "x");
+    root_.MakeDir("sub/dir.ico");
+    root_.MakeDir("sub/.hiddendir");
+    ASSERT_EQ(symlink("dir.ico", (here + "/linkdir").c_str()), 0);
+    ASSERT_EQ(symlink("plain.ico", (here + "/linkfile.ico").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (here + "/dangling.ico").c_str()), 0);
+    ASSERT_EQ(mkfifo((here + "/fifo.ico").c_str(), 0644), 0);
+    int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socketPath = here + "/sock.ico";
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    using Set = std::set<std::string>;
+    const struct {
+        ULONG mask;
+        Set names;
+    } cases[] = {
+        {FILE_NORMAL, Set{"plain.ico", "linkfile.ico"}},
+        {MUST_HAVE_DIRECTORY | FILE_DIRECTORY, Set{".", "..", "dir.ico", "linkdir"}},
+        {FILE_HIDDEN, Set{"plain.ico", "linkfile.ico", ".hidden.ico"}},
+        {FILE_SYSTEM, Set{"plain.ico", "linkfile.ico", "dangling.ico", "fifo.ico", "sock.ico"}},
+        {MUST_HAVE_HIDDEN | FILE_HIDDEN | FILE_DIRECTORY, Set{".hidden.ico", ".hiddendir"}},
+        {FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM,
+         Set{".", "..", "plain.ico", "linkfile.ico", ".hidden.ico", "dir.ico", ".hiddendir", "linkdir",
+             "dangling.ico", "fifo.ico", "sock.ico"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Names(List("*.*", c.mask)), c.names) << "mask " << std::hex << c.mask;
+
+    Listing all = List("*.*", FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM);
+    EXPECT_EQ(AttributesOf(all, "plain.ico"), FILE_NORMAL);
+    EXPECT_EQ(AttributesOf(all, ".hidden.ico"), FILE_HIDDEN);
+    EXPECT_EQ(AttributesOf(all, "linkdir"), FILE_DIRECTORY);
+    EXPECT_EQ(AttributesOf(all, ".hiddendir"), FILE_DIRECTORY | FILE_HIDDEN);
+    EXPECT_EQ(AttributesOf(all, "fifo.ico") & ~FILE_READONLY, FILE_SYSTEM);
+    EXPECT_EQ(AttributesOf(all, "dangling.ico") & ~FILE_READONLY, FILE_SYSTEM);
+    close(sock);
+}
+
+TEST_F(DosFindTest, TheRootHasNeitherDotNorDotDot) {
+    root_.MakeDir("sub");
+    EXPECT_EQ(Names(List("*.*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY)), std::set<std::string>{"sub"});
+    ASSERT_EQ(DosSetCurrentDir("sub"), NO_ERROR);
+    EXPECT_EQ(Names(List("*.*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY)), (std::set<std::string>{".", ".."}));
+}
+
+TEST_F(DosFindTest, PatternsAndEmptyResults) {
+    root_.WriteFile("a.ico", "");
+    root_.WriteFile("b.ptr", "");
+    root_.WriteFile("noext", "");
+    const struct {
+        const char* spec;
+        std::set<std::string> names;
+    } cases[] = {
+        {"*.*", {"a.ico", "b.ptr", "noext"}},
+        {"*", {"a.ico", "b.ptr", "noext"}},
+        {"*.ico", {"a.ico"}},
+        {"?.ptr", {"b.ptr"}},
+        {"noext", {"noext"}},
+        {"C:*.ptr", {"b.ptr"}},
+        {"\\a.ico", {"a.ico"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Names(List(c.spec, FILE_NORMAL)), c.names) << c.spec;
+
+    EXPECT_EQ(List("missing", FILE_NORMAL).firstRc, ERROR_NO_MORE_FILES);
+    EXPECT_EQ(List("*.*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY).firstRc, ERROR_NO_MORE_FILES);
+    EXPECT_EQ(List("Q:*.*", FILE_NORMAL).firstRc, ERROR_INVALID_DRIVE);
+    ULONG count = 71;
+    unsigned char buffer[400];
+    EXPECT_EQ(DosFindNext(0x12345678, buffer, sizeof buffer, &count), ERROR_INVALID_HANDLE);
+}
+
+// Names come back as the bytes they are, and the same bytes open the file or enter the
+// directory: bytes that are not UTF-8, the longest names, spaces, backslashes, leading dashes.
+TEST_F(DosFindTest, NamesAreBytesThatWorkAgain) {
+    const std::string names[] = {"\xff\xfe\x80.ico", std::string(251, 'n') + ".ico", "with space.ico",
+                                 "back\\slash.ico", "-dash.ico", "C:colon.ico"};
+    for (const std::string& name : names) {
+        root_.WriteFile(name, name);
+        root_.MakeDir("dir " + name);
+    }
+    Listing files = List("*.*", FILE_NORMAL);
+    EXPECT_EQ(Names(files), std::set<std::string>(std::begin(names), std::end(names)));
+    for (const Entry& entry : files.entries) {
+        HFILE hf = 0;
+        ULONG action;
+        ASSERT_EQ(DosOpen(entry.name.c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYNONE, nullptr),
+                  NO_ERROR)
+            << entry.name;
+        char content[300] = {};
+        ULONG read = 0;
+        EXPECT_EQ(DosRead(hf, content, sizeof content, &read), NO_ERROR);
+        EXPECT_EQ(std::string(content, read), entry.name);
+        DosClose(hf);
+    }
+    for (const std::string& name : names) {
+        if (name.size() > 250) continue;  // "dir " would make it too long
+        std::string dir = "dir " + name;
+        ASSERT_EQ(DosSetCurrentDir(dir.c_str()), NO_ERROR) << dir;
+        BYTE current[300];
+        ULONG length = sizeof current;
+        ASSERT_EQ(DosQueryCurrentDir(0, current, &length), NO_ERROR);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(current)), dir);
+        char cwd[4096];
+        EXPECT_EQ(std::string(getcwd(cwd, sizeof cwd)), root_ / dir);
+        ASSERT_EQ(DosSetCurrentDir(".."), NO_ERROR);
+    }
+}
+
+TEST_F(DosFindTest, ARemovedCurrentDirectoryFailsTheSearch) {
+    root_.MakeDir("gone");
+    ASSERT_EQ(DosSetCurrentDir("gone"), NO_ERROR);
+    ASSERT_EQ(rmdir((root_ / "gone").c_str()), 0);
+    APIRET rc = List("*.*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY).firstRc;
+    EXPECT_NE(rc, NO_ERROR);
+    EXPECT_NE(rc, ERROR_NO_MORE_FILES);
+    // Entering the drive again lands in the nearest directory that still exists.
+    EXPECT_EQ(DosSetDefaultDisk(3), NO_ERROR);
+    BYTE current[300];
+    ULONG length = sizeof current;
+    ASSERT_EQ(DosQueryCurrentDir(0, current, &length), NO_ERROR);
+    EXPECT_STREQ(reinterpret_cast<char*>(current), "");
+}
+
+TEST_F(DosFindTest, PermissionsForAnOrdinaryUser) {
+    ASSERT_EQ(chmod(root_.path().c_str(), 0755), 0);
+    root_.WriteFile("ro.ico", "");
+    root_.WriteFile("rw.ico", "");
+    root_.MakeDir("closed");
+    ASSERT_EQ(chmod((root_ / "ro.ico").c_str(), 0444), 0);
+    ASSERT_EQ(chmod((root_ / "rw.ico").c_str(), 0666), 0);
+    ASSERT_EQ(chmod((root_ / "closed").c_str(), 0), 0);
+    std::string failure = RunUnprivileged([&]() -> std::string {
+        Listing listing = List("*.*", FILE_NORMAL);
+        if (AttributesOf(listing, "ro.ico") != FILE_READONLY) return "ro.ico is not read-only";
+        if (AttributesOf(listing, "rw.ico") != FILE_NORMAL) return "rw.ico is read-only";
+        if (DosSetCurrentDir("closed") == NO_ERROR) return "entered an unreadable directory";
+        BYTE current[300];
+        ULONG length = sizeof current;
+        if (DosQueryCurrentDir(0, current, &length) != NO_ERROR || current[0] != '\0') return "moved";
+        APIRET rc = List("closed\\*.*", FILE_DIRECTORY).firstRc;
+        if (rc == NO_ERROR || rc == ERROR_NO_MORE_FILES) return "searched an unreadable directory";
+        return "";
+    });
+    EXPECT_EQ(failure, "");
+}
+
+}  // namespace
