@@ -10,8 +10,6 @@ namespace {
 using namespace gpitest;
 namespace counters = platform::gpi::testing;
 
-const std::vector<uint32_t> kFourColours = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
-
 struct CreateCase {
     const char* name;
     std::vector<BYTE> info;
@@ -27,9 +25,9 @@ std::vector<uint32_t> Sixteen() {
 
 std::vector<CreateCase> CreateCases() {
     return {
-        {"Header12With3ByteTable", InfoHeader(12, 2, 2, 8, kFourColours), {3, 0, 0, 0, 1, 2, 0, 0},
-         {0xA0B0C0, 0x102030, 0x405060, 0x708090}},
-        {"Header64With4ByteTable", InfoHeader(64, 2, 1, 8, kFourColours), {2, 1, 0, 0}, {0x708090, 0x405060}},
+        {"Header12With3ByteTable", InfoHeader(12, 2, 2, 4, Sixteen()), {0x3F, 0, 0, 0, 0x12, 0, 0, 0},
+         {Sixteen()[3], Sixteen()[15], Sixteen()[1], Sixteen()[2]}},
+        {"Header64With4ByteTable", InfoHeader(64, 2, 1, 4, Sixteen()), {0xE4, 0, 0, 0}, {Sixteen()[14], Sixteen()[4]}},
         {"ShortHeader16Has2PowNEntries", InfoHeader(16, 3, 1, 4, Sixteen()), {0x1F, 0xA0, 0, 0},
          {Sixteen()[1], Sixteen()[15], Sixteen()[10]}},
         // cclrUsed 2: only two entries follow the header; indexes past them are black.
@@ -47,8 +45,8 @@ std::vector<CreateCase> CreateCases() {
         {"HeaderSize8", InfoHeader(8, 1, 1, 24), {0, 0, 0, 0}, {}},
         {"HeaderSize65", InfoHeader(65, 1, 1, 24), {0, 0, 0, 0}, {}},
         {"TwoPlanes", InfoHeader(64, 1, 1, 24, {}, 0, 2), {0, 0, 0, 0}, {}},
-        {"TwoBitsPerPel", InfoHeader(64, 1, 1, 2, kFourColours), {0, 0, 0, 0}, {}},
-        {"Compressed", InfoHeader(64, 1, 1, 8, kFourColours, 0, 1, 1), {0, 0, 0, 0}, {}},
+        {"TwoBitsPerPel", InfoHeader(64, 1, 1, 2, {0, 0, 0, 0}), {0, 0, 0, 0}, {}},
+        {"Compressed", InfoHeader(64, 1, 1, 24, {}, 0, 1, 1), {0, 0, 0, 0}, {}},
         {"ZeroWidth", InfoHeader(64, 0, 1, 24), {0, 0, 0, 0}, {}},
         {"ZeroHeight", InfoHeader(12, 1, 0, 24), {0, 0, 0, 0}, {}},
         {"HugeWidth", InfoHeader(64, 0xFFFFFFFF, 1, 24), {0, 0, 0, 0}, {}},

@@ -3,6 +3,7 @@
 #ifndef TARVELO_TESTS_GPI_FIXTURE_H
 #define TARVELO_TESTS_GPI_FIXTURE_H
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,11 +43,12 @@ inline void Put32(std::vector<BYTE>& b, size_t at, uint32_t v) {
 
 // An information header of cbFix bytes (12: 1.x with 3-byte entries; 16..64: 2.x with 4-byte
 // entries) followed by the colour table, exactly as long as that: nothing behind it to over-read.
+// A bogus cbFix below 16 still gets room for the fields written.
 inline std::vector<BYTE> InfoHeader(ULONG cbFix, uint32_t cx, uint32_t cy, USHORT bitCount,
                                     const std::vector<uint32_t>& table = {}, ULONG clrUsed = 0, USHORT planes = 1,
                                     ULONG compression = 0) {
     const size_t entry = cbFix == 12 ? 3 : 4;
-    std::vector<BYTE> b(cbFix + table.size() * entry);
+    std::vector<BYTE> b(std::max<size_t>(cbFix + table.size() * entry, 16));
     Put32(b, 0, cbFix);
     if (cbFix == 12) {
         Put16(b, 4, cx);
