@@ -86,7 +86,7 @@ public:
 
     void ParseAll(Script* script) {
         while (Peek().kind != Kind::End) {
-            const Token& keyword = ExpectName();
+            const Token& keyword = Keyword("MENU, DLGTEMPLATE or POINTER");
             if (keyword.text == "MENU") {
                 script->menus.push_back(ParseMenu());
             } else if (keyword.text == "DLGTEMPLATE") {
@@ -117,7 +117,8 @@ private:
         return Next();
     }
 
-    const Token& ExpectName() { return Expect(Kind::Name, "a keyword"); }
+    // A name that the caller then checks against the keywords it lists in expected.
+    const Token& Keyword(const char* expected) { return Expect(Kind::Name, expected); }
 
     void ExpectKeyword(const char* keyword) {
         if (Peek().kind != Kind::Name || Peek().text != keyword) {
@@ -203,7 +204,7 @@ private:
         std::vector<MenuItem> items;
         ExpectKeyword("BEGIN");
         while (!AtKeyword("END")) {
-            const Token& keyword = ExpectName();
+            const Token& keyword = Keyword("MENUITEM, SUBMENU or END");
             bool submenu = keyword.text == "SUBMENU";
             if (!submenu && keyword.text != "MENUITEM") {
                 throw ParseError(keyword.line, "expected MENUITEM, SUBMENU or END, not " + keyword.text);
