@@ -1,0 +1,33 @@
+// The Open dialog: drive table and drive list, path and volume lines, directory and file lists,
+// and the dialog procedure that ties them together.
+#ifndef TARVELO_OPENDLG_H
+#define TARVELO_OPENDLG_H
+
+#include "os2.h"
+
+#define CCHDRIVEENTRY 20    // letter, ":\ ", "[ ", an 11-character label, " ]" and the zero
+#define CCHFILENAME   260
+
+// Drive table, kept for the whole run and built again only when the drive map changes.
+extern CHAR aszDrives[26][CCHDRIVEENTRY];
+extern BOOL afNoLabel[26];
+extern LONG cDrives;
+extern ULONG ulDriveMap;
+extern BOOL fDrivesListed;  // the drive list of this opening of the dialog has been filled
+
+// The IDC_FILES index selected when "Open" last ran, LIT_NONE (-1) when nothing was.
+extern LONG iLastFile;
+// The chosen file's bare name as listed, written when the dialog ends with TRUE.
+extern CHAR szFileName[CCHFILENAME];
+
+void BuildDriveTable(void);
+APIRET AppendVolumeLabel(ULONG ulDrive, PSZ pszText);
+void FillDriveList(HWND hwndDrives);
+void ShowPathAndVolume(HWND hwndDlg, ULONG idPath, ULONG idVolume, ULONG idFree);
+
+LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles);
+void RefreshOpenDlg(HWND hwndDlg);
+
+MRESULT OpenDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+#endif
