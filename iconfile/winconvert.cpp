@@ -1,0 +1,263 @@
+// Windows 3.x icon and cursor files rewritten in memory as OS/2 2.x files: a single-image file
+// for one image, a bitmap array for several. The loader then reads the result as it reads an
+// OS/2 2.x file from disk.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "iconfile/bytereader.h"
+#include "iconfile/iconfile.h"
+#include "iconfile/winpng.h"
+
+namespace {
+
+constexpr ULONG CB_WINDIRHEADER = 6;
+constexpr ULONG CB_WINDIRENTRY = 16;
+constexpr ULONG CB_WININFOHEADER = 40;
+constexpr ULONG CB_ARRAYFIELDS = 14;  // the BITMAPARRAYFILEHEADER2's own fields
+constexpr ULONG CB_FILEHEADER2 = 78;
+constexpr ULONG CB_INFOHEADER2 = 64;
+constexpr ULONG CB_MASKTABLE = 8;
+constexpr ULONG CB_MONOBLOCK = CB_ARRAYFIELDS + CB_FILEHEADER2 + CB_MASKTABLE;  // 100
+constexpr ULONG CB_COLORBLOCK = CB_MONOBLOCK + CB_FILEHEADER2;                  // 178, then the colour table
+
+// Larger PNG pictures than this are not decoded; the directory itself names at most 256.
+constexpr ULONG CXY_MAXPNG = 1024;
+
+// One directory entry that can be converted, with the sizes of its OS/2 form.
+struct WINIMAGE {
+    ULONG cx;         // W
+    ULONG cy;         // H: XOR and AND rows together, twice the image's height
+    USHORT cPlanes;
+    USHORT cBitCount;  // B
+    ULONG cColors;     // N, the entries of the converted colour table
+    SHORT xHotspot;
+    SHORT yHotspot;
+    const BYTE* pbPalette;
+    ULONG cPaletteEntries;  // of the N, those the file holds
+    const BYTE* pbXor;      // colour bits; for a monochrome image the XOR and the AND rows
+    const BYTE* pbAnd;      // AND rows of a colour image, unless fAlphaMask
+    BOOL fAlphaMask;        // 32-bit pels whose alpha byte decides transparency
+    std::vector<BYTE> abDecoded;  // the pels of a PNG entry
+    uint64_t cbMaskRow;
+    uint64_t cbMask;   // both halves
+    uint64_t cbColor;  // the colour bits
+};
+
+BOOL IsMonochrome(const WINIMAGE& img) { return img.cColors == 2; }
+
+uint64_t MaskHalf(const WINIMAGE& img) { return img.cbMask / 2; }
+
+uint64_t HeaderBlockLength(const WINIMAGE& img) {
+    return IsMonochrome(img) ? CB_MONOBLOCK : CB_COLORBLOCK + 4 * (uint64_t)img.cColors;
+}
+
+uint64_t BitsLength(const WINIMAGE& img) { return IsMonochrome(img) ? img.cbMask : img.cbMask + img.cbColor; }
+
+void SetSizes(WINIMAGE& img) {
+    img.cbMaskRow = (((uint64_t)img.cx + 31) & ~(uint64_t)31) / 8;
+    img.cbMask = img.cbMaskRow * img.cy;
+    const uint64_t cbColorRow = (((uint64_t)img.cx * img.cBitCount + 31) & ~(uint64_t)31) / 8;
+    img.cbColor = cbColorRow * img.cy / 2;
+}
+
+BOOL AnyAlpha(const BYTE* pbPels, uint64_t cb) {
+    for (uint64_t i = 3; i < cb; i += 4)
+        if (pbPels[i] != 0) return TRUE;
+    return FALSE;
+}
+
+// A PNG entry becomes a 32-bit colour image drawn by its alpha channel.
+BOOL ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
+    ULONG cx, cy;
+    if (!DecodePngImage(pb, cb, CXY_MAXPNG, &cx, &cy, img.abDecoded)) return FALSE;
+    img.cx = cx;
+    img.cy = 2 * cy;
+    img.cPlanes = 1;
+    img.cBitCount = 32;
+    img.cColors = 0;
+    img.pbPalette = nullptr;
+    img.cPaletteEntries = 0;
+    img.pbXor = img.abDecoded.data();
+    img.pbAnd = nullptr;
+    img.fAlphaMask = TRUE;
+    SetSizes(img);
+    return TRUE;
+}
+
+// A device-independent bitmap entry: header, palette, XOR rows, AND rows. The bits are found as
+// Windows finds them, from the sizes W, H and B, whatever biSizeImage says; biClrUsed, when it
+// is below 2^B, is the number of palette entries the file holds.
+BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
+    const ULONG cbHeader = ReadULong(prdr, off);
+    img.cx = ReadULong(prdr, off + 4);
+    img.cy = ReadULong(prdr, off + 8);
+    img.cPlanes = ReadUShort(prdr, off + 12);
+    img.cBitCount = ReadUShort(prdr, off + 14);
+    const ULONG ulCompression = ReadULong(prdr, off + 16);
+    const ULONG cClrUsed = ReadULong(prdr, off + 32);
+    if (!prdr->fOk || cbHeader < CB_WININFOHEADER || ulCompression != 0) return FALSE;
+    switch (img.cBitCount) {
+        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        default: return FALSE;
+    }
+    // Both sides must fit the bitmaps made from the result; H holds two halves of whole rows.
+    if (img.cx == 0 || img.cy == 0 || img.cx > 0xFFFF || img.cy > 0xFFFF || img.cy % 2 != 0) return FALSE;
+
+    img.cColors = img.cBitCount <= 8 ? 1u << img.cBitCount : 0;
+    const uint64_t cMaxPalette = (uint64_t)1 << img.cBitCount;
+    const uint64_t cPalette = cClrUsed != 0 && cClrUsed < cMaxPalette ? cClrUsed : img.cColors;
+    SetSizes(img);
+    const uint64_t offPalette = (uint64_t)off + cbHeader;
+    const uint64_t offBits = offPalette + 4 * cPalette;
+    const uint64_t cbBits = IsMonochrome(img) ? img.cbMask : img.cbColor + MaskHalf(img);
+    if (!InBuffer(prdr, offPalette, 4 * cPalette) || !InBuffer(prdr, offBits, cbBits)) return FALSE;
+
+    img.pbPalette = prdr->pb + offPalette;
+    img.cPaletteEntries = (ULONG)(cPalette < img.cColors ? cPalette : img.cColors);
+    img.pbXor = prdr->pb + offBits;
+    img.pbAnd = img.pbXor + img.cbColor;
+    // Modern 32-bit entries keep transparency in the alpha byte and leave the AND mask empty.
+    img.fAlphaMask = img.cBitCount == 32 && AnyAlpha(img.pbXor, img.cbColor);
+    return TRUE;
+}
+
+BOOL ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
+    const uint64_t offEntry = CB_WINDIRHEADER + (uint64_t)iEntry * CB_WINDIRENTRY;
+    const USHORT usWord4 = ReadUShort(prdr, offEntry + 4);
+    const USHORT usWord6 = ReadUShort(prdr, offEntry + 6);
+    const ULONG offImage = ReadULong(prdr, offEntry + 12);
+    if (!prdr->fOk || offImage >= prdr->cb) return FALSE;
+    const BOOL fRead = IsPngData(prdr->pb + offImage, prdr->cb - offImage)
+                           ? ReadPngEntry(prdr->pb + offImage, prdr->cb - offImage, img)
+                           : ReadBitmapEntry(prdr, offImage, img);
+    if (!fRead) return FALSE;
+    if (fIcon) {
+        img.xHotspot = (SHORT)((LONG)img.cx / 2);
+        img.yHotspot = (SHORT)((LONG)img.cy / 4);
+    } else {
+        img.xHotspot = (SHORT)usWord4;
+        img.yHotspot = (SHORT)usWord6;
+    }
+    return TRUE;
+}
+
+// The mask's BITMAPFILEHEADER2 and colour table at p, then for a colour image the colour
+// bitmap's header and table; offBits is where the mask bits go.
+void WriteImageHeaders(PBYTE p, const WINIMAGE& img, BOOL fIcon, ULONG offBits) {
+    const BOOL fMono = IsMonochrome(img);
+    const USHORT usType = fIcon ? (fMono ? BFT_ICON : BFT_COLORICON) : (fMono ? BFT_POINTER : BFT_COLORPOINTER);
+    WriteUShort(p, usType);
+    WriteULong(p + 2, CB_FILEHEADER2);
+    WriteUShort(p + 6, (USHORT)img.xHotspot);
+    WriteUShort(p + 8, (USHORT)img.yHotspot);
+    WriteULong(p + 10, offBits);
+    WriteULong(p + 14, CB_INFOHEADER2);
+    WriteULong(p + 18, img.cx);
+    WriteULong(p + 22, img.cy);
+    WriteUShort(p + 26, 1);
+    WriteUShort(p + 28, 1);
+    WriteULong(p + 50, 2);  // cclrImportant
+    static const BYTE abBlackWhite[CB_MASKTABLE] = {0, 0, 0, 0, 255, 255, 255, 0};
+    std::memcpy(p + CB_FILEHEADER2, abBlackWhite, CB_MASKTABLE);
+    if (fMono) return;
+
+    PBYTE pc = p + CB_FILEHEADER2 + CB_MASKTABLE;
+    std::memcpy(pc, p, 14);  // type, size, hotspot
+    WriteULong(pc + 10, offBits + (ULONG)img.cbMask);
+    WriteULong(pc + 14, CB_INFOHEADER2);
+    WriteULong(pc + 18, img.cx);
+    WriteULong(pc + 22, img.cy >> 1);
+    WriteUShort(pc + 26, img.cPlanes);
+    WriteUShort(pc + 28, img.cBitCount);
+    WriteULong(pc + 50, img.cColors);
+    std::memcpy(pc + CB_FILEHEADER2, img.pbPalette, 4 * (size_t)img.cPaletteEntries);
+}
+
+// Where alpha is below 128 the pel is transparent: AND 1 and colour 0; elsewhere AND 0 and the
+// pel itself.
+void WriteAlphaImage(PBYTE pbAnd, PBYTE pbColor, const WINIMAGE& img) {
+    const ULONG cyHalf = img.cy / 2;
+    for (ULONG y = 0; y < cyHalf; ++y) {
+        const BYTE* pbSrc = img.pbXor + (uint64_t)y * img.cx * 4;
+        PBYTE pbDst = pbColor + (uint64_t)y * img.cx * 4;
+        PBYTE pbMaskRow = pbAnd + (uint64_t)y * img.cbMaskRow;
+        for (ULONG x = 0; x < img.cx; ++x) {
+            if (pbSrc[4 * x + 3] < 128)
+                pbMaskRow[x >> 3] |= (BYTE)(0x80 >> (x & 7));
+            else
+                std::memcpy(pbDst + 4 * x, pbSrc + 4 * x, 4);
+        }
+    }
+}
+
+// The rows keep their order and padding: both layouts store them bottom row first, padded to 4
+// bytes. A monochrome image's XOR rows fill the lower mask half and its AND rows the upper one; a
+// colour image's lower half stays 0 and its AND rows go to the upper half.
+void WriteImageBits(PBYTE pb, const WINIMAGE& img) {
+    if (IsMonochrome(img)) {
+        std::memcpy(pb, img.pbXor, img.cbMask);
+        return;
+    }
+    PBYTE pbAnd = pb + MaskHalf(img);
+    PBYTE pbColor = pb + img.cbMask;
+    if (img.fAlphaMask) {
+        WriteAlphaImage(pbAnd, pbColor, img);
+        return;
+    }
+    std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
+    std::memcpy(pbColor, img.pbXor, img.cbColor);
+}
+
+PBYTE ConvertWinFile(PBYTE pbWin, PULONG pcb, BOOL fIcon) {
+    BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
+    const USHORT cEntries = ReadUShort(&rdr, 4);
+
+    // The result stays within a few times the file's size (PNG entries aside), also when many
+    // entries name the same image data.
+    const uint64_t cbLimit = std::min<uint64_t>(16 * (uint64_t)rdr.cb + (16u << 20), 256u << 20);
+    std::vector<WINIMAGE> aImg;
+    uint64_t cbTotal = 0;
+    for (ULONG i = 0; i < cEntries; ++i) {
+        WINIMAGE img{};
+        rdr.fOk = TRUE;
+        if (!ReadWinEntry(&rdr, i, fIcon, img)) continue;
+        const uint64_t cbImage = HeaderBlockLength(img) + BitsLength(img);
+        if (cbTotal + cbImage > cbLimit) break;
+        cbTotal += cbImage;
+        aImg.push_back(std::move(img));
+    }
+
+    PBYTE pbNew = (PBYTE)std::calloc(cbTotal ? cbTotal : 1, 1);
+    if (pbNew && aImg.size() == 1) {
+        // The single-image layout lacks the array fields, so its last 14 bytes stay 0.
+        const ULONG offBits = (ULONG)HeaderBlockLength(aImg[0]) - CB_ARRAYFIELDS;
+        WriteImageHeaders(pbNew, aImg[0], fIcon, offBits);
+        WriteImageBits(pbNew + offBits, aImg[0]);
+    } else if (pbNew) {
+        uint64_t offHeader = 0, offBits = 0;
+        for (const WINIMAGE& img : aImg) offBits += HeaderBlockLength(img);
+        for (size_t i = 0; i < aImg.size(); ++i) {
+            const WINIMAGE& img = aImg[i];
+            const uint64_t offNext = i + 1 < aImg.size() ? offHeader + HeaderBlockLength(img) : 0;
+            PBYTE p = pbNew + offHeader;
+            WriteUShort(p, BFT_BITMAPARRAY);
+            WriteULong(p + 2, CB_ARRAYFIELDS + CB_FILEHEADER2);
+            WriteULong(p + 6, (ULONG)offNext);
+            WriteImageHeaders(p + CB_ARRAYFIELDS, img, fIcon, (ULONG)offBits);
+            WriteImageBits(pbNew + offBits, img);
+            offHeader += HeaderBlockLength(img);
+            offBits += BitsLength(img);
+        }
+    }
+    std::free(pbWin);
+    *pcb = pbNew ? (ULONG)cbTotal : 0;
+    return pbNew;
+}
+
+}  // namespace
+
+PBYTE ConvertWinIcon(PBYTE pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE); }
+
+PBYTE ConvertWinCursor(PBYTE pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE); }
