@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/resource_table.h"
+#include "iconfile/iconfile.h"
 #include "os2.h"
 #include "resources/ids.h"
 
@@ -381,6 +382,33 @@ TEST(ProgramIcon, BitmapArrayOfThreeColourIcons) {
             e = next;
         }
     }
+}
+
+// The window icon is this resource read and composed by the program's own loader.
+TEST(ProgramIcon, ComposedByTheProgramsLoader) {
+    std::vector<uint8_t> bytes = LoadResource(RT_POINTER, ID_WINDOW);
+    ASSERT_FALSE(bytes.empty());
+    hab = WinInitialize(0);
+    std::vector<DecodedImage> images;
+    ASSERT_EQ(DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE, images), 3u);
+    for (size_t i = 0; i < images.size(); ++i) {
+        const DecodedImage& image = images[i];
+        const LONG n = static_cast<LONG>(kIconElements[i].size);
+        SCOPED_TRACE("image " + std::to_string(n));
+        ASSERT_EQ(image.cx, n);
+        ASSERT_EQ(image.cy, n);
+        EXPECT_TRUE(image.fColor);
+        // Pels bottom row first; transparent pels show the white reset colour.
+        auto at = [&](double ux, double uy) {
+            return image.pels[static_cast<size_t>(n - 1 - LONG(uy * n)) * n + LONG(ux * n)];
+        };
+        EXPECT_EQ(at(0, 0), 0xFFFFFFu);
+        EXPECT_EQ(at(0.99, 0.99), 0xFFFFFFu);
+        EXPECT_EQ(at(0.115, 0.34), 0x000080u) << "ring";
+        EXPECT_EQ(at(0.10, 0.75), 0x008080u) << "diskette";
+        EXPECT_EQ(at(0.90, 0.90), 0x808080u) << "shadow";
+    }
+    WinTerminate(hab);
 }
 
 }  // namespace
