@@ -1,0 +1,148 @@
+// The client window "ROPs": layout and painting of the images, and release at destruction.
+#include "app/app.h"
+#include "construct/construct.h"
+#include "iconfile/iconfile.h"
+#include "resources/ids.h"
+
+HPOINTER hptrWait = NULLHANDLE;
+HPOINTER hptrArrow = NULLHANDLE;
+
+#define CLR_CLIENT 0xC9C9C9L
+#define CLR_BEVELDARK 0x808080L
+#define CLR_BEVELLIGHT 0xFFFFFFL
+#define CLR_BEVELSHADOW 0x000000L
+#define CX_IMAGEGAP 10
+
+// A template the program does not hold: the client gets no controls, only the keyboard handling.
+#define ID_CLIENTCONTROLS 1
+
+static void QueryImageSize(HBITMAP hbm, LONG* pcx, LONG* pcy)
+{
+    BITMAPINFOHEADER bmp = {};
+
+    bmp.cbFix = sizeof(bmp);
+    GpiQueryBitmapParameters(hbm, &bmp);
+    *pcx = (USHORT)bmp.cx;
+    *pcy = (USHORT)bmp.cy;
+}
+
+static void SetBevel(PIMAGEENTRY pImage)
+{
+    const RECTL& rcl = pImage->rclImage;
+    POINTL* aptl = pImage->aptlBevel;
+
+    aptl[0] = {rcl.xLeft - 2, rcl.yTop + 2};
+    aptl[1] = {rcl.xRight + 2, rcl.yTop + 2};
+    aptl[2] = {rcl.xRight + 2, rcl.yBottom - 2};
+    aptl[3] = {rcl.xLeft - 2, rcl.yBottom - 2};
+    aptl[4] = {rcl.xLeft - 1, rcl.yTop + 1};
+    aptl[5] = {rcl.xRight + 1, rcl.yTop + 1};
+    aptl[6] = {rcl.xRight + 1, rcl.yBottom - 1};
+    aptl[7] = {rcl.xLeft - 1, rcl.yBottom - 1};
+}
+
+void LayoutImages(HWND hwnd)
+{
+    RECTL rcl;
+    LONG cxClient, cyClient, cxTotal, x, cx, cy, i;
+
+    WinQueryWindowRect(hwnd, &rcl);
+    cxClient = rcl.xRight - rcl.xLeft;
+    cyClient = rcl.yTop - rcl.yBottom;
+
+    cxTotal = CX_IMAGEGAP * (cImages - 1);
+    for (i = 0; i < cImages; i++) {
+        QueryImageSize(aImages[i].hbmImage, &cx, &cy);
+        cxTotal += cx;
+    }
+
+    x = cxClient / 2 - cxTotal / 2;
+    for (i = 0; i < cImages; i++) {
+        QueryImageSize(aImages[i].hbmImage, &cx, &cy);
+        aImages[i].rclImage.xLeft = x;
+        aImages[i].rclImage.yBottom = cyClient / 2 - cy / 2;
+        aImages[i].rclImage.xRight = x + cx;
+        aImages[i].rclImage.yTop = aImages[i].rclImage.yBottom + cy;
+        SetBevel(&aImages[i]);
+        x += cx + CX_IMAGEGAP;
+    }
+}
+
+static void PaintClient(HWND hwnd)
+{
+    HPS hps;
+    RECTL rclUpdate;
+    LONG i;
+
+    hps = WinBeginPaint(hwnd, NULLHANDLE, &rclUpdate);
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, NULL);
+    WinFillRect(hps, &rclUpdate, CLR_CLIENT);
+
+    for (i = 0; i < cImages; i++) {
+        PIMAGEENTRY pImage = &aImages[i];
+        POINTL ptl = {pImage->rclImage.xLeft, pImage->rclImage.yBottom};
+
+        WinDrawBitmap(hps, pImage->hbmImage, NULL, &ptl, 0xFFFFFFL, 0x000000L, DBM_NORMAL);
+
+        // Sunken frame: dark along the top and left, light along the bottom and right.
+        GpiSetColor(hps, CLR_BEVELDARK);
+        GpiMove(hps, &pImage->aptlBevel[7]);
+        GpiPolyLine(hps, 2, &pImage->aptlBevel[4]);
+        GpiSetColor(hps, CLR_BEVELLIGHT);
+        GpiPolyLine(hps, 2, &pImage->aptlBevel[6]);
+        GpiSetColor(hps, CLR_BEVELSHADOW);
+        GpiMove(hps, &pImage->aptlBevel[3]);
+        GpiPolyLine(hps, 2, &pImage->aptlBevel[0]);
+        GpiSetColor(hps, CLR_CLIENT);
+        GpiPolyLine(hps, 2, &pImage->aptlBevel[2]);
+    }
+
+    WinEndPaint(hps);
+}
+
+MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case WM_CREATE:
+        hptrWait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
+        hptrArrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+        CreateDlgControls(hwnd, ID_CLIENTCONTROLS);
+        return 0;
+
+    case WM_DESTROY:
+        ReleaseIconFile();
+        return 0;
+
+    case WM_SIZE:
+        LayoutImages(hwnd);
+        return 0;
+
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == IDM_OPEN)
+            OpenCommand(hwnd);
+        return 0;
+
+    case WM_INITMENU:
+        return 0;
+
+    case WM_PAINT:
+        PaintClient(hwnd);
+        return 0;
+
+    case WM_ERASEBACKGROUND: {
+        RECTL rcl;
+
+        WinQueryWindowRect(hwnd, &rcl);
+        WinFillRect((HPS)LONGFROMMP(mp1), &rcl, CLR_PALEGRAY);
+        return (MRESULT)FALSE;
+    }
+
+    case WM_BUTTON2DOWN:
+        HitTestImages(mp1);
+        return 0;
+
+    case WM_CHAR:
+        return NavigateControls(hwnd, msg, mp1, mp2);
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}

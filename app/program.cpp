@@ -1,0 +1,57 @@
+// Start-up, the message loop and shut-down of the program, and the frame window.
+#include "app/app.h"
+#include "iconfile/iconfile.h"
+#include "resources/ids.h"
+
+HMQ hmq = NULLHANDLE;
+HWND hwndFrame = NULLHANDLE;
+HWND hwndClient = NULLHANDLE;
+
+static const CHAR szClientClass[] = "ROPs";
+
+int RunProgram(void)
+{
+    QMSG qmsg;
+
+    hab = WinInitialize(0);
+    hmq = WinCreateMsgQueue(hab, 0);
+
+    if (!WinRegisterClass(hab, szClientClass, ClientWndProc, CS_SIZEREDRAW | CS_SYNCPAINT, 8))
+        return 0;
+
+    hwndFrame = CreateFrameWindow(HWND_DESKTOP, WS_VISIBLE, 0x583F, szClientClass, "Tarvelo", 0, NULLHANDLE,
+                                  ID_WINDOW, &hwndClient, 10, 31, 226, 101);
+    if (hwndFrame == NULLHANDLE)
+        return 0;
+
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
+        WinDispatchMsg(hab, &qmsg);
+
+    WinDestroyWindow(hwndFrame);
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    return 0;
+}
+
+HWND CreateFrameWindow(HWND hwndParent, ULONG flStyle, ULONG flCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                       ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient, LONG x, LONG y,
+                       LONG cx, LONG cy)
+{
+    HWND hwnd;
+    POINTL aptl[2];
+
+    hwnd = WinCreateStdWindow(hwndParent, flStyle, &flCreateFlags, pszClientClass, pszTitle, flClientStyle, hmod,
+                              idResources, phwndClient);
+    if (hwnd == NULLHANDLE)
+        return NULLHANDLE;
+
+    // Position and size are given in dialog units of the desktop.
+    aptl[0].x = x;
+    aptl[0].y = y;
+    aptl[1].x = cx;
+    aptl[1].y = cy;
+    WinMapDlgPoints(HWND_DESKTOP, aptl, 2, TRUE);
+    WinSetWindowPos(hwnd, HWND_TOP, aptl[0].x, aptl[0].y, aptl[1].x, aptl[1].y,
+                    SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
+    return hwnd;
+}
