@@ -112,7 +112,7 @@ const ExpectedTemplate kOpenDialog = {
     1,
     {
         {IDD_OPEN, kFrame, "Open Icon/Pointer",
-         WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOMOVEWITHOWNER | FS_NOBYTEALIGN, 42, 48, 216, 168, kHelv8,
+         WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOMOVEWITHOWNER | FS_NOBYTEALIGN, 42, 48, 216, 168, {},
          kTitleAndSysMenu},
         {kNoId, kStatic, "Select icon or pointer file to open and view.", kLabelLeft, 5, 154, 205, 10, kBlackText, {}},
         {kNoId, kStatic, "", WS_VISIBLE | SS_GROUPBOX | WS_GROUP, 5, 100, 205, 56, {}, {}},
