@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +37,12 @@ struct Search {
 
     int directory = -1;  // kept open so that entries are looked at relative to it
     ULONG attributes = 0;
-    std::string names;            // the matching names, each followed by a zero byte
+    bool readOnlyVolume = false;
+    uid_t uid = 0;  // who we are, for the write permission
+    gid_t gid = 0;
+    std::string names;             // the matching names, each followed by a zero byte
     std::vector<uint32_t> starts;  // where each name begins in names
+    std::vector<unsigned char> types;  // readdir's d_type of each name
     size_t next = 0;
 };
 
@@ -75,22 +81,47 @@ bool Matches(std::string_view pattern, std::string_view name) {
     return p == pattern.size();
 }
 
+ULONG HiddenAttribute(const char* name) {
+    return name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 ? FILE_HIDDEN : 0;
+}
+
 // Attributes as the home system would give them: links count as what they point at, and what
 // is neither file nor directory (sockets, pipes, devices, dangling links) is a system entry.
+ULONG AttributesOfMode(mode_t mode) {
+    if (S_ISDIR(mode)) return FILE_DIRECTORY;
+    return S_ISREG(mode) ? FILE_NORMAL : FILE_SYSTEM;
+}
+
+// What readdir's type tells without a look at the entry; nullopt when only stat can tell.
+std::optional<ULONG> AttributesOfType(unsigned char type) {
+    switch (type) {
+    case DT_REG: return FILE_NORMAL;
+    case DT_DIR: return FILE_DIRECTORY;
+    case DT_LNK:
+    case DT_UNKNOWN: return std::nullopt;
+    default: return FILE_SYSTEM;
+    }
+}
+
 bool Examine(int directory, const char* name, struct stat* st, ULONG* attributes) {
     if (fstatat(directory, name, st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // gone since
-    ULONG attr = FILE_NORMAL;
     if (S_ISLNK(st->st_mode)) {
         struct stat target;
         if (fstatat(directory, name, &target, 0) == 0) *st = target;
     }
-    if (S_ISDIR(st->st_mode))
-        attr |= FILE_DIRECTORY;
-    else if (!S_ISREG(st->st_mode))
-        attr |= FILE_SYSTEM;
-    if (name[0] == '.' && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) attr |= FILE_HIDDEN;
-    *attributes = attr;
+    *attributes = AttributesOfMode(st->st_mode) | HiddenAttribute(name);
     return true;
+}
+
+// Whether we may write the entry, as access(W_OK) would answer. Root writes whatever the bits
+// say, and where the bits allow it so do we; only where they refuse is the host asked, since a
+// supplementary group, an ACL or a capability may still allow it. That keeps a stat per entry
+// the only call in the common case.
+bool Writable(const Search& search, const char* name, const struct stat& st) {
+    if (search.readOnlyVolume) return false;
+    if (search.uid == 0) return true;
+    const mode_t bit = st.st_uid == search.uid ? S_IWUSR : st.st_gid == search.gid ? S_IWGRP : S_IWOTH;
+    return (st.st_mode & bit) || faccessat(search.directory, name, W_OK, AT_EACCESS) == 0;
 }
 
 // Fills the buffer with up to *count records of the search's next entries and chains them; the
@@ -105,13 +136,17 @@ APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
     APIRET rc = NO_ERROR;
     while (produced < wanted && search.next < search.starts.size()) {
         const char* name = search.names.data() + search.starts[search.next];
+        // Entries the mask leaves out by their type alone are passed over without a stat.
+        std::optional<ULONG> known = AttributesOfType(search.types[search.next]);
+        if (known) *known |= HiddenAttribute(name);
         struct stat st;
         ULONG attr;
-        if (!Examine(search.directory, name, &st, &attr) || (attr & kSpecialAttributes & ~allowed)) {
+        if ((known && ((*known & ~allowed) | (required & ~*known)) & kSpecialAttributes) ||
+            !Examine(search.directory, name, &st, &attr) || (attr & kSpecialAttributes & ~allowed)) {
             ++search.next;
             continue;
         }
-        if (faccessat(search.directory, name, W_OK, 0) != 0) attr |= FILE_READONLY;
+        if (!Writable(search, name, st)) attr |= FILE_READONLY;
         if ((attr & required) != required) {
             ++search.next;
             continue;
@@ -186,6 +221,10 @@ APIRET StartSearch(std::string_view spec, ULONG attributes, Search* search) {
         return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
     }
     search->attributes = attributes;
+    struct statvfs volume;
+    search->readOnlyVolume = fstatvfs(search->directory, &volume) == 0 && (volume.f_flag & ST_RDONLY);
+    search->uid = geteuid();
+    search->gid = getegid();
     errno = 0;
     while (dirent* entry = readdir(reader)) {
         std::string_view name = entry->d_name;
@@ -193,6 +232,7 @@ APIRET StartSearch(std::string_view spec, ULONG attributes, Search* search) {
         if (atRoot && (name == "." || name == "..")) continue;
         if (!Matches(pattern, name)) continue;
         search->starts.push_back(static_cast<uint32_t>(search->names.size()));
+        search->types.push_back(entry->d_type);
         search->names.append(name);
         search->names.push_back('\0');
     }

@@ -141,8 +141,10 @@ typedef struct _FSALLOCATE {
 } FSALLOCATE;
 typedef FSALLOCATE* PFSALLOCATE;
 
-// Reply of DosQueryFSAttach: the names follow the fixed fields, each zero-terminated;
-// szFSDName begins at szName + cbName + 1.
+// Reply of DosQueryFSAttach: the names follow the fixed fields, each zero-terminated; the
+// driver's name begins cbName + 1 bytes behind szName. Reach it from the record's start,
+// (PBYTE)pfsqb + offsetof(FSQBUFFER2, szName) + cbName + 1: indexing szName beyond its one
+// declared byte is out of bounds for the sanitizers.
 typedef struct _FSQBUFFER2 {
     USHORT iType;
     USHORT cbName;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ std::string AttachedFsName(const char* device, APIRET* rc) {
     if (*rc != NO_ERROR) return "";
     auto* buffer = reinterpret_cast<PFSQBUFFER2>(reply);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer->szName)), device);
-    const char* fsd = reinterpret_cast<char*>(buffer->szName + buffer->cbName + 1);
+    const char* fsd = reinterpret_cast<char*>(reply) + offsetof(FSQBUFFER2, szName) + buffer->cbName + 1;
     EXPECT_EQ(std::strlen(fsd), buffer->cbFSDName);
     return fsd;
 }
