@@ -77,7 +77,6 @@ using namespace platform::dos;
 
 APIRET DosError(ULONG error) {
     // Linux has no hard-error pop-ups; the setting is only kept.
-    if (error & ~FERR_ENABLEHARDERR) return ERROR_INVALID_PARAMETER;
     platform::dos::hardErrors = error;
     return NO_ERROR;
 }
