@@ -5,12 +5,12 @@
 
 #include "os2.h"
 
-#define CCHDRIVEENTRY 20    // letter, ":\ ", "[ ", an 11-character label, " ]" and the zero
-#define CCHFILENAME   260
+#define CDRIVESMAX 26
+#define CCHDRIVEENTRY 20  // letter, ":\ ", "[ ", an 11-character label, " ]" and the zero
 
 // Drive table, kept for the whole run and built again only when the drive map changes.
-extern CHAR aszDrives[26][CCHDRIVEENTRY];
-extern BOOL afNoLabel[26];
+extern CHAR aszDrives[CDRIVESMAX][CCHDRIVEENTRY];
+extern BOOL afNoLabel[CDRIVESMAX];
 extern LONG cDrives;
 extern ULONG ulDriveMap;
 extern BOOL fDrivesListed;  // the drive list of this opening of the dialog has been filled
@@ -18,7 +18,7 @@ extern BOOL fDrivesListed;  // the drive list of this opening of the dialog has 
 // The IDC_FILES index selected when "Open" last ran, LIT_NONE (-1) when nothing was.
 extern LONG iLastFile;
 // The chosen file's bare name as listed, written when the dialog ends with TRUE.
-extern CHAR szFileName[CCHFILENAME];
+extern CHAR szFileName[CCHMAXPATH];
 
 void BuildDriveTable(void);
 APIRET AppendVolumeLabel(ULONG ulDrive, PSZ pszText);
