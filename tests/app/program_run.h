@@ -1,0 +1,71 @@
+// Runs the real program, start-up to shut-down, with test steps that run whenever its message loop
+// (or a modal dialog's) is idle, and puts icon files built by the fixture builder into its table.
+#ifndef TARVELO_TESTS_APP_PROGRAM_RUN_H
+#define TARVELO_TESTS_APP_PROGRAM_RUN_H
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "app/app.h"
+#include "iconfile/iconfile.h"
+#include "support/icon_builder.h"
+#include "win/win_testing.h"
+
+namespace apptest {
+
+using Steps = std::vector<std::function<void()>>;
+
+// The last step closes the frame as the window manager does; the program's loop then ends.
+inline int RunProgramWith(Steps steps) {
+    steps.push_back([] { WinPostMsg(hwndFrame, WM_CLOSE, MPVOID, MPVOID); });
+    platform::win::testing::RunWhenIdle(std::move(steps));
+    return RunProgram();
+}
+
+// The file's bytes into the image table through the loader, as an opened file would be.
+inline void LoadBytes(const fixture::Bytes& bytes, BOOL fIcon = TRUE) {
+    PBYTE pb = static_cast<PBYTE>(std::malloc(bytes.size()));
+    std::memcpy(pb, bytes.data(), bytes.size());
+    LoadIconBuffer(pb, static_cast<ULONG>(bytes.size()), fIcon);
+}
+
+constexpr uint16_t kColourIcon = 0x4943;  // "CI"
+constexpr uint16_t kMonoIcon = 0x4349;    // "IC"
+
+inline fixture::Os2Image ColourImage(uint32_t cx, uint32_t cy, uint32_t seed = 1) {
+    fixture::Os2Image image;
+    image.type = kColourIcon;
+    image.cx = cx;
+    image.cy = cy;
+    image.colourBitCount = 4;
+    image.seed = seed;
+    return image;
+}
+
+inline fixture::Os2Image MonoImage(uint32_t cx, uint32_t cy, uint32_t seed = 1) {
+    fixture::Os2Image image;
+    image.type = kMonoIcon;
+    image.cx = cx;
+    image.cy = cy;
+    image.seed = seed;
+    return image;
+}
+
+// An OS/2 2.x bitmap array of the images, loaded as an icon file.
+inline void LoadImages(const std::vector<fixture::Os2Image>& images) {
+    LoadBytes(fixture::Os2Array(fixture::Os2::V2, images), TRUE);
+}
+
+inline RECTL WindowRect(HWND hwnd) {
+    RECTL rcl{};
+    WinQueryWindowRect(hwnd, &rcl);
+    return rcl;
+}
+
+}  // namespace apptest
+
+#endif
