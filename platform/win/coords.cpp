@@ -58,23 +58,34 @@ QRect RectToQt(const Window& window, const RECTL& rect) {
                  rect.yTop - rect.yBottom);
 }
 
-bool TakeGeometryFromQt(Window& window, SIZEL* oldSize) {
-    if (!window.widget || !IsTopLevel(window)) return false;
+QtGeometryChange TakeGeometryFromQt(Window& window, SIZEL* oldSize) {
+    if (!window.widget || !IsTopLevel(window)) return QtGeometryChange::None;
     QRect frame = window.widget->frameGeometry();
     QRect inner = window.widget->geometry();
-    window.decoration = QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                                 frame.bottom() - inner.bottom());
-    if (oldSize) *oldSize = SIZEL{window.cx, window.cy};
-    bool sized = frame.width() != window.cx || frame.height() != window.cy;
+    QMargins decoration(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                        frame.bottom() - inner.bottom());
+    *oldSize = SIZEL{window.cx, window.cy};
+    if (decoration != window.decoration) {
+        window.decoration = decoration;
+        return QtGeometryChange::Decoration;
+    }
+    LONG y = ScreenHeight() - (frame.y() + frame.height());
+    if (frame.width() == window.cx && frame.height() == window.cy) {
+        if (frame.x() == window.x && y == window.y) return QtGeometryChange::None;
+        window.x = frame.x();
+        window.y = y;
+        return QtGeometryChange::Moved;
+    }
     window.x = frame.x();
+    window.y = y;
     window.cx = frame.width();
     window.cy = frame.height();
-    window.y = ScreenHeight() - (frame.y() + frame.height());
-    return sized;
+    return QtGeometryChange::Sized;
 }
 
-QImage ImageFromSurface(const Window& window, const QRect& area) {
-    QRect rect = area.intersected(RectToQt(window, RECTL{0, 0, window.surface.cx, window.surface.cy}));
+QImage ImageFromSurface(const Window& window, QRect& area) {
+    area = area.intersected(RectToQt(window, RECTL{0, 0, window.surface.cx, window.surface.cy}));
+    const QRect& rect = area;
     QImage image(rect.size(), QImage::Format_RGB32);
     for (int row = 0; row < rect.height(); ++row) {
         LONG y = WidgetTop(window) - 1 - (rect.top() + row);

@@ -22,8 +22,16 @@ void PaintWindow(HWND hwnd, QWidget* widget, const QRect& exposed);
 void MarkEraseBackground(Window& window);
 // Releases the presentation spaces still open on a window that is going away.
 void ForgetWindowPaint(Window& window);
+// The window host's WinGetPS/WinReleasePS for windows: a PS on the whole backing image; its
+// release shows what was drawn.
+HPS GetWindowPS(HWND hwnd);
+BOOL ReleaseWindowPS(HPS hps);
 // The backing image's pels inside `area` (widget coordinates; clipped to the image in place).
 QImage ImageFromSurface(const Window& window, QRect& area);
+
+// The window tree (window.cpp): puts `child` behind `hwndInsertBehind` among its siblings
+// (HWND_TOP, HWND_BOTTOM or a sibling) and restacks its widget to match.
+void PlaceInZOrder(Window& parent, Window& child, HWND hwndInsertBehind);
 
 // Geometry (position.cpp): what follows a size change, whoever made it. Re-places the children's
 // widgets (their Qt position depends on the parent's height), refreshes the backing image and the
@@ -36,8 +44,12 @@ bool ProcessPendingQtEvents();
 // Steps that WinGetMsg runs, one at a time, when neither Qt nor the queue has anything to do.
 void QueueIdleStep(std::function<void()> step);
 size_t PendingIdleSteps();
-// Takes the next queued message without waiting; false when there is none.
-bool PeekQueuedMessage(QMSG* qmsg);
+// Takes the next queued message other than WM_QUIT without waiting; false when there is none.
+bool TakeDispatchableMessage(QMSG* qmsg);
+bool IsQuitQueued();
+
+// Frames (frame.cpp).
+void RegisterFrameClass();
 
 // Focus (focus.cpp).
 void InstallFocusTracking();

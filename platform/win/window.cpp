@@ -1,6 +1,8 @@
 // Window objects, the class registry, creation, destruction, the window tree and window words.
 #include "win/window.h"
 
+#include <QApplication>
+
 #include <algorithm>
 #include <cstring>
 
@@ -41,27 +43,6 @@ std::map<std::string, std::unique_ptr<WindowClass>>& Classes() {
 }
 
 constexpr const char* kHwndProperty = "tarvelo_hwnd";
-
-void InsertChild(Window& parent, Window& child, HWND hwndInsertBehind) {
-    auto& list = parent.children;
-    list.erase(std::remove(list.begin(), list.end(), child.hwnd), list.end());
-    auto at = list.begin();
-    if (hwndInsertBehind == HWND_BOTTOM) {
-        at = list.end();
-    } else if (hwndInsertBehind != HWND_TOP) {
-        auto sibling = std::find(list.begin(), list.end(), hwndInsertBehind);
-        at = sibling == list.end() ? list.begin() : sibling + 1;
-    }
-    at = list.insert(at, child.hwnd);
-    if (!child.widget) return;
-    if (at + 1 == list.end()) {
-        if (!IsTopLevel(child)) child.widget->lower();
-    } else if (at == list.begin()) {
-        child.widget->raise();
-    } else if (Window* above = FindWindow(*(at - 1)); above && above->widget) {
-        child.widget->stackUnder(above->widget);
-    }
-}
 
 // Applies a PRESPARAMS block: entries must lie inside its byte count, a short tail is ignored.
 void ApplyPresParamBlock(Window& window, const PRESPARAMS* block) {
@@ -122,7 +103,35 @@ void FreeWindow(HWND hwnd) {
     Windows().Remove(hwnd);
 }
 
+// The plain widget of a window of a program class. On the desktop it is a window of its own
+// without decoration: only frames have borders and title bars.
+QWidget* NewWindowWidget(const Window& window, QWidget* parentWidget) {
+    if (parentWidget) return new WindowWidget(window.hwnd, parentWidget);
+    return new WindowWidget(window.hwnd, nullptr, Qt::Window | Qt::FramelessWindowHint);
+}
+
 }  // namespace
+
+void PlaceInZOrder(Window& parent, Window& child, HWND hwndInsertBehind) {
+    auto& list = parent.children;
+    list.erase(std::remove(list.begin(), list.end(), child.hwnd), list.end());
+    auto at = list.begin();
+    if (hwndInsertBehind == HWND_BOTTOM) {
+        at = list.end();
+    } else if (hwndInsertBehind != HWND_TOP) {
+        auto sibling = std::find(list.begin(), list.end(), hwndInsertBehind);
+        at = sibling == list.end() ? list.begin() : sibling + 1;
+    }
+    at = list.insert(at, child.hwnd);
+    if (!child.widget) return;
+    if (at + 1 == list.end()) {
+        if (!IsTopLevel(child)) child.widget->lower();
+    } else if (at == list.begin()) {
+        child.widget->raise();
+    } else if (Window* above = FindWindow(*(at - 1)); above && above->widget) {
+        child.widget->stackUnder(above->widget);
+    }
+}
 
 Window* FindWindow(HWND hwnd, bool allowDesktop) {
     if (hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return allowDesktop ? &PseudoWindow(hwnd) : nullptr;
@@ -233,7 +242,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     if (hwndParent != HWND_OBJECT) {
         QWidget* parentWidget = parent->widget;
         QWidget* widget = wndClass->createWidget ? wndClass->createWidget(*window, parentWidget, pCtlData)
-                                                 : new WindowWidget(hwnd, parentWidget);
+                                                 : NewWindowWidget(*window, parentWidget);
         window->widget = widget;
         if (widget) {
             widget->setProperty("tarvelo_hwnd", QVariant::fromValue<uint>(hwnd));
@@ -243,7 +252,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
             widget->setGeometry(QtGeometryOf(*window));
         }
     }
-    InsertChild(*parent, *window, hwndInsertBehind);
+    PlaceInZOrder(*parent, *window, hwndInsertBehind);
 
     CREATESTRUCT create{pPresParams, pCtlData, id, hwndInsertBehind, hwndOwner, cy, cx, y, x, flStyle,
                         pszName, pszClass, hwndParent};

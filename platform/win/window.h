@@ -132,9 +132,12 @@ QRect RectToQt(const Window& window, const RECTL& rect);
 // The screen as the desktop window sees it; (0,0) is its lower-left corner.
 LONG ScreenWidth();
 LONG ScreenHeight();
-// The frame's new PM rectangle after Qt moved or resized the top-level widget (user or window
-// manager): updates window.x/y/cx/cy from Qt's frame geometry. True when the size changed.
-bool TakeGeometryFromQt(Window& window, SIZEL* oldSize);
+// Takes what Qt did to a top-level widget (the user or the window manager moved or sized it) into
+// the window's PM rectangle. When only the decoration changed (it appears once the window manager
+// frames the window), the PM rectangle stays as the program set it and the widget must shrink
+// into it: Decoration.
+enum class QtGeometryChange { None, Moved, Sized, Decoration };
+QtGeometryChange TakeGeometryFromQt(Window& window, SIZEL* oldSize);
 
 // ---- Geometry changes (used by WinSetWindowPos and by the frame's layout) ----------------------
 

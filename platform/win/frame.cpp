@@ -1,0 +1,174 @@
+// Frame windows: WC_FRAME (standard frames and dialog frames) and WinCreateStdWindow with its
+// menu bar, icon and client.
+#include <QIcon>
+#include <QImage>
+#include <QMenuBar>
+
+#include "bsedos.h"
+#include "dos/resource_table.h"
+#include "iconfile/iconfile.h"
+#include "win/menu.h"
+#include "win/system.h"
+#include "win/window_widget.h"
+
+namespace platform::win {
+namespace {
+
+struct FrameData : ControlData {
+    ULONG flags = 0;  // FCF_*
+};
+
+ULONG FrameFlags(const Window& window) {
+    auto* data = dynamic_cast<const FrameData*>(window.control.get());
+    return data ? data->flags : 0;
+}
+
+bool HasFixedSize(const Window& window) {
+    ULONG flags = FrameFlags(window);
+    return !(flags & FCF_SIZEBORDER) && !(window.style & FS_SIZEBORDER);
+}
+
+QWidget* CreateFrameWidget(Window& window, QWidget* parent, PVOID pCtlData) {
+    auto data = std::make_unique<FrameData>();
+    if (auto* cdata = static_cast<const FRAMECDATA*>(pCtlData); cdata && cdata->cb >= sizeof(FRAMECDATA))
+        data->flags = cdata->flCreateFlags;
+    ULONG flags = data->flags;
+    window.control = std::move(data);
+    if (parent) return new WindowWidget(window.hwnd, parent);
+
+    bool dialog = (flags & FCF_DLGBORDER) || (window.style & FS_DLGBORDER);
+    Qt::WindowFlags qtFlags = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint;
+    if (flags & FCF_TITLEBAR) qtFlags |= Qt::WindowTitleHint;
+    if (flags & FCF_SYSMENU) qtFlags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (flags & FCF_MINBUTTON) qtFlags |= Qt::WindowMinimizeButtonHint;
+    if (flags & FCF_MAXBUTTON) qtFlags |= Qt::WindowMaximizeButtonHint;
+    // An owned frame stays above its owner's window.
+    QWidget* ownerWidget = nullptr;
+    if (Window* owner = FindWindow(window.owner); owner && owner->widget) ownerWidget = owner->widget->window();
+    auto* widget = new WindowWidget(window.hwnd, ownerWidget, qtFlags);
+    widget->setWindowTitle(DisplayText(window.text));
+    return widget;
+}
+
+// Menu bar along the top of the inside, client below it.
+void FormatFrame(Window& frame) {
+    HWND hwnd = frame.hwnd;
+    LONG left = frame.decoration.left();
+    LONG bottom = frame.decoration.bottom();
+    LONG width = std::max<LONG>(0, frame.cx - left - frame.decoration.right());
+    LONG top = std::max<LONG>(bottom, frame.cy - frame.decoration.top());
+    if (frame.widget && HasFixedSize(frame)) frame.widget->setFixedSize(QtGeometryOf(frame).size());
+    if (Window* menu = FindWindow(WinWindowFromID(hwnd, FID_MENU))) {
+        LONG height = 0;
+        if (menu->widget) height = std::min<LONG>(top - bottom, menu->widget->heightForWidth(width));
+        if (height < 0 && menu->widget) height = menu->widget->sizeHint().height();
+        MoveAndSize(*menu, POINTL{left, top - height}, SIZEL{width, height});
+        top -= height;
+    }
+    if (Window* client = FindWindow(WinWindowFromID(hwnd, FID_CLIENT)))
+        MoveAndSize(*client, POINTL{left, bottom}, SIZEL{width, top - bottom});
+}
+
+MRESULT SendToClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool* sent) {
+    HWND client = WinWindowFromID(hwnd, FID_CLIENT);
+    *sent = client != NULLHANDLE;
+    return client ? WinSendMsg(client, msg, mp1, mp2) : nullptr;
+}
+
+MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_SIZE:
+            if (Window* frame = FindWindow(hwnd)) FormatFrame(*frame);
+            return nullptr;
+        case WM_PAINT: {
+            RECTL rect;
+            HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rect);
+            WinFillRect(hps, &rect, CLR_PALEGRAY);
+            WinEndPaint(hps);
+            return nullptr;
+        }
+        case WM_CLOSE:
+        case WM_COMMAND:
+        case WM_INITMENU:
+        case WM_MENUSELECT:
+        case WM_MENUEND: {
+            // The client acts for the frame; without one, closing ends the program.
+            bool sent = false;
+            MRESULT result = SendToClient(hwnd, msg, mp1, mp2, &sent);
+            return sent ? result : WinDefWindowProc(hwnd, msg, mp1, mp2);
+        }
+        default:
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+// The window icon: every image of the RT_POINTER resource, decoded by the icon file reader.
+void SetFrameIcon(Window& frame, HMODULE hmod, ULONG id) {
+    size_t size = 0;
+    PVOID pb = nullptr;
+    if (!dos::QueryResourceSize(RT_POINTER, id, &size) || size > 0xFFFFFFFFu) return;
+    if (DosGetResource(hmod, RT_POINTER, id, &pb) != 0) return;
+    std::vector<DecodedImage> images;
+    DecodeIconImages(static_cast<const BYTE*>(pb), static_cast<ULONG>(size), TRUE, images);
+    DosFreeResource(pb);
+    QIcon icon;
+    for (const DecodedImage& image : images) {
+        if (image.cx <= 0 || image.cy <= 0 || image.pels.size() != static_cast<size_t>(image.cx) * image.cy) continue;
+        QImage picture(image.cx, image.cy, QImage::Format_RGB32);
+        // Decoded rows run bottom-up.
+        for (LONG y = 0; y < image.cy; ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(image.cy - 1 - y));
+            for (LONG x = 0; x < image.cx; ++x) row[x] = 0xFF000000u | image.pels[static_cast<size_t>(y) * image.cx + x];
+        }
+        icon.addPixmap(QPixmap::fromImage(picture));
+    }
+    if (!icon.isNull() && frame.widget) frame.widget->setWindowIcon(icon);
+}
+
+bool AddMenu(HWND hwndFrame, HMODULE hmod, ULONG id) {
+    size_t size = 0;
+    PVOID pb = nullptr;
+    if (!dos::QueryResourceSize(RT_MENU, id, &size)) return false;
+    if (DosGetResource(hmod, RT_MENU, id, &pb) != 0) return false;
+    std::vector<MenuItem> items;
+    bool parsed = ParseMenuTemplate(static_cast<const BYTE*>(pb), size, &items);
+    DosFreeResource(pb);
+    return parsed && CreateMenuBar(hwndFrame, items) != NULLHANDLE;
+}
+
+}  // namespace
+
+void RegisterFrameClass() { RegisterWindowClass(WC_FRAME, FrameWndProc, CS_FRAME, 0, CreateFrameWidget); }
+
+}  // namespace platform::win
+
+using namespace platform::win;
+
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                        ULONG styleClient, HMODULE hmod, ULONG idResources, PHWND phwndClient) {
+    ULONG flags = pflCreateFlags ? *pflCreateFlags : 0;
+    FRAMECDATA data{sizeof(FRAMECDATA), flags, static_cast<USHORT>(hmod), static_cast<USHORT>(idResources)};
+    HWND hwndFrame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, 0, 0, 0, 0, NULLHANDLE,
+                                     HWND_TOP, idResources, &data, nullptr);
+    if (!hwndFrame) return NULLHANDLE;
+    // A frame whose menu resource is missing or unreadable is not made.
+    if ((flags & FCF_MENU) && !AddMenu(hwndFrame, hmod, idResources)) {
+        WinDestroyWindow(hwndFrame);
+        return NULLHANDLE;
+    }
+    if (flags & FCF_ICON)
+        if (Window* frame = FindWindow(hwndFrame)) SetFrameIcon(*frame, hmod, idResources);
+    HWND hwndClient = NULLHANDLE;
+    if (pszClientClass && (IsPredefinedClass(pszClientClass) || *pszClientClass)) {
+        // The frame shows its client whatever style the client was given.
+        hwndClient = WinCreateWindow(hwndFrame, pszClientClass, nullptr, styleClient | WS_VISIBLE, 0, 0, 0, 0,
+                                     hwndFrame, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr);
+        if (!hwndClient) {
+            WinDestroyWindow(hwndFrame);
+            return NULLHANDLE;
+        }
+    }
+    if (phwndClient) *phwndClient = hwndClient;
+    if (flStyle & WS_VISIBLE) WinShowWindow(hwndFrame, TRUE);
+    return hwndFrame;
+}

@@ -1,0 +1,70 @@
+// Window position, size, z-order, showing and activation.
+#include "win/system.h"
+
+namespace platform::win {
+namespace {
+
+void PlaceChildWidgets(const Window& window) {
+    for (HWND hwnd : window.children)
+        if (Window* child = FindWindow(hwnd); child && child->widget) child->widget->setGeometry(QtGeometryOf(*child));
+}
+
+}  // namespace
+
+void AfterSizeChange(Window& window, SIZEL oldSize) {
+    HWND hwnd = window.hwnd;
+    PlaceChildWidgets(window);
+    ResizeBackingImage(window);
+    if (window.wndClass && (window.wndClass->style & CS_SIZEREDRAW)) {
+        Invalidate(window, nullptr);
+    } else {
+        // The contents stay anchored at the lower-left corner; what grew at the right and the top is new.
+        RECTL right{oldSize.cx, 0, window.cx, window.cy};
+        RECTL top{0, oldSize.cy, window.cx, window.cy};
+        Invalidate(window, &right);
+        Invalidate(window, &top);
+    }
+    MarkEraseBackground(window);
+    SyncWidgetVisibility(window);
+    WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(oldSize.cx, oldSize.cy), MPFROM2SHORT(window.cx, window.cy));
+}
+
+void MoveAndSize(Window& window, std::optional<POINTL> position, std::optional<SIZEL> size) {
+    SIZEL oldSize{window.cx, window.cy};
+    if (position) {
+        window.x = position->x;
+        window.y = position->y;
+    }
+    if (size) {
+        window.cx = std::max<LONG>(size->cx, 0);
+        window.cy = std::max<LONG>(size->cy, 0);
+    }
+    if (window.widget) window.widget->setGeometry(QtGeometryOf(window));
+    if (window.cx != oldSize.cx || window.cy != oldSize.cy) AfterSizeChange(window, oldSize);
+    else SyncWidgetVisibility(window);
+}
+
+}  // namespace platform::win
+
+using namespace platform::win;
+
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl) {
+    Window* window = FindWindow(hwnd);
+    if (!window) return FALSE;
+    std::optional<POINTL> position;
+    std::optional<SIZEL> size;
+    if (fl & SWP_MOVE) position = POINTL{x, y};
+    if (fl & SWP_SIZE) size = SIZEL{cx, cy};
+    if (position || size) MoveAndSize(*window, position, size);
+    if (!(window = FindWindow(hwnd))) return TRUE;
+    if (fl & SWP_ZORDER)
+        if (Window* parent = FindWindow(window->parent, true)) PlaceInZOrder(*parent, *window, hwndInsertBehind);
+    if (fl & SWP_SHOW) WinShowWindow(hwnd, TRUE);
+    if (fl & SWP_HIDE) WinShowWindow(hwnd, FALSE);
+    if (!(window = FindWindow(hwnd))) return TRUE;
+    if ((fl & SWP_ACTIVATE) && window->widget) {
+        window->widget->raise();
+        window->widget->activateWindow();
+    }
+    return TRUE;
+}

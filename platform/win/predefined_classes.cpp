@@ -1,0 +1,15 @@
+// The classes the window system provides. Each control registers its own WC_* class here.
+#include "win/controls.h"
+#include "win/menu.h"
+#include "win/system.h"
+
+namespace platform::win {
+
+void RegisterPredefinedClasses() {
+    RegisterFrameClass();
+    RegisterMenuClass();
+    RegisterStaticClass();
+    RegisterButtonClass();
+}
+
+}  // namespace platform::win

@@ -1,0 +1,54 @@
+// What tests may do with the window system: real input through Qt's event path at points given in
+// PM coordinates, running the loop until idle, steps run from inside a modal loop, and pels.
+#ifndef TARVELO_PLATFORM_WIN_TESTING_H
+#define TARVELO_PLATFORM_WIN_TESTING_H
+
+#include <Qt>
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "os2def.h"
+
+namespace platform::win::testing {
+
+// Mouse input at `point` of `hwnd` (its own PM coordinates), delivered to the top-level Qt window
+// so that Qt picks the widget under the point, as for a person's click. Button 1 is the left
+// button, 2 the right one.
+void Click(HWND hwnd, POINTL point, int button = 1, Qt::KeyboardModifiers modifiers = {});
+void DoubleClick(HWND hwnd, POINTL point, int button = 1);
+void MoveMouse(HWND hwnd, POINTL point);
+
+// Keys to the window that has the focus (WinQueryFocus), through the active Qt window.
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+void TypeText(std::string_view text);
+
+// Processes Qt events and dispatches queued messages until neither has anything left. WM_QUIT
+// stays queued (see IsQuitQueued), so a following WinGetMsg still ends on it.
+void RunUntilIdle();
+bool IsQuitQueued();
+
+// Steps that WinGetMsg runs one by one whenever the program's loop (or a modal dialog's) is idle:
+// the way to drive a modal dialog from inside its own loop.
+void RunWhenIdle(std::vector<std::function<void()>> steps);
+size_t PendingSteps();
+
+// Pels as 0x00RRGGBB, bottom row first: pels[y * cx + x] is the pel at PM (x, y).
+struct Pels {
+    LONG cx = 0;
+    LONG cy = 0;
+    std::vector<uint32_t> pels;
+    uint32_t At(LONG x, LONG y) const { return pels[static_cast<size_t>(y) * cx + x]; }
+};
+// The window's backing image (what WM_PAINT and WinGetPS drew).
+Pels GrabBackingImage(HWND hwnd);
+// What Qt shows for the window's widget, children included (controls paint themselves).
+Pels GrabWidget(HWND hwnd);
+
+size_t LiveWindows();
+
+}  // namespace platform::win::testing
+
+#endif

@@ -1,0 +1,93 @@
+#include "win/window_widget.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+
+#include "win/system.h"
+
+namespace platform::win {
+
+WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), hwnd_(hwnd) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    // The backing image covers every pel; Qt need not clear the widget first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) { PaintWindow(hwnd_, this, event->rect()); }
+
+void WindowWidget::PostMouse(QMouseEvent* event, ULONG msgButton1, ULONG msgButton2, ULONG msgButton3) {
+    Window* window = FindWindow(hwnd_);
+    if (!window) return;
+    ULONG msg = 0;
+    switch (event->button()) {
+        case Qt::LeftButton: msg = msgButton1; break;
+        case Qt::RightButton: msg = msgButton2; break;
+        case Qt::MiddleButton: msg = msgButton3; break;
+        default: return;
+    }
+    POINTL point = PointFromQt(*window, event->position().toPoint());
+    WinPostMsg(hwnd_, msg, MPFROM2SHORT(point.x, point.y), MPFROM2SHORT(0, KeyboardFlagsFromQt(event->modifiers())));
+    event->accept();
+}
+
+void WindowWidget::mousePressEvent(QMouseEvent* event) {
+    PostMouse(event, WM_BUTTON1DOWN, WM_BUTTON2DOWN, WM_BUTTON3DOWN);
+}
+
+void WindowWidget::mouseReleaseEvent(QMouseEvent* event) { PostMouse(event, WM_BUTTON1UP, WM_BUTTON2UP, WM_BUTTON3UP); }
+
+void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    PostMouse(event, WM_BUTTON1DBLCLK, WM_BUTTON2DBLCLK, WM_BUTTON3DBLCLK);
+}
+
+void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
+    Window* window = FindWindow(hwnd_);
+    if (!window) return;
+    POINTL point = PointFromQt(*window, event->position().toPoint());
+    WinPostMsg(hwnd_, WM_MOUSEMOVE, MPFROM2SHORT(point.x, point.y),
+               MPFROM2SHORT(0, KeyboardFlagsFromQt(event->modifiers())));
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* event) {
+    MPARAM mp1, mp2;
+    CharParamsFromKeyEvent(*event, &mp1, &mp2);
+    WinPostMsg(hwnd_, WM_CHAR, mp1, mp2);
+}
+
+void WindowWidget::keyReleaseEvent(QKeyEvent* event) {
+    MPARAM mp1, mp2;
+    CharParamsFromKeyEvent(*event, &mp1, &mp2);
+    WinPostMsg(hwnd_, WM_CHAR, mp1, mp2);
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+    // The window procedure decides; its default posts WM_QUIT.
+    event->ignore();
+    if (FindWindow(hwnd_)) WinPostMsg(hwnd_, WM_CLOSE, nullptr, nullptr);
+}
+
+void WindowWidget::TakeGeometry() {
+    Window* window = FindWindow(hwnd_);
+    if (!window || !IsTopLevel(*window)) return;
+    SIZEL oldSize;
+    switch (TakeGeometryFromQt(*window, &oldSize)) {
+        case QtGeometryChange::Sized: AfterSizeChange(*window, oldSize); break;
+        case QtGeometryChange::Decoration:
+            // The inside got smaller; the frame lays its children out again in the same rectangle.
+            setGeometry(QtGeometryOf(*window));
+            AfterSizeChange(*window, oldSize);
+            break;
+        default: break;
+    }
+}
+
+void WindowWidget::resizeEvent(QResizeEvent*) { TakeGeometry(); }
+
+void WindowWidget::moveEvent(QMoveEvent*) { TakeGeometry(); }
+
+bool WindowWidget::focusNextPrevChild(bool) { return false; }
+
+}  // namespace platform::win

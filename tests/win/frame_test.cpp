@@ -1,0 +1,241 @@
+// Frames: closing from the window manager, the menu bar from RT_MENU, placement in desktop
+// coordinates; dialog units and presentation parameters; pointers.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include "dos/resource_table.h"
+#include "win/menu.h"
+#include "win/window.h"
+#include "win_fixture.h"
+
+namespace wintest {
+namespace {
+
+using platform::win::testing::RunUntilIdle;
+
+// Little-endian menu template bytes.
+class MenuBuilder {
+public:
+    MenuBuilder& Item(USHORT style, USHORT id, const char* text, const std::vector<BYTE>& submenu = {}) {
+        Put16(style);
+        Put16(0);
+        Put16(id);
+        if (style & MIS_TEXT) items_.insert(items_.end(), text, text + std::strlen(text) + 1);
+        items_.insert(items_.end(), submenu.begin(), submenu.end());
+        ++count_;
+        return *this;
+    }
+    std::vector<BYTE> Bytes() const {
+        std::vector<BYTE> out;
+        ULONG cb = static_cast<ULONG>(10 + items_.size());
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(cb >> (8 * i)));
+        out.insert(out.end(), {0x52, 0x03, 0, 0, static_cast<BYTE>(count_), static_cast<BYTE>(count_ >> 8)});
+        out.insert(out.end(), items_.begin(), items_.end());
+        return out;
+    }
+
+private:
+    void Put16(USHORT v) {
+        items_.push_back(static_cast<BYTE>(v));
+        items_.push_back(static_cast<BYTE>(v >> 8));
+    }
+    std::vector<BYTE> items_;
+    USHORT count_ = 0;
+};
+
+std::vector<BYTE> FileMenu() {
+    return MenuBuilder()
+        .Item(MIS_TEXT | MIS_SUBMENU, 1, "~File", MenuBuilder().Item(MIS_TEXT, 257, "~Open...").Bytes())
+        .Bytes();
+}
+
+constexpr ULONG kMenuId = 901;
+
+void RegisterMenuOnce() {
+    static const std::vector<BYTE> bytes = FileMenu();
+    static const platform::dos::ResourceEntry entry{RT_MENU, kMenuId, bytes.data(), bytes.size()};
+    static const bool registered = (platform::dos::RegisterResources(&entry, 1), true);
+    (void)registered;
+}
+
+TEST(MenuTemplate, ReadsNestedItemsAndRejectsWhatDoesNotFit) {
+    std::vector<BYTE> good = FileMenu();
+    std::vector<platform::win::MenuItem> items;
+    ASSERT_TRUE(platform::win::ParseMenuTemplate(good.data(), good.size(), &items));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, "~File");
+    EXPECT_EQ(items[0].id, 1);
+    ASSERT_EQ(items[0].submenu.size(), 1u);
+    EXPECT_EQ(items[0].submenu[0].text, "~Open...");
+    EXPECT_EQ(items[0].submenu[0].id, 257);
+
+    std::vector<BYTE> unterminated = MenuBuilder().Item(MIS_TEXT, 2, "x").Bytes();
+    unterminated.pop_back();  // drop the text's zero
+    unterminated[0] = static_cast<BYTE>(unterminated.size());
+    std::vector<BYTE> nestedTooLong = good;
+    nestedTooLong[22] = 0xFF;  // the submenu's cb
+    std::vector<BYTE> tooManyItems = good;
+    tooManyItems[8] = 2;
+    std::vector<BYTE> deep = MenuBuilder().Item(MIS_TEXT, 9, "leaf").Bytes();
+    for (int i = 0; i < 12; ++i) deep = MenuBuilder().Item(MIS_SUBMENU, 9, "", deep).Bytes();
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        size_t size;
+    };
+    const Case bad[] = {
+        {"header cut", good, 9},
+        {"cb beyond the buffer", good, good.size() - 1},
+        {"text without zero", unterminated, unterminated.size()},
+        {"submenu longer than its parent", nestedTooLong, nestedTooLong.size()},
+        {"more items than bytes", tooManyItems, tooManyItems.size()},
+        {"nested too deep", deep, deep.size()},
+    };
+    for (const Case& c : bad) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(platform::win::ParseMenuTemplate(c.bytes.data(), c.size, &items));
+    }
+}
+
+class FrameTest : public WinTest {
+protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        RegisterMenuOnce();
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON;
+        frame_ = Keep(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kRecorderClass, "Tarvelo", 0, NULLHANDLE,
+                                         kMenuId, &client_));
+        ASSERT_NE(frame_, NULLHANDLE);
+        WinSetWindowPos(frame_, HWND_TOP, 10, 31, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+        RunUntilIdle();
+    }
+
+    QWidget* WidgetOf(HWND hwnd) { return platform::win::FindWindow(hwnd)->widget; }
+
+    HWND frame_ = NULLHANDLE;
+    HWND client_ = NULLHANDLE;
+};
+
+TEST_F(FrameTest, ClosingFromTheWindowManagerReachesTheClientAndQuits) {
+    Log().clear();
+    WidgetOf(frame_)->close();
+    RunUntilIdle();
+    EXPECT_EQ(Only(WM_CLOSE), (std::vector<Received>{{client_, WM_CLOSE, 0, 0}}));
+    EXPECT_TRUE(platform::win::testing::IsQuitQueued());
+    EXPECT_TRUE(WinIsWindow(hab_, frame_));
+    EXPECT_TRUE(WidgetOf(frame_)->isVisible());
+}
+
+TEST_F(FrameTest, TitleClientAndPlacementInDesktopCoordinates) {
+    QWidget* widget = WidgetOf(frame_);
+    EXPECT_EQ(widget->windowTitle(), "Tarvelo");
+    WinSetWindowText(frame_, "Tarvelo - A.ICO");
+    EXPECT_EQ(widget->windowTitle(), "Tarvelo - A.ICO");
+    RECTL desktop;
+    WinQueryWindowRect(HWND_DESKTOP, &desktop);
+    QRect frame = widget->frameGeometry();
+    EXPECT_EQ(frame.left(), 10);
+    EXPECT_EQ(frame.bottom() + 1, desktop.yTop - 31);  // lower-left corner 31 pels above the bottom
+    EXPECT_EQ(frame.width(), 400);
+    EXPECT_EQ(frame.height(), 300);
+    // The client fills the inside of the frame (less the window manager's decoration) below the menu bar.
+    HWND menu = WinWindowFromID(frame_, FID_MENU);
+    ASSERT_NE(menu, NULLHANDLE);
+    RECTL client, bar;
+    WinQueryWindowRect(client_, &client);
+    WinQueryWindowRect(menu, &bar);
+    EXPECT_EQ(client.xRight, widget->width());
+    EXPECT_GT(bar.yTop, 0);
+    EXPECT_EQ(client.yTop + bar.yTop, widget->height());
+    EXPECT_EQ(WinQueryWindow(client_, QW_PARENT), frame_);
+}
+
+TEST_F(FrameTest, MenuCommandsAndInitMenuReachTheClient) {
+    auto* bar = qobject_cast<QMenuBar*>(WidgetOf(WinWindowFromID(frame_, FID_MENU)));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->actions().size(), 1);
+    QAction* file = bar->actions()[0];
+    EXPECT_EQ(file->text(), "&File");
+    QMenu* submenu = file->menu();
+    ASSERT_NE(submenu, nullptr);
+    ASSERT_EQ(submenu->actions().size(), 1);
+    QAction* open = submenu->actions()[0];
+    EXPECT_EQ(open->text(), "&Open...");
+    Log().clear();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+    RunUntilIdle();
+    ASSERT_TRUE(submenu->isVisible());
+    QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(open).center());
+    RunUntilIdle();
+    std::vector<Received> expected = {{client_, WM_INITMENU, 1, LONGFROMMP(MPFROMHWND(WinWindowFromID(frame_, FID_MENU)))},
+                                      {client_, WM_COMMAND, 257, MAKEULONG(CMDSRC_MENU, TRUE)}};
+    std::vector<Received> menuMessages;
+    for (const Received& r : Log())
+        if (r.msg == WM_INITMENU || r.msg == WM_COMMAND) menuMessages.push_back(r);
+    EXPECT_EQ(menuMessages, expected);
+}
+
+TEST_F(WinTest, FrameWithoutItsMenuResourceIsNotMade) {
+    ULONG flags = FCF_TITLEBAR | FCF_MENU;
+    HWND client = 1;
+    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kRecorderClass, "x", 0, NULLHANDLE, 4711, &client),
+              NULLHANDLE);
+    EXPECT_EQ(platform::win::testing::LiveWindows(), windowsBefore_);
+    EXPECT_TRUE(Only(WM_CREATE).empty());
+}
+
+TEST_F(WinTest, DialogUnitsFollowTheInheritedFont) {
+    HWND top = CreateTopLevel();
+    HWND child = WinCreateWindow(top, kRecorderClass, "", WS_VISIBLE, 0, 0, 10, 10, top, HWND_TOP, 7, 0, 0);
+    const char font[] = "8.Helv";
+    ASSERT_TRUE(WinSetPresParam(top, PP_FONTNAMESIZE, sizeof font, const_cast<char*>(font)));
+    QFont helv("Helvetica");
+    helv.setPointSize(8);
+    QFontMetrics metrics(helv);
+    POINTL points[2] = {{4, 8}, {-8, 16}};
+    ASSERT_TRUE(WinMapDlgPoints(child, points, 2, TRUE));
+    EXPECT_EQ(points[0].x, metrics.averageCharWidth());
+    EXPECT_EQ(points[0].y, metrics.height());
+    EXPECT_EQ(points[1].x, -2 * metrics.averageCharWidth());
+    EXPECT_EQ(points[1].y, 2 * metrics.height());
+    ASSERT_TRUE(WinMapDlgPoints(child, points, 2, FALSE));
+    EXPECT_EQ(points[1].x, -8);
+    EXPECT_EQ(points[1].y, 16);
+
+    QFontMetrics system(QApplication::font());
+    POINTL desktop{40, 80};
+    WinMapDlgPoints(HWND_DESKTOP, &desktop, 1, TRUE);
+    EXPECT_EQ(desktop.x, 10 * system.averageCharWidth());
+    EXPECT_EQ(desktop.y, 10 * system.height());
+
+    char value[16] = {};
+    ULONG id = 0;
+    EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &id, sizeof value, value, 0), sizeof font);
+    EXPECT_STREQ(value, "8.Helv");
+    EXPECT_EQ(id, ULONG{PP_FONTNAMESIZE});
+    EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, &id, sizeof value, value, QPF_NOINHERIT), 0u);
+}
+
+TEST_F(WinTest, SystemPointersSetTheApplicationCursor) {
+    HPOINTER wait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
+    HPOINTER arrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+    ASSERT_NE(wait, NULLHANDLE);
+    ASSERT_NE(arrow, NULLHANDLE);
+    EXPECT_NE(wait, arrow);
+    EXPECT_EQ(WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE), wait);
+    ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, wait));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), wait);
+    ASSERT_TRUE(WinSetPointer(HWND_DESKTOP, arrow));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrow);
+    EXPECT_FALSE(WinSetPointer(HWND_DESKTOP, wait ^ 0x00010000));  // a stale generation
+    EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrow);
+}
+
+}  // namespace
+}  // namespace wintest
