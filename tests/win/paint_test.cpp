@@ -114,5 +114,16 @@ TEST_F(PaintTest, WindowPsDrawsOntoTheScreenAfterRelease) {
     EXPECT_FALSE(WinReleasePS(hps));
 }
 
+TEST_F(PaintTest, NoPaintWhileUpdateIsOffUntilShown) {
+    ASSERT_TRUE(WinEnableWindowUpdate(client_, FALSE));
+    updates_.clear();
+    WinInvalidateRect(client_, nullptr, FALSE);
+    RunUntilIdle();
+    EXPECT_TRUE(updates_.empty());
+    WinShowWindow(client_, TRUE);
+    RunUntilIdle();
+    EXPECT_EQ(updates_.size(), 1u);
+}
+
 }  // namespace
 }  // namespace wintest
