@@ -172,7 +172,7 @@ void WriteImageHeaders(PBYTE p, const WINIMAGE& img, BOOL fIcon, ULONG offBits) 
     WriteUShort(pc + 26, img.cPlanes);
     WriteUShort(pc + 28, img.cBitCount);
     WriteULong(pc + 50, img.cColors);
-    std::memcpy(pc + CB_FILEHEADER2, img.pbPalette, 4 * (size_t)img.cPaletteEntries);
+    if (img.cPaletteEntries) std::memcpy(pc + CB_FILEHEADER2, img.pbPalette, 4 * (size_t)img.cPaletteEntries);
 }
 
 // Where alpha is below 128 the pel is transparent: AND 1 and colour 0; elsewhere AND 0 and the

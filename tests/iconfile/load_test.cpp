@@ -1,0 +1,508 @@
+// LoadIconFile: every layout, the colour-type rule, the array walk, the flags, what a failed or an
+// empty load leaves behind, the Windows variants, hostile files and leaks.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "dos/temp_dir.h"
+#include "gpi/gpi_testing.h"
+#include "iconfile/iconfile.h"
+#include "support/icon_builder.h"
+
+using fixture::Bytes;
+using fixture::Os2;
+using fixture::Os2Image;
+using fixture::RowBytes;
+using fixture::WinFile;
+using fixture::WinImage;
+
+namespace {
+
+namespace gt = platform::gpi::testing;
+constexpr uint16_t kIcon = 1, kCursor = 2;
+
+class LoadIconFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (hab == NULLHANDLE) hab = WinInitialize(0);
+        bitmaps_ = gt::LiveBitmaps();
+    }
+    void TearDown() override {
+        ReleaseIconFile();
+        EXPECT_EQ(gt::LiveBitmaps(), bitmaps_);
+    }
+
+    std::string Write(const std::string& name, const Bytes& bytes) {
+        dir_.WriteFile(name, fixture::AsString(bytes));
+        return dir_ / name;
+    }
+    void Load(const Bytes& bytes, BOOL fIconFile) {
+        PBYTE pb = static_cast<PBYTE>(std::malloc(bytes.size() ? bytes.size() : 1));
+        std::memcpy(pb, bytes.data(), bytes.size());
+        LoadIconBuffer(pb, static_cast<ULONG>(bytes.size()), fIconFile);
+    }
+    DecodedImage Pels(LONG i) {
+        DecodedImage image;
+        EXPECT_TRUE(QueryImagePels(i, image));
+        return image;
+    }
+
+    TempDir dir_;
+    size_t bitmaps_ = 0;
+};
+
+// What an OS/2 image looks like over white, worked out from its bits.
+std::vector<uint32_t> Expected(Os2 v, const Os2Image& img, bool colour) {
+    const Bytes mask = img.Mask(), bits = img.Colours(), table = fixture::detail::ColourTable(img);
+    std::vector<uint32_t> pels;
+    for (uint32_t y = 0; y < img.cy; ++y) {
+        for (uint32_t x = 0; x < img.cx; ++x) {
+            auto bit = [&](uint32_t row) { return (mask[row * RowBytes(img.cx, 1) + x / 8] >> (7 - x % 8)) & 1; };
+            uint32_t c = 0;
+            if (colour) {
+                const uint32_t n = img.colourBitCount;
+                const uint8_t* row = &bits[y * RowBytes(img.cx, n)];
+                if (n == 24) {
+                    c = (row[3 * x + 2] << 16) | (row[3 * x + 1] << 8) | row[3 * x];
+                } else {
+                    const uint32_t index = (row[x * n / 8] >> (8 - n - (x * n) % 8)) & ((1u << n) - 1);
+                    const uint8_t* e = &table[4 * index];
+                    c = (e[2] << 16) | (e[1] << 8) | e[0];
+                }
+            }
+            pels.push_back(((bit(y) ? 0xFFFFFFu : 0) | c) ^ (bit(y + img.cy) ? 0xFFFFFFu : 0));
+        }
+    }
+    (void)v;
+    return pels;
+}
+
+Os2Image Colour(uint16_t type, uint16_t bits, uint32_t cx, uint32_t cy, uint32_t seed) {
+    Os2Image img;
+    img.type = type;
+    img.colourBitCount = bits;
+    img.cx = cx;
+    img.cy = cy;
+    img.seed = seed;
+    return img;
+}
+
+Os2Image Mono(uint16_t type, uint32_t cx, uint32_t cy, uint32_t seed) { return Colour(type, 0, cx, cy, seed); }
+
+TEST_F(LoadIconFileTest, EachOS2LayoutLoadsItsImagesWithTheColourTypeOfTheName) {
+    struct Case {
+        const char* name;
+        Os2 v;
+        std::vector<Os2Image> images;
+        bool array;
+        BOOL fIconFile;
+        std::vector<bool> colour;  // per image, as the reader takes it
+    };
+    const Case cases[] = {
+        {"1.x mono pointer", Os2::V1, {Mono(BFT_POINTER, 32, 32, 1)}, false, FALSE, {false}},
+        {"1.x colour pointer", Os2::V1, {Colour(BFT_COLORPOINTER, 4, 32, 32, 2)}, false, FALSE, {true}},
+        {"2.x colour icon", Os2::V2, {Colour(BFT_COLORICON, 8, 20, 10, 3)}, false, TRUE, {true}},
+        {"2.x colour icon as a pointer", Os2::V2, {Colour(BFT_COLORICON, 8, 20, 10, 3)}, false, FALSE, {false}},
+        {"2.x colour pointer as an icon", Os2::V2, {Colour(BFT_COLORPOINTER, 4, 16, 16, 4)}, false, TRUE, {false}},
+        {"2.x true colour icon", Os2::V2, {Colour(BFT_COLORICON, 24, 5, 3, 5)}, false, TRUE, {true}},
+        {"1.x array",
+         Os2::V1,
+         {Colour(BFT_COLORPOINTER, 4, 32, 32, 6), Mono(BFT_POINTER, 16, 16, 7), Colour(BFT_COLORPOINTER, 8, 8, 8, 8)},
+         true,
+         FALSE,
+         {true, false, true}},
+        {"2.x array mixing CI and IC",
+         Os2::V2,
+         {Colour(BFT_COLORICON, 8, 32, 32, 9), Mono(BFT_ICON, 32, 32, 10), Colour(BFT_COLORICON, 4, 16, 16, 11)},
+         true,
+         TRUE,
+         {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = c.array ? fixture::Os2Array(c.v, c.images) : fixture::Os2Single(c.v, c.images[0]);
+        LoadIconFile(Write("x", file).c_str(), c.fIconFile);
+        ASSERT_EQ(cImages, static_cast<LONG>(c.images.size()));
+        EXPECT_EQ(fOS2v2Format, c.v == Os2::V2);
+        EXPECT_FALSE(fWinFormat);
+        ASSERT_NE(pbFile, nullptr);
+        EXPECT_EQ(std::memcmp(pbFile, file.data(), file.size()), 0);
+        for (LONG i = 0; i < cImages; ++i) {
+            SCOPED_TRACE(i);
+            const Os2Image& img = c.images[i];
+            EXPECT_EQ(aImages[i].hbmColor != NULLHANDLE, c.colour[i]);
+            const DecodedImage image = Pels(i);
+            EXPECT_EQ(image.cx, static_cast<LONG>(img.cx));
+            EXPECT_EQ(image.cy, static_cast<LONG>(img.cy)) << "a mono image is half its mask high";
+            EXPECT_EQ(image.pels, Expected(c.v, img, c.colour[i]));
+        }
+        for (LONG i = cImages; i < MAX_IMAGES; ++i) {
+            static const IMAGEENTRY zero{};
+            EXPECT_EQ(std::memcmp(&aImages[i], &zero, sizeof zero), 0) << "entry " << i;
+        }
+    }
+}
+
+TEST_F(LoadIconFileTest, AnArrayStopsAfter32ImagesAlsoWhenItsChainLoops) {
+    std::vector<Os2Image> forty(40, Mono(BFT_ICON, 8, 8, 1));
+    Load(fixture::Os2Array(Os2::V2, forty), TRUE);
+    EXPECT_EQ(cImages, 32);
+
+    // 1.x mono elements are 46 bytes long; the third leads back to the second.
+    const std::vector<Os2Image> three = {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 16, 16, 2), Mono(BFT_ICON, 24, 24, 3)};
+    Load(fixture::Os2Array(Os2::V1, three, {46, 92, 46}), TRUE);
+    ASSERT_EQ(cImages, 32);
+    EXPECT_EQ(aImages[0].cx, 8);
+    EXPECT_EQ(aImages[30].cx, 24);
+    EXPECT_EQ(aImages[31].cx, 16);
+}
+
+TEST_F(LoadIconFileTest, TheFlagsFollowTheBranchWhetherOrNotAnImageIsMade) {
+    Bytes bm26 = fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1));
+    fixture::Set32(bm26, 0, 0x4d42 | (26u << 16));  // "BM", cbSize 26
+    Bytes bm78 = fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1));
+    bm78[0] = 'B';
+    bm78[1] = 'M';
+    Os2Image twelve = Mono(BFT_ICON, 8, 8, 1);
+    twelve.maskCbFix = 12;
+    Os2Image sixtyFour = Mono(BFT_ICON, 8, 8, 1);
+    sixtyFour.maskCbFix = 64;
+    WinImage win;
+    struct Case {
+        const char* name;
+        Bytes file;
+        LONG images;
+        BOOL os2v2, win;
+    } cases[] = {
+        {"1.x", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1)), 1, FALSE, FALSE},
+        {"2.x", fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1)), 1, TRUE, FALSE},
+        {"Windows", WinFile(kIcon, {win}), 1, TRUE, TRUE},
+        {"1.x bitmap", bm26, 0, FALSE, FALSE},
+        {"2.x bitmap", bm78, 0, TRUE, FALSE},
+        {"2.x with cbFix 12", fixture::Os2Single(Os2::V2, twelve), 0, TRUE, FALSE},
+        {"1.x with cbFix 64", fixture::Os2Single(Os2::V1, sixtyFour), 0, FALSE, FALSE},
+        {"Windows without entries", WinFile(kIcon, {}), 0, TRUE, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fOS2v2Format = !c.os2v2;
+        fWinFormat = !c.win;
+        Load(c.file, TRUE);
+        EXPECT_EQ(cImages, c.images);
+        EXPECT_EQ(fOS2v2Format, c.os2v2);
+        EXPECT_EQ(fWinFormat, c.win);
+    }
+}
+
+// Some old OS/2 tools put the file's length where the header's size belongs.
+TEST_F(LoadIconFileTest, ASizeFieldHoldingTheFileLengthStillReadsAsOS2) {
+    auto withLength = [](Bytes b) {
+        fixture::Set32(b, 2, static_cast<uint32_t>(b.size()));
+        return b;
+    };
+    Os2Image odd = Mono(BFT_ICON, 8, 8, 1);
+    odd.maskCbFix = 99;
+    struct Case {
+        const char* name;
+        Bytes file;
+        LONG images;
+        BOOL os2v2, win;
+    } cases[] = {
+        {"1.x pointer", withLength(fixture::Os2Single(Os2::V1, Mono(BFT_POINTER, 32, 32, 1))), 1, FALSE, FALSE},
+        {"2.x icon", withLength(fixture::Os2Single(Os2::V2, Colour(BFT_COLORICON, 4, 32, 32, 2))), 1, TRUE, FALSE},
+        {"1.x array",
+         withLength(fixture::Os2Array(Os2::V1, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 16, 16, 2)})),
+         2, FALSE, FALSE},
+        {"cbFix 99", withLength(fixture::Os2Single(Os2::V2, odd)), 0, TRUE, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(fixture::Get32(&c.file[2]), 26u);
+        Load(c.file, TRUE);
+        EXPECT_EQ(cImages, c.images);
+        EXPECT_EQ(fOS2v2Format, c.os2v2);
+        EXPECT_EQ(fWinFormat, c.win);
+    }
+}
+
+TEST_F(LoadIconFileTest, AFileThatCannotBeReadChangesNothing) {
+    LoadIconFile(Write("good.ico", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1))).c_str(), TRUE);
+    ASSERT_EQ(cImages, 1);
+    const IMAGEENTRY before = aImages[0];
+    const PBYTE pbBefore = pbFile;
+
+    dir_.MakeDir("folder.ico");
+    const std::string big = dir_ / "big.ico";
+    dir_.WriteFile("big.ico", "");
+    ASSERT_EQ(truncate(big.c_str(), 65 << 20), 0);  // sparse: larger than any icon file is read
+    for (const std::string& name : {dir_ / "missing.ico", dir_ / "folder.ico", big}) {
+        SCOPED_TRACE(name);
+        LoadIconFile(name.c_str(), TRUE);
+        EXPECT_EQ(cImages, 1);
+        EXPECT_EQ(std::memcmp(&aImages[0], &before, sizeof before), 0);
+        EXPECT_EQ(pbFile, pbBefore);
+        EXPECT_FALSE(fOS2v2Format);
+        EXPECT_FALSE(fWinFormat);
+    }
+
+    // Relative to the current directory, as the Open dialog leaves it.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    Write("two.ico", fixture::Os2Array(Os2::V2, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 8, 8, 2)}));
+    LoadIconFile("two.ico", TRUE);
+    EXPECT_EQ(cImages, 2);
+    EXPECT_TRUE(fOS2v2Format);
+    ASSERT_EQ(chdir(cwd), 0);
+}
+
+TEST_F(LoadIconFileTest, AFileReadButWithoutImagesEmptiesTheTable) {
+    Load(fixture::Os2Array(Os2::V2, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 8, 8, 2)}), TRUE);
+    ASSERT_EQ(cImages, 2);
+    Bytes bm = fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1));
+    bm[0] = 'B';
+    bm[1] = 'M';
+    LoadIconFile(Write("bm.ico", bm).c_str(), TRUE);
+    EXPECT_EQ(cImages, 0);
+    EXPECT_EQ(gt::LiveBitmaps(), bitmaps_);
+    ASSERT_NE(pbFile, nullptr);
+    EXPECT_EQ(std::memcmp(pbFile, bm.data(), bm.size()), 0) << "the new buffer";
+}
+
+// The pels of image i of a Windows file.
+std::vector<uint32_t> WinPels(const Bytes& file, BOOL fIconFile, LONG i) {
+    std::vector<DecodedImage> images;
+    DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), fIconFile, images);
+    return static_cast<LONG>(images.size()) > i ? images[i].pels : std::vector<uint32_t>{};
+}
+
+TEST_F(LoadIconFileTest, WindowsImagesLookTheSameWhateverBiSizeImageHolds) {
+    WinImage img;
+    img.bitCount = 4;
+    const std::vector<uint32_t> expected = WinPels(WinFile(kIcon, {img}), TRUE, 0);
+    ASSERT_EQ(expected.size(), 32u * 32);
+    for (uint32_t s : {0u, img.XorSize()}) {
+        WinImage variant = img;
+        variant.sizeImage = s;
+        EXPECT_EQ(WinPels(WinFile(kIcon, {variant}), TRUE, 0), expected) << s;
+    }
+}
+
+// A 2 x 2 picture: alpha 0, 127 (transparent), 128, 255 (opaque), in a row pair.
+const uint8_t kAlphas[4] = {0, 127, 128, 255};
+const uint32_t kColours[4] = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
+
+TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreDrawnByAlpha) {
+    WinImage img;
+    img.cx = img.cy = 2;
+    img.bitCount = 32;
+    Bytes pels;
+    for (int i = 0; i < 4; ++i) {
+        fixture::Put32(pels, kColours[i]);
+        pels.back() = kAlphas[i];
+    }
+    img.xorBits = pels;
+    // AND bits saying the opposite of alpha: opaque where alpha is 0 and 127, transparent elsewhere.
+    img.andBits = Bytes{0x00, 0, 0, 0, 0xC0, 0, 0, 0};
+    const std::vector<uint32_t> expected = {0xFFFFFF, 0xFFFFFF, kColours[2], kColours[3]};
+    EXPECT_EQ(WinPels(WinFile(kIcon, {img}), TRUE, 0), expected);
+
+    for (int i = 0; i < 4; ++i) pels[4 * i + 3] = 0;
+    img.xorBits = pels;
+    // No alpha at all: the AND mask stands, in the upper (XOR) half, as for every converted image.
+    const std::vector<uint32_t> byMask = {kColours[0], kColours[1], kColours[2] ^ 0xFFFFFF, kColours[3] ^ 0xFFFFFF};
+    EXPECT_EQ(WinPels(WinFile(kIcon, {img}), TRUE, 0), byMask);
+}
+
+TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsDrawnByAlpha) {
+    WinImage png;
+    png.cx = png.cy = 2;
+    // Top row first in the PNG; the bitmap rows are bottom first.
+    std::vector<uint32_t> argb;
+    for (int i : {2, 3, 0, 1}) argb.push_back((uint32_t{kAlphas[i]} << 24) | kColours[i]);
+    png.png = fixture::EncodePng(2, 2, argb);
+    WinImage before, after;
+    before.bitCount = 4;
+    after.bitCount = 8;
+    after.cx = after.cy = 16;
+    const Bytes file = WinFile(kIcon, {before, png, after});
+    Load(file, TRUE);
+    ASSERT_EQ(cImages, 3);
+    EXPECT_EQ(aImages[1].cx, 2);
+    EXPECT_EQ(aImages[1].cy, 2);
+    EXPECT_NE(aImages[1].hbmColor, NULLHANDLE);
+    const std::vector<uint32_t> expected = {0xFFFFFF, 0xFFFFFF, kColours[2], kColours[3]};
+    EXPECT_EQ(Pels(1).pels, expected);
+    EXPECT_EQ(aImages[2].cx, 16);
+}
+
+TEST_F(LoadIconFileTest, ShortPalettesAndSixteenAndTwentyFourBitEntriesShowTheirColours) {
+    // 2 x 2 pels, AND mask all 0: the colours show as they are.
+    const Bytes noMask(8, 0);
+    WinImage pal;
+    pal.cx = pal.cy = 2;
+    pal.bitCount = 8;
+    pal.clrUsed = 2;
+    pal.palette = Bytes{0x30, 0x20, 0x10, 0, 0x60, 0x50, 0x40, 0};
+    pal.xorBits = Bytes{1, 0, 0, 0, 0, 1, 0, 0};
+    pal.andBits = noMask;
+    WinImage rgb16 = pal, rgb24 = pal;
+    rgb16.bitCount = 16;
+    rgb16.clrUsed = 0;
+    rgb16.palette = Bytes{};
+    rgb16.xorBits = Bytes{0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0xFF, 0x7F};  // red, green / blue, white
+    rgb24.bitCount = 24;
+    rgb24.clrUsed = 0;
+    rgb24.palette = Bytes{};
+    rgb24.xorBits = Bytes{0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};
+    const std::vector<uint32_t> palette = {0x405060, 0x102030, 0x102030, 0x405060};
+    std::vector<uint32_t> rgb = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+    EXPECT_EQ(WinPels(WinFile(kIcon, {pal}), TRUE, 0), palette);
+    EXPECT_EQ(WinPels(WinFile(kIcon, {rgb16}), TRUE, 0), rgb);
+    rgb[3] = 0x000000;
+    EXPECT_EQ(WinPels(WinFile(kIcon, {rgb24}), TRUE, 0), rgb);
+}
+
+TEST_F(LoadIconFileTest, DecodingAnIconLeavesTheCurrentFileAlone) {
+    LoadIconFile(Write("cur.ptr", fixture::Os2Single(Os2::V1, Mono(BFT_POINTER, 8, 8, 1))).c_str(), FALSE);
+    IMAGEENTRY before[MAX_IMAGES];
+    std::memcpy(before, aImages, sizeof before);
+    const PBYTE pbBefore = pbFile;
+
+    const Bytes other = fixture::Os2Array(Os2::V2, {Colour(BFT_COLORICON, 4, 32, 32, 1), Mono(BFT_ICON, 16, 16, 2)});
+    std::vector<DecodedImage> images;
+    EXPECT_EQ(DecodeIconImages(other.data(), static_cast<ULONG>(other.size()), TRUE, images), 2u);
+    EXPECT_EQ(images[0].pels, Expected(Os2::V2, Colour(BFT_COLORICON, 4, 32, 32, 1), true));
+    EXPECT_EQ(images[1].cx, 16);
+    EXPECT_EQ(cImages, 1);
+    EXPECT_EQ(std::memcmp(before, aImages, sizeof before), 0);
+    EXPECT_EQ(pbFile, pbBefore);
+    EXPECT_FALSE(fOS2v2Format);
+    EXPECT_FALSE(fWinFormat);
+    EXPECT_EQ(gt::LiveBitmaps(), bitmaps_ + 2);
+}
+
+// Every file here is malformed in one way; none may crash or read outside its bytes (the
+// sanitizer build checks that), and each loads the number of images stated.
+TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
+    const Bytes single = fixture::Os2Single(Os2::V2, Colour(BFT_COLORICON, 4, 32, 32, 1));
+    const Bytes single1 = fixture::Os2Single(Os2::V1, Colour(BFT_COLORICON, 8, 16, 16, 1));
+    const Bytes array = fixture::Os2Array(Os2::V2, {Mono(BFT_ICON, 8, 8, 1), Colour(BFT_COLORICON, 4, 16, 16, 2)});
+    WinImage colour16;
+    colour16.bitCount = 4;
+    const Bytes win = WinFile(kIcon, {colour16});
+    WinImage png;
+    png.cx = png.cy = 4;
+    png.png = fixture::EncodePng(4, 4, std::vector<uint32_t>(16, 0xFF00FF00));
+    const Bytes winPng = WinFile(kIcon, {png});
+
+    auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + n); };
+    auto set32 = [](Bytes b, size_t off, uint32_t v) {
+        fixture::Set32(b, off, v);
+        return b;
+    };
+    auto set16 = [](Bytes b, size_t off, uint16_t v) {
+        b[off] = static_cast<uint8_t>(v);
+        b[off + 1] = static_cast<uint8_t>(v >> 8);
+        return b;
+    };
+    WinImage sixteen = colour16;
+    sixteen.bitCount = 16;
+    WinImage oneEntry = colour16;
+    struct Case {
+        std::string name;
+        Bytes file;
+        LONG images;
+    };
+    std::vector<Case> cases = {
+        {"empty", {}, 0},
+        {"2.x offBits past the end", set32(single, 10, 0xFFFFFFF0), 0},
+        {"2.x colour offBits past the end", set32(single, 96, static_cast<uint32_t>(single.size())), 0},
+        {"2.x cx 0", set32(single, 104, 0), 0},
+        {"2.x cx 0xFFFFFFFF", set32(single, 104, 0xFFFFFFFF), 0},
+        {"2.x cy 0xFFFFFFFF", set32(single, 108, 0xFFFFFFFF), 0},
+        {"2.x mask cy 1 of a mono image", set32(set16(single, 0, BFT_ICON), 22, 1), 0},
+        {"2.x colour cclrUsed huge", set32(single, 100 + 32, 0xFFFFFFFF), 1},
+        {"1.x colour cx 0", set16(single1, 50, 0), 0},
+        {"array offNext past the end", set32(array, 6, 0xFFFFFFFF), 1},
+        {"array offNext into the middle of the file", set32(array, 6, static_cast<uint32_t>(array.size()) - 3), 1},
+        {"array second element's pels cut", cut(array, array.size() - 1), 1},
+        {"Windows idCount 0", set16(win, 4, 0), 0},
+        {"Windows idCount 65535", set16(win, 4, 65535), 1},
+        {"Windows image offset past the end", set32(win, 18, 0xFFFFFFF0), 0},
+        {"Windows biWidth 0", set32(win, 22 + 4, 0), 0},
+        {"Windows biWidth 0xFFFFFFFF", set32(win, 22 + 4, 0xFFFFFFFF), 0},
+        {"Windows biHeight 0xFFFFFFFF", set32(win, 22 + 8, 0xFFFFFFFF), 0},
+        {"Windows biHeight odd", set32(win, 22 + 8, 63), 0},
+        {"Windows biSize 0xFFFFFFFF", set32(win, 22, 0xFFFFFFFF), 0},
+        {"Windows biSizeImage 0", set32(win, 22 + 20, 0), 1},
+        {"Windows biSizeImage too small", set32(win, 22 + 20, 1), 1},
+        {"Windows biSizeImage too large", set32(win, 22 + 20, 0xFFFFFFFF), 1},
+        {"Windows biBitCount 7", set16(win, 22 + 14, 7), 0},
+        {"Windows biCompression 1", set32(win, 22 + 16, 1), 0},
+        {"Windows biClrUsed huge", set32(win, 22 + 32, 0xFFFFFFF0), 1},
+        {"Windows 16-bit entry", WinFile(kIcon, {sixteen}), 1},
+        {"Windows 16-bit entry cut", cut(WinFile(kIcon, {sixteen}), 22 + 40 + 100), 0},
+        {"Windows PNG entry cut short", cut(winPng, winPng.size() - 20), 0},
+        {"Windows PNG signature alone", cut(winPng, 22 + 8), 0},
+    };
+    for (size_t n = 1; n <= 5; ++n) cases.push_back({std::to_string(n) + " bytes", cut(single, n), 0});
+    for (size_t n : {6, 10, 14, 18, 22, 26, 30, 78, 86, 100, 164, 228, 229, 484})
+        cases.push_back({"2.x cut at " + std::to_string(n), cut(single, n), 0});
+    for (size_t n : {26, 32, 46, 58, 64})
+        cases.push_back({"1.x cut at " + std::to_string(n), cut(single1, n), 0});
+    for (size_t n : {6, 14, 22, 30, 62, 62 + 64, 62 + 64 + 512})
+        cases.push_back({"Windows cut at " + std::to_string(n), cut(win, n), 0});
+    for (size_t n : {14, 22, 28, 40, 92, 100})
+        cases.push_back({"array cut at " + std::to_string(n), cut(array, n), 0});
+
+    for (const Case& c : cases) {
+        for (BOOL fIconFile : {TRUE, FALSE}) {
+            SCOPED_TRACE(c.name + (fIconFile ? " as icon" : " as pointer"));
+            Load(c.file, fIconFile);
+            // As a pointer file a "CI" image is monochrome, made of its mask alone.
+            if (fIconFile) {
+                EXPECT_EQ(cImages, c.images);
+            }
+            EXPECT_LE(cImages, MAX_IMAGES);
+        }
+    }
+}
+
+TEST_F(LoadIconFileTest, AThousandLoadsLeakNothing) {
+    const size_t spaces = gt::LivePresentationSpaces(), dcs = gt::LiveDeviceContexts();
+    WinImage png;
+    png.cx = png.cy = 8;
+    png.png = fixture::EncodePng(8, 8, std::vector<uint32_t>(64, 0x80FF0000));
+    WinImage c8;
+    c8.bitCount = 8;
+    const std::string files[] = {
+        Write("a.ico", fixture::Os2Single(Os2::V1, Colour(BFT_COLORICON, 4, 32, 32, 1))),
+        Write("b.ico", fixture::Os2Array(Os2::V2, {Colour(BFT_COLORICON, 8, 16, 16, 2), Mono(BFT_ICON, 8, 8, 3)})),
+        Write("c.ico", WinFile(kIcon, {c8, png})),
+        Write("d.ico", Bytes{'B', 'M', 26, 0, 0, 0}),
+    };
+    for (int i = 0; i < 1000; ++i) LoadIconFile(files[i % 4].c_str(), i % 3 != 0);
+    ReleaseIconFile();
+    EXPECT_EQ(gt::LiveBitmaps(), bitmaps_);
+    EXPECT_EQ(gt::LivePresentationSpaces(), spaces);
+    EXPECT_EQ(gt::LiveDeviceContexts(), dcs);
+}
+
+TEST(IsIconFileName, TheTextFromTheLastDotIsDotIcoInAnyCase) {
+    const struct {
+        const char* name;
+        BOOL icon;
+    } cases[] = {
+        {"a.ico", TRUE}, {"A.ICO", TRUE}, {"x.cur.IcO", TRUE}, {".ico", TRUE},
+        {"a.icon", FALSE}, {"a.ic", FALSE}, {"ico", FALSE}, {"a.ico.cur", FALSE},
+        {"a.", FALSE}, {"", FALSE}, {"a.ico ", FALSE}, {"a.\xC4\xB1" "co", FALSE},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsIconFileName(c.name), c.icon) << c.name;
+}
+
+}  // namespace
