@@ -1,0 +1,54 @@
+// The items of a list box or combo box: byte strings in a blocked sequence, so that inserting in
+// the middle (sorted insertion of a whole directory) moves at most one block's items, not all of
+// them. No Qt here; the controls show the store through a model of their own.
+#ifndef TARVELO_PLATFORM_WIN_ITEM_STORE_H
+#define TARVELO_PLATFORM_WIN_ITEM_STORE_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::win {
+
+// The order of sorted insertion, chosen for file names: ASCII letters compare without regard to
+// case, every other byte by its unsigned value, a prefix before a longer string; names equal in
+// that sense fall back to plain unsigned byte order, so "B" comes before "b" and the order is total.
+// Negative, zero or positive as a sorts before, with or after b.
+int CompareItems(std::string_view a, std::string_view b);
+
+enum class SortOrder { Ascending, Descending };
+
+class ItemStore {
+public:
+    size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+    // index < Size().
+    const std::string& At(size_t index) const;
+
+    // index <= Size(); the item then stands at index.
+    void Insert(size_t index, std::string item);
+    // Inserts behind the items that sort equal to it or before it (a binary search, so a list
+    // that is not sorted gets some position) and returns the item's index.
+    size_t InsertSorted(std::string item, SortOrder order);
+    // index < Size().
+    void Erase(size_t index);
+    void Clear();
+
+private:
+    struct Position {
+        size_t block;
+        size_t offset;
+    };
+    Position Locate(size_t index) const;
+    void InsertAt(Position at, std::string item);
+    void RenumberFrom(size_t block);
+
+    std::vector<std::vector<std::string>> blocks_;
+    std::vector<size_t> starts_;  // index of each block's first item
+    size_t size_ = 0;
+};
+
+}  // namespace platform::win
+
+#endif
