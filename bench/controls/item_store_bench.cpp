@@ -41,7 +41,7 @@ void BM_ItemStoreInsertSorted(benchmark::State& state) {
     const auto& names = RandomNames();
     for (auto _ : state) {
         ItemStore store;
-        for (const std::string& name : names) store.InsertSorted(name, SortOrder::Ascending);
+        for (const std::string& name : names) store.Insert(store.SortedPosition(name, SortOrder::Ascending), name);
         benchmark::DoNotOptimize(store.Size());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * names.size()));

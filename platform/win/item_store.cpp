@@ -59,7 +59,9 @@ void ItemStore::RenumberFrom(size_t block) {
     }
 }
 
-void ItemStore::InsertAt(Position at, std::string item) {
+void ItemStore::Insert(size_t index, std::string item) {
+    assert(index <= size_);
+    Position at = Locate(index);
     if (blocks_.empty()) blocks_.emplace_back();
     auto& block = blocks_[at.block];
     block.insert(block.begin() + static_cast<std::ptrdiff_t>(at.offset), std::move(item));
@@ -73,13 +75,8 @@ void ItemStore::InsertAt(Position at, std::string item) {
     RenumberFrom(at.block);
 }
 
-void ItemStore::Insert(size_t index, std::string item) {
-    assert(index <= size_);
-    InsertAt(Locate(index), std::move(item));
-}
-
-size_t ItemStore::InsertSorted(std::string item, SortOrder order) {
-    auto before = [order](const std::string& a, const std::string& b) {
+size_t ItemStore::SortedPosition(std::string_view item, SortOrder order) const {
+    auto before = [order](std::string_view a, std::string_view b) {
         int c = CompareItems(a, b);
         return order == SortOrder::Ascending ? c < 0 : c > 0;
     };
@@ -87,14 +84,10 @@ size_t ItemStore::InsertSorted(std::string item, SortOrder order) {
     // it goes at the end.
     auto block = std::partition_point(blocks_.begin(), blocks_.end(),
                                       [&](const std::vector<std::string>& b) { return !before(item, b.back()); });
-    Position at = Locate(size_);
-    if (block != blocks_.end()) {
-        at.block = static_cast<size_t>(block - blocks_.begin());
-        at.offset = static_cast<size_t>(std::upper_bound(block->begin(), block->end(), item, before) - block->begin());
-    }
-    size_t index = (blocks_.empty() ? 0 : starts_[at.block]) + at.offset;
-    InsertAt(at, std::move(item));
-    return index;
+    if (block == blocks_.end()) return size_;
+    auto within = std::upper_bound(block->begin(), block->end(), item,
+                                   [&](std::string_view a, const std::string& b) { return before(a, b); });
+    return starts_[static_cast<size_t>(block - blocks_.begin())] + static_cast<size_t>(within - block->begin());
 }
 
 void ItemStore::Erase(size_t index) {

@@ -28,9 +28,9 @@ public:
 
     // index <= Size(); the item then stands at index.
     void Insert(size_t index, std::string item);
-    // Inserts behind the items that sort equal to it or before it (a binary search, so a list
-    // that is not sorted gets some position) and returns the item's index.
-    size_t InsertSorted(std::string item, SortOrder order);
+    // Where sorted insertion puts `item`: behind the items that sort equal to it or before it. A
+    // binary search, so a list that is not sorted still gives some position.
+    size_t SortedPosition(std::string_view item, SortOrder order) const;
     // index < Size().
     void Erase(size_t index);
     void Clear();
@@ -41,7 +41,6 @@ private:
         size_t offset;
     };
     Position Locate(size_t index) const;
-    void InsertAt(Position at, std::string item);
     void RenumberFrom(size_t block);
 
     std::vector<std::vector<std::string>> blocks_;

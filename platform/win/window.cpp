@@ -381,7 +381,9 @@ BOOL WinIsWindowEnabled(HWND hwnd) {
 BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
     Window* window = FindWindow(hwnd);
     if (!window) return FALSE;
+    bool resumed = !window->updateEnabled && fEnable;
     window->updateEnabled = fEnable != FALSE;
+    if (resumed && window->control) window->control->DrawingResumed();
     if (window->widget) {
         window->widget->setUpdatesEnabled(window->updateEnabled);
         if (window->updateEnabled) window->widget->update();

@@ -46,6 +46,9 @@ struct WindowClass {
 // from it and keeps it in Window::control; it is destroyed with the window.
 struct ControlData {
     virtual ~ControlData() = default;
+    // WinEnableWindowUpdate (or WinShowWindow) turned the window's drawing back on: a control that
+    // held back its widget while drawing was off brings it up to date here, once.
+    virtual void DrawingResumed() {}
 };
 
 struct Window {

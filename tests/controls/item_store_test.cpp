@@ -86,7 +86,8 @@ TEST(ItemStore, SortedInsertionOfManyItems) {
         std::vector<size_t> serials;                           // the reference's view of the store
         for (size_t n = 0; n < 20000; ++n) {
             std::string name = RandomName(rng);
-            size_t index = store.InsertSorted(name, order);
+            size_t index = store.SortedPosition(name, order);
+            store.Insert(index, name);
             ASSERT_LE(index, n);
             ASSERT_EQ(store.At(index), name);
             serials.insert(serials.begin() + static_cast<std::ptrdiff_t>(index), n);
@@ -136,9 +137,9 @@ TEST(ItemStore, BytesStayAsGiven) {
     std::string latin1 = "caf\xE9.ico";
     std::string invalidUtf8 = "\xC3\x28\xFF";
     std::string long255(255, '\xA0');
-    store.InsertSorted(latin1, SortOrder::Ascending);
-    store.InsertSorted(invalidUtf8, SortOrder::Ascending);
-    store.InsertSorted(long255, SortOrder::Ascending);
+    store.Insert(store.SortedPosition(latin1, SortOrder::Ascending), latin1);
+    store.Insert(store.SortedPosition(invalidUtf8, SortOrder::Ascending), invalidUtf8);
+    store.Insert(store.SortedPosition(long255, SortOrder::Ascending), long255);
     EXPECT_EQ(Contents(store), (std::vector<std::string>{latin1, long255, invalidUtf8}));
 }
 
