@@ -1,0 +1,19 @@
+// Feeds each input to the loader as a file that was read, once as an icon and once as a pointer
+// file, then releases everything again.
+#include <cstdlib>
+#include <cstring>
+
+#include "iconfile/iconfile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool fInitialized = (hab = WinInitialize(0), true);
+    (void)fInitialized;
+    if (size > (1u << 20)) return 0;
+    for (BOOL fIconFile : {TRUE, FALSE}) {
+        PBYTE pb = static_cast<PBYTE>(std::malloc(size ? size : 1));
+        if (size) std::memcpy(pb, data, size);
+        LoadIconBuffer(pb, static_cast<ULONG>(size), fIconFile);
+    }
+    ReleaseIconFile();
+    return 0;
+}
