@@ -1,5 +1,6 @@
 // The classes the window system provides. Each control registers its own WC_* class here.
 #include "win/controls.h"
+#include "win/list_control.h"
 #include "win/menu.h"
 #include "win/system.h"
 
@@ -10,6 +11,8 @@ void RegisterPredefinedClasses() {
     RegisterMenuClass();
     RegisterStaticClass();
     RegisterButtonClass();
+    RegisterListBoxClass();
+    RegisterComboBoxClass();
 }
 
 }  // namespace platform::win

@@ -1,0 +1,136 @@
+// WC_LISTBOX: a single-selection list on a QListView of uniform rows. The arrows, Home/End,
+// PageUp/PageDown and typed characters move the selection as Qt does (LN_SELECT); a double-click
+// on an item and Enter confirm it (LN_ENTER); every other key goes on to the owner as WM_CHAR.
+// LS_HORZSCROLL adds a horizontal scroll bar as wide as the widest item.
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include "win/list_control.h"
+
+namespace platform::win {
+namespace {
+
+class ListBoxView : public QListView {
+public:
+    ListBoxView(QWidget* parent, ItemModel* model, bool horizontalScroll)
+        : QListView(parent), horizontalScroll_(horizontalScroll) {
+        setModel(model);
+        setUniformItemSizes(true);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        setEditTriggers(QAbstractItemView::NoEditTriggers);
+        setFocusPolicy(Qt::StrongFocus);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        if (horizontalScroll) {
+            setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            setTextElideMode(Qt::ElideNone);
+            model->SizeRowsToWidestIn(this);
+        } else {
+            setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            if (ListControl* list = ListControlOf(this)) list->UserSelected(WindowFromWidget(this), SelectedRow());
+        });
+    }
+
+    LONG SelectedRow() const {
+        QModelIndexList rows = selectionModel()->selectedIndexes();
+        return rows.isEmpty() ? LIT_NONE : rows.front().row();
+    }
+
+    void Select(LONG row) {
+        if (row == SelectedRow()) return;
+        if (row == LIT_NONE) {
+            selectionModel()->clear();
+            return;
+        }
+        QModelIndex index = model()->index(row, 0);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    }
+
+protected:
+    // Tab and Backtab belong to the dialog manager, not to Qt's focus chain.
+    bool focusNextPrevChild(bool) override { return false; }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (horizontalScroll_ && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+            horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
+                                                                              : QAbstractSlider::SliderSingleStepAdd);
+        } else if (IsListKey(*event)) {
+            QListView::keyPressEvent(event);
+        } else {
+            PostKeyAsChar(this, *event);
+        }
+        event->accept();
+    }
+
+    void keyReleaseEvent(QKeyEvent* event) override {
+        if (!IsListKey(*event)) PostKeyAsChar(this, *event);
+        event->accept();
+    }
+
+    // Only a press on an item selects; the empty space below the last item does nothing.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (indexAt(event->position().toPoint()).isValid()) QListView::mousePressEvent(event);
+        else setFocus(Qt::MouseFocusReason);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        bool onItem = indexAt(event->position().toPoint()).isValid();
+        QListView::mouseDoubleClickEvent(event);
+        if (ListControl* list = ListControlOf(this); list && onItem) list->UserConfirmed(WindowFromWidget(this));
+    }
+
+private:
+    // Keys that move inside the list, and typed characters, which find the next item beginning
+    // with them.
+    bool IsListKey(const QKeyEvent& event) const {
+        if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+        switch (event.key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                return true;
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+                return horizontalScroll_;
+            default: break;
+        }
+        QString text = event.text();
+        return !text.isEmpty() && text.at(0).isPrint();
+    }
+
+    bool horizontalScroll_;
+};
+
+class ListBoxData final : public ListControl {
+public:
+    explicit ListBoxData(ItemModel* model) : ListControl(model, LN_SELECT, LN_ENTER) {}
+    QPointer<ListBoxView> view;
+
+protected:
+    void ShowSelection() override {
+        if (view) view->Select(Selection());
+    }
+};
+
+QWidget* CreateListBoxWidget(Window& window, QWidget* parent, PVOID) {
+    auto* model = new ItemModel(nullptr);
+    auto* view = new ListBoxView(parent, model, (window.style & LS_HORZSCROLL) != 0);
+    model->setParent(view);
+    auto data = std::make_unique<ListBoxData>(model);
+    data->view = view;
+    window.control = std::move(data);
+    return view;
+}
+
+}  // namespace
+
+void RegisterListBoxClass() { RegisterWindowClass(WC_LISTBOX, ListControlWndProc, 0, 0, CreateListBoxWidget); }
+
+}  // namespace platform::win
