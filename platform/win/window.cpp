@@ -368,7 +368,15 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     bool wasEnabled = !(window->style & WS_DISABLED);
     if (fEnable) window->style &= ~WS_DISABLED;
     else window->style |= WS_DISABLED;
-    if (window->widget) window->widget->setEnabled(fEnable != FALSE);
+    if (window->widget) {
+        window->widget->setEnabled(fEnable != FALSE);
+        // Qt disables the windows a widget owns along with it; an owned frame (a modal dialog whose
+        // owner WinDlgBox disables) keeps its own state.
+        for (QWidget* child : window->widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const Window* owned = FindWindow(WindowFromWidget(child));
+            if (child->isWindow() && owned) child->setEnabled(!(owned->style & WS_DISABLED));
+        }
+    }
     if (wasEnabled != (fEnable != FALSE)) WinSendMsg(hwnd, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), nullptr);
     return TRUE;
 }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -19,9 +22,19 @@ namespace apptest {
 
 using Steps = std::vector<std::function<void()>>;
 
+// Closes the visible top-level window whose title begins so, as a person does from its title bar.
+inline void CloseFromWindowManager(const char* pszTitlePrefix) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle().startsWith(QString::fromUtf8(pszTitlePrefix))) {
+            widget->close();
+            return;
+        }
+    }
+}
+
 // The last step closes the frame as the window manager does; the program's loop then ends.
 inline int RunProgramWith(Steps steps) {
-    steps.push_back([] { WinPostMsg(hwndFrame, WM_CLOSE, MPVOID, MPVOID); });
+    steps.push_back([] { CloseFromWindowManager("Tarvelo"); });
     platform::win::testing::RunWhenIdle(std::move(steps));
     return RunProgram();
 }
@@ -58,6 +71,12 @@ inline fixture::Os2Image MonoImage(uint32_t cx, uint32_t cy, uint32_t seed = 1) 
 // An OS/2 2.x bitmap array of the images, loaded as an icon file.
 inline void LoadImages(const std::vector<fixture::Os2Image>& images) {
     LoadBytes(fixture::Os2Array(fixture::Os2::V2, images), TRUE);
+}
+
+inline POINTL Centre(HWND hwnd) {
+    RECTL rcl{};
+    WinQueryWindowRect(hwnd, &rcl);
+    return {(rcl.xLeft + rcl.xRight) / 2, (rcl.yBottom + rcl.yTop) / 2};
 }
 
 inline RECTL WindowRect(HWND hwnd) {

@@ -1,0 +1,283 @@
+// The construction view through real input: mouse button 2 on the client, the dialog's column
+// points, how it closes, and the pels of its two rows.
+#include <string>
+
+#include "app/program_run.h"
+#include "construct/construct.h"
+#include "resources/ids.h"
+
+namespace {
+
+using apptest::Centre;
+using apptest::CloseFromWindowManager;
+using apptest::ColourImage;
+using apptest::LoadImages;
+using apptest::MonoImage;
+using apptest::RunProgramWith;
+using apptest::Steps;
+using platform::win::testing::Click;
+using platform::win::testing::GrabBackingImage;
+using platform::win::testing::Pels;
+using platform::win::testing::PressKey;
+using platform::win::testing::RunUntilIdle;
+
+HWND ConstructionDialog() { return WinWindowFromID(HWND_DESKTOP, IDD_CONSTRUCTION); }
+
+void ShowImages(const std::vector<fixture::Os2Image>& images) {
+    LoadImages(images);
+    LayoutImages(hwndClient);
+    WinInvalidateRect(hwndClient, nullptr, FALSE);
+    RunUntilIdle();
+}
+
+void ClickOK(HWND hwndDlg) {
+    HWND hwndOK = WinWindowFromID(hwndDlg, DID_OK);
+    Click(hwndOK, Centre(hwndOK));
+}
+
+struct HitCase {
+    const char* name;
+    int dx, dy;  // -1: the left or bottom edge, 0: the middle, 1: the right or top edge
+    bool fOpens;
+};
+
+class HitTest : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(HitTest, LeftAndBottomEdgesAreInsideRightAndTopOutside) {
+    const HitCase& c = GetParam();
+    bool fOpened = false;
+    LONG iSel = -1;
+    EXPECT_EQ(RunProgramWith({[&] {
+                                  ShowImages({MonoImage(16, 16), ColourImage(32, 32)});
+                                  iSelImage = -1;
+                                  const RECTL& r = aImages[1].rclImage;
+                                  LONG xMid = (r.xLeft + r.xRight) / 2, yMid = (r.yBottom + r.yTop) / 2;
+                                  POINTL ptl = {c.dx < 0 ? r.xLeft : c.dx > 0 ? r.xRight : xMid,
+                                                c.dy < 0 ? r.yBottom : c.dy > 0 ? r.yTop : yMid};
+                                  Click(hwndClient, ptl, 2);
+                              },
+                              [&] {
+                                  HWND hwndDlg = ConstructionDialog();
+                                  fOpened = hwndDlg != NULLHANDLE;
+                                  iSel = iSelImage;
+                                  if (hwndDlg) ClickOK(hwndDlg);
+                              }}),
+              0);
+    EXPECT_EQ(fOpened, c.fOpens);
+    EXPECT_EQ(iSel, c.fOpens ? 1 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, HitTest,
+                         ::testing::Values(HitCase{"Middle", 0, 0, true}, HitCase{"LeftEdge", -1, 0, true},
+                                           HitCase{"BottomEdge", 0, -1, true},
+                                           HitCase{"LowerLeftCorner", -1, -1, true},
+                                           HitCase{"RightEdge", 1, 0, false}, HitCase{"TopEdge", 0, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HitTest, WithNoFileButtonTwoOpensNothing) {
+    bool fOpened = true;
+    EXPECT_EQ(RunProgramWith({[] { Click(hwndClient, Centre(hwndClient), 2); },
+                              [&] { fOpened = ConstructionDialog() != NULLHANDLE; }}),
+              0);
+    EXPECT_FALSE(fOpened);
+}
+
+struct ColumnCase {
+    const char* name;
+    uint32_t cx, cy;
+    bool fColour;
+    LONG x1, x2, x3;  // x2 only for colour images
+};
+
+class Columns : public ::testing::TestWithParam<ColumnCase> {};
+
+// The points for a dialog window 300 pels wide: xc = 150.
+TEST_P(Columns, CentreTheColumnsInTheDialogWindow) {
+    const ColumnCase& c = GetParam();
+    POINTL ptl1{}, ptl2{}, ptl3{};
+    RECTL rcl{};
+    EXPECT_EQ(RunProgramWith({[&] {
+                                  ShowImages({c.fColour ? ColourImage(c.cx, c.cy) : MonoImage(c.cx, c.cy)});
+                                  Click(hwndClient, Centre(hwndClient), 2);
+                              },
+                              [&] {
+                                  HWND hwndDlg = ConstructionDialog();
+                                  ASSERT_NE(hwndDlg, NULLHANDLE);
+                                  WinSetWindowPos(hwndDlg, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE);
+                                  ptlColumn2 = {-999, -999};
+                                  WinSendMsg(hwndDlg, WM_INITDLG, MPVOID, MPVOID);
+                                  ptl1 = ptlColumn1, ptl2 = ptlColumn2, ptl3 = ptlColumn3;
+                                  rcl = apptest::WindowRect(hwndDlg);
+                                  ClickOK(hwndDlg);
+                              }}),
+              0);
+    ASSERT_EQ(rcl.xRight - rcl.xLeft, 300);
+    LONG y = (rcl.yTop - rcl.yBottom) / 2 - static_cast<LONG>(c.cy) - 5;
+    EXPECT_EQ(ptl1.x, c.x1);
+    EXPECT_EQ(ptl3.x, c.x3);
+    EXPECT_EQ(ptl1.y, y);
+    EXPECT_EQ(ptl3.y, y);
+    if (c.fColour) {
+        EXPECT_EQ(ptl2.x, c.x2);
+        EXPECT_EQ(ptl2.y, y);
+    } else {
+        EXPECT_EQ(ptl2.x, -999);  // left as it was
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Columns,
+                         ::testing::Values(ColumnCase{"Colour32", 32, 32, true, 97, 134, 171},
+                                           ColumnCase{"ColourOddWidth33", 33, 20, true, 96, 134, 171},
+                                           ColumnCase{"Mono32", 32, 16, false, 113, 0, 155}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CloseCase {
+    const char* name;
+    std::function<void(HWND)> act;
+    bool fCloses;
+};
+
+class Closing : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(Closing, OnlyOKAndCloseEndTheDialog) {
+    const CloseCase& c = GetParam();
+    bool fOpenAfter = false, fGoneAtEnd = false;
+    EXPECT_EQ(RunProgramWith({[] {
+                                  ShowImages({ColourImage(32, 32)});
+                                  Click(hwndClient, Centre(hwndClient), 2);
+                              },
+                              [&] {
+                                  HWND hwndDlg = ConstructionDialog();
+                                  ASSERT_NE(hwndDlg, NULLHANDLE);
+                                  c.act(hwndDlg);
+                              },
+                              [&] {
+                                  // Still inside the dialog's loop when it stayed open.
+                                  HWND hwndDlg = ConstructionDialog();
+                                  fOpenAfter = hwndDlg != NULLHANDLE && WinIsWindowVisible(hwndDlg);
+                                  if (hwndDlg) ClickOK(hwndDlg);
+                              },
+                              [&] { fGoneAtEnd = ConstructionDialog() == NULLHANDLE; }}),
+              0);
+    EXPECT_EQ(fOpenAfter, !c.fCloses);
+    EXPECT_TRUE(fGoneAtEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, Closing,
+    ::testing::Values(CloseCase{"OKButton", ClickOK, true},
+                      CloseCase{"EscapeKey", [](HWND) { PressKey(Qt::Key_Escape); }, false},
+                      CloseCase{"CancelCommand",
+                                [](HWND hwnd) { WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID); },
+                                false},
+                      CloseCase{"OtherCommand",
+                                [](HWND hwnd) { WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(1234), MPVOID); }, false},
+                      CloseCase{"CloseFromTheTitleBar",
+                                [](HWND) { CloseFromWindowManager("View Icon/Pointer Construction"); }, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A 32 by 32 image of 4 by 4 blocks of 8 by 8 pels; each block has its own colour and every
+// combination of the two mask bits. Pels are sampled at the blocks' middles, away from the pel
+// that each blit's one-pel stretch repeats.
+constexpr int kBlocks = 4, kBlock = 8, kSize = kBlocks * kBlock;
+
+bool LowerBit(int bx, int by) { return ((bx + by) & 1) != 0; }  // the half ANDed first
+bool UpperBit(int bx, int by) { return (by & 2) != 0 || bx == 3; }  // the half XORed last
+int ColourIndex(int bx, int by) { return bx + kBlocks * by; }
+uint32_t Palette(int i) { return (uint32_t(i * 16) << 16) | (uint32_t(255 - i * 15) << 8) | uint32_t(i * 37 & 0xFF); }
+
+fixture::Os2Image BlockImage(bool fColour) {
+    fixture::Os2Image image = fColour ? ColourImage(kSize, kSize) : MonoImage(kSize, kSize);
+    fixture::Bytes mask;
+    for (int row = 0; row < 2 * kSize; row++) {
+        int by = (row % kSize) / kBlock;
+        for (int bx = 0; bx < kBlocks; bx++)
+            mask.push_back((row < kSize ? LowerBit(bx, by) : UpperBit(bx, by)) ? 0xFF : 0x00);
+    }
+    image.maskBits = mask;
+    if (fColour) {
+        fixture::Bytes bits, table;
+        for (int row = 0; row < kSize; row++)
+            for (int x = 0; x < kSize; x += 2) {
+                int i = ColourIndex(x / kBlock, row / kBlock);
+                bits.push_back(static_cast<uint8_t>(i << 4 | i));
+            }
+        for (int i = 0; i < 16; i++) {
+            uint32_t rgb = Palette(i);
+            table.insert(table.end(), {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), 0});
+        }
+        image.colourBits = bits;
+        image.colourTable = table;
+    }
+    return image;
+}
+
+uint32_t Bits(bool f) { return f ? 0xFFFFFF : 0x000000; }
+
+struct Drawn {
+    Pels pels;
+    POINTL ptl1, ptl2, ptl3;
+};
+
+Drawn OpenConstructionOf(const fixture::Os2Image& image) {
+    Drawn drawn;
+    EXPECT_EQ(RunProgramWith({[&] {
+                                  ShowImages({image});
+                                  Click(hwndClient, Centre(hwndClient), 2);
+                              },
+                              [&] {
+                                  HWND hwndDlg = ConstructionDialog();
+                                  ASSERT_NE(hwndDlg, NULLHANDLE);
+                                  drawn.pels = GrabBackingImage(hwndDlg);
+                                  drawn.ptl1 = ptlColumn1, drawn.ptl2 = ptlColumn2, drawn.ptl3 = ptlColumn3;
+                                  ClickOK(hwndDlg);
+                              }}),
+              0);
+    return drawn;
+}
+
+// The pel of block (bx, by) in the column at ptl, bottom row or top row.
+uint32_t BlockPel(const Drawn& drawn, POINTL ptl, bool fTop, int bx, int by) {
+    LONG x = ptl.x + bx * kBlock + kBlock / 2;
+    LONG y = ptl.y + by * kBlock + kBlock / 2 + (fTop ? kSize + 10 : 0);
+    return drawn.pels.At(x, y);
+}
+
+TEST(ConstructionPels, ColourImageBuildsUpToTheComposedResult) {
+    Drawn drawn = OpenConstructionOf(BlockImage(true));
+    ASSERT_GT(drawn.pels.cx, drawn.ptl3.x + kSize);
+    ASSERT_GT(drawn.pels.cy, drawn.ptl1.y + 2 * kSize + 10);
+    ASSERT_GE(drawn.ptl1.x, 3);
+    // The dialog's background, beside the left column.
+    uint32_t background = drawn.pels.At(drawn.ptl1.x - 3, drawn.ptl1.y + kSize / 2);
+    for (int by = 0; by < kBlocks; by++)
+        for (int bx = 0; bx < kBlocks; bx++) {
+            SCOPED_TRACE(::testing::Message() << "block " << bx << "," << by);
+            uint32_t lower = Bits(LowerBit(bx, by)), upper = Bits(UpperBit(bx, by)), colour = Palette(ColourIndex(bx, by));
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, false, bx, by), background & lower);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, true, bx, by), lower);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl2, false, bx, by), (background & lower) | colour);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl2, true, bx, by), colour);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, false, bx, by), ((background & lower) | colour) ^ upper);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, true, bx, by), upper);
+        }
+}
+
+TEST(ConstructionPels, MonoImageHasTwoColumns) {
+    Drawn drawn = OpenConstructionOf(BlockImage(false));
+    ASSERT_GE(drawn.ptl1.x, 3);
+    uint32_t background = drawn.pels.At(drawn.ptl1.x - 3, drawn.ptl1.y + kSize / 2);
+    // Between the two columns there is only background.
+    EXPECT_EQ(drawn.pels.At(drawn.ptl1.x + kSize + 3, drawn.ptl1.y + kSize / 2), background);
+    for (int by = 0; by < kBlocks; by++)
+        for (int bx = 0; bx < kBlocks; bx++) {
+            SCOPED_TRACE(::testing::Message() << "block " << bx << "," << by);
+            uint32_t lower = Bits(LowerBit(bx, by)), upper = Bits(UpperBit(bx, by));
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, false, bx, by), background & lower);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, true, bx, by), lower);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, false, bx, by), (background & lower) ^ upper);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, true, bx, by), upper);
+        }
+}
+
+}  // namespace
