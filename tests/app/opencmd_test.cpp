@@ -1,0 +1,161 @@
+// The "~Open..." command: the Open dialog driven from inside its loop, the icon flag from the name,
+// the title with its three format suffixes, cancelling, and a file that cannot be read.
+#include <unistd.h>
+
+#include <string>
+
+#include "app/program_run.h"
+#include "dos/drive_table.h"
+#include "dos/temp_dir.h"
+#include "opendlg/opendlg.h"
+#include "resources/ids.h"
+
+namespace {
+
+using apptest::Centre;
+using apptest::RunProgramWith;
+using apptest::Steps;
+using platform::win::testing::Click;
+using platform::win::testing::PressKey;
+
+std::string Title() {
+    char sz[400] = "";
+    WinQueryWindowText(hwndFrame, sizeof sz, sz);
+    return sz;
+}
+
+HWND OpenDialog() { return WinWindowFromID(HWND_DESKTOP, IDD_OPEN); }
+
+void GiveOpenCommand() { WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_OPEN), MPFROM2SHORT(CMDSRC_MENU, 0)); }
+
+// Selects the file of that name in the dialog's file list and clicks "Open".
+void PickFile(const std::string& name) {
+    HWND hwndDlg = OpenDialog();
+    ASSERT_NE(hwndDlg, NULLHANDLE);
+    HWND hwndFiles = WinWindowFromID(hwndDlg, IDC_FILES);
+    LONG cItems = LONGFROMMR(WinSendMsg(hwndFiles, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    for (LONG i = 0; i < cItems; i++) {
+        char sz[CCHMAXPATH] = "";
+        WinSendMsg(hwndFiles, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof sz), MPFROMP(sz));
+        if (name == sz) WinSendMsg(hwndFiles, LM_SELECTITEM, MPFROMSHORT(i), MPFROMSHORT(TRUE));
+    }
+    HWND hwndOpen = WinWindowFromID(hwndDlg, DID_OK);
+    Click(hwndOpen, Centre(hwndOpen));
+}
+
+// A temporary directory as drive C:, the current directory of the program while the test runs.
+class OpenCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char* cwd = getcwd(nullptr, 0);
+        cwd_ = cwd;
+        free(cwd);
+        platform::dos::SetDriveTable({{'C', dir_.path()}}, 'C');
+        iLastFile = LIT_NONE;
+    }
+    void TearDown() override {
+        platform::dos::ResetDriveTable();
+        if (chdir(cwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << cwd_;
+    }
+    void Write(const std::string& name, const fixture::Bytes& bytes) { dir_.WriteFile(name, fixture::AsString(bytes)); }
+
+    TempDir dir_;
+    std::string cwd_;
+};
+
+fixture::Bytes WindowsIcon() { return fixture::WinFile(1, {fixture::WinImage{}}); }
+fixture::Bytes Os2Pointer(fixture::Os2 v) {
+    fixture::Os2Image image = apptest::MonoImage(32, 32);
+    image.type = 0x5450;  // "PT"
+    return fixture::Os2Single(v, image);
+}
+
+TEST_F(OpenCommandTest, TitleNamesTheFileAndItsFormat) {
+    Write("TEST.ICO", WindowsIcon());
+    Write("ARROW.PTR", Os2Pointer(fixture::Os2::V2));
+    Write("old.ptr", Os2Pointer(fixture::Os2::V1));
+    struct Seen {
+        std::string title;
+        BOOL fIcon;
+        LONG cImages;
+        bool fArrow;
+    };
+    std::vector<Seen> seen;
+    Steps steps;
+    for (const char* name : {"TEST.ICO", "ARROW.PTR", "old.ptr"}) {
+        steps.push_back(GiveOpenCommand);
+        steps.push_back([name] { PickFile(name); });
+        steps.push_back([&] { seen.push_back({Title(), fIconFile, cImages, WinQueryPointer(HWND_DESKTOP) == hptrArrow}); });
+    }
+    EXPECT_EQ(RunProgramWith(steps), 0);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].title, "Tarvelo - TEST.ICO [Windows 3.x format]");
+    EXPECT_EQ(seen[1].title, "Tarvelo - ARROW.PTR [OS/2 2.x format]");
+    EXPECT_EQ(seen[2].title, "Tarvelo - old.ptr [OS/2 1.x format]");
+    EXPECT_EQ(seen[0].fIcon, TRUE);
+    EXPECT_EQ(seen[1].fIcon, FALSE);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.cImages, 1);
+        EXPECT_TRUE(s.fArrow);
+    }
+}
+
+// Whatever name the dialog hands back decides the icon flag; names the file list would not show
+// are handed back directly.
+TEST_F(OpenCommandTest, IconFlagFromTheNamesLastExtension) {
+    const std::vector<std::pair<const char*, BOOL>> names = {{"HAND.ICO", TRUE},   {"hand.Ico", TRUE},
+                                                             {"a.b.ico", TRUE},    {"hand.icon", FALSE},
+                                                             {"hand.ico.bak", FALSE}, {"hand", FALSE}};
+    std::vector<BOOL> flags;
+    Steps steps;
+    for (const auto& [name, expected] : names) {
+        steps.push_back(GiveOpenCommand);
+        steps.push_back([name = name] {
+            strcpy(szFileName, name);
+            WinDismissDlg(OpenDialog(), TRUE);
+        });
+        steps.push_back([&] { flags.push_back(fIconFile); });
+    }
+    EXPECT_EQ(RunProgramWith(steps), 0);
+    ASSERT_EQ(flags.size(), names.size());
+    for (size_t i = 0; i < names.size(); i++) EXPECT_EQ(flags[i], names[i].second) << names[i].first;
+}
+
+TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
+    Write("ARROW.PTR", Os2Pointer(fixture::Os2::V2));
+    Write("gone.ico", WindowsIcon());
+    std::string titleLoaded, titleAfterCancel, titleAfterFailure;
+    HWND hbmLoaded = 0, hbmAfterCancel = 0, hbmAfterFailure = 0;
+    bool fDialogGone = false;
+    EXPECT_EQ(RunProgramWith({GiveOpenCommand, [] { PickFile("ARROW.PTR"); },
+                              [&] {
+                                  titleLoaded = Title();
+                                  hbmLoaded = aImages[0].hbmImage;
+                                  GiveOpenCommand();
+                              },
+                              [] { PressKey(Qt::Key_Escape); },
+                              [&] {
+                                  fDialogGone = OpenDialog() == NULLHANDLE;
+                                  titleAfterCancel = Title();
+                                  hbmAfterCancel = cImages == 1 ? aImages[0].hbmImage : 0;
+                                  GiveOpenCommand();
+                              },
+                              [&] {
+                                  // Listed, then gone before it is read.
+                                  unlink((dir_ / "gone.ico").c_str());
+                                  PickFile("gone.ico");
+                              },
+                              [&] {
+                                  titleAfterFailure = Title();
+                                  hbmAfterFailure = cImages == 1 ? aImages[0].hbmImage : 0;
+                              }}),
+              0);
+    EXPECT_EQ(titleLoaded, "Tarvelo - ARROW.PTR [OS/2 2.x format]");
+    EXPECT_TRUE(fDialogGone);
+    EXPECT_EQ(titleAfterCancel, titleLoaded);
+    EXPECT_EQ(hbmAfterCancel, hbmLoaded);
+    EXPECT_EQ(titleAfterFailure, "Tarvelo - gone.ico [OS/2 2.x format]");
+    EXPECT_EQ(hbmAfterFailure, hbmLoaded);
+}
+
+}  // namespace
