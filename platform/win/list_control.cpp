@@ -45,7 +45,10 @@ void ItemModel::Insert(size_t index, std::string item) {
         return;
     }
     beginInsertRows(QModelIndex(), row, row);
-    if (widest_ && widthView_) widest_ = std::max(*widest_, TextWidth(item));
+    if (widthView_ && widest_) {
+        QFontMetrics metrics = Metrics();  // forgets the widest item when the font changed
+        if (widest_) widest_ = WidestWith(metrics, *widest_, item);
+    }
     items_.Insert(index, std::move(item));
     ++shownRows_;
     endInsertRows();
@@ -86,8 +89,35 @@ void ItemModel::Resume() {
 
 int ItemModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shownRows_; }
 
-int ItemModel::TextWidth(const std::string& item) const {
-    return QFontMetrics(widthView_->font()).horizontalAdvance(DisplayText(item));
+QFontMetrics ItemModel::Metrics() const {
+    QFont font = widthView_->font();
+    if (font != widthFont_) {
+        widthFont_ = font;
+        asciiAdvances_.fill(0);
+        widest_.reset();
+    }
+    return QFontMetrics(font);
+}
+
+int ItemModel::ApproximateWidth(const QFontMetrics& metrics, const std::string& item) const {
+    auto ascii = [&](char16_t c) {
+        int& advance = asciiAdvances_[c];
+        if (advance == 0) advance = std::max(1, metrics.horizontalAdvance(QChar(c)));
+        return advance;
+    };
+    int width = 0;
+    if (std::all_of(item.begin(), item.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (char c : item) width += ascii(static_cast<char16_t>(c));
+        return width;
+    }
+    for (QChar c : DisplayText(item)) width += c.unicode() < 0x80 ? ascii(c.unicode()) : metrics.horizontalAdvance(c);
+    return width;
+}
+
+int ItemModel::WidestWith(const QFontMetrics& metrics, int widest, const std::string& item) const {
+    int approximate = ApproximateWidth(metrics, item);
+    if (approximate <= widest) return widest;
+    return std::max(approximate, metrics.horizontalAdvance(DisplayText(item)));
 }
 
 QVariant ItemModel::data(const QModelIndex& index, int role) const {
@@ -96,11 +126,10 @@ QVariant ItemModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole: return DisplayText(items_.At(static_cast<size_t>(index.row())));
         case Qt::SizeHintRole: {
             if (!widthView_) return {};
-            QFontMetrics metrics(widthView_->font());
+            QFontMetrics metrics = Metrics();
             if (!widest_) {
                 int widest = 0;
-                for (size_t i = 0; i < items_.Size(); ++i)
-                    widest = std::max(widest, metrics.horizontalAdvance(DisplayText(items_.At(i))));
+                for (size_t i = 0; i < items_.Size(); ++i) widest = WidestWith(metrics, widest, items_.At(i));
                 widest_ = widest;
             }
             // The item delegate's text margins on either side.

@@ -5,8 +5,11 @@
 #define TARVELO_PLATFORM_WIN_LIST_CONTROL_H
 
 #include <QAbstractListModel>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPointer>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -39,13 +42,21 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    int TextWidth(const std::string& item) const;
+    // The metrics of widthView_'s font; a new font forgets what was measured in the old one.
+    QFontMetrics Metrics() const;
+    // The sum of the characters' advances, ASCII ones from a cache: close to the laid-out width
+    // and fast enough to run over every item.
+    int ApproximateWidth(const QFontMetrics& metrics, const std::string& item) const;
+    // The widest item so far with `item` added: measured exactly when it may be the new widest.
+    int WidestWith(const QFontMetrics& metrics, int widest, const std::string& item) const;
 
     ItemStore items_;
     int shownRows_ = 0;
     bool held_ = false;
     QPointer<QWidget> widthView_;
-    mutable std::optional<int> widest_;  // unknown after an erase or while held
+    mutable std::optional<int> widest_;  // unknown after an erase, while held and after a font change
+    mutable QFont widthFont_;
+    mutable std::array<int, 128> asciiAdvances_{};  // 0: not measured yet
 };
 
 // The control data of a list box or combo box. The selection is kept here and the widget follows
