@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# A person's path through the viewer on a real X server: start it among icon files, File, Open...,
+# double-click a file, see the title name it, mouse button 2 on the image, close both windows.
+set -euo pipefail
+tarvelo=$(realpath "$1")
+helper=$(realpath "$2")
+
+for tool in Xvfb xdotool xprop; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: the end-to-end run needs $tool (apt-get install xvfb xdotool x11-utils)"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb=
+viewer=
+cleanup() {
+  [ -n "$viewer" ] && kill "$viewer" 2>/dev/null || true
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# Waits for a top-level window whose title matches the pattern; prints its id.
+wait_window() {
+  local id
+  id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
+  [ -n "$id" ] || fail "no window titled like '$1'"
+  echo "$id"
+}
+
+# Width and height of a window.
+geometry() {
+  xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'
+}
+
+"$helper" icons "$work"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+export QT_QPA_PLATFORM=xcb
+
+(cd "$work" && exec "$tarvelo") &
+viewer=$!
+
+frame=$(wait_window '^Tarvelo$')
+xprop -id "$frame" WM_NAME | grep -q '"Tarvelo"' || fail "frame title is not Tarvelo"
+xprop -id "$frame" _NET_WM_ICON | grep -q '=' || fail "frame carries no icon"
+
+# File, Open... with the mnemonics of the menu bar.
+xdotool windowfocus --sync "$frame"
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key o
+dialog=$(wait_window '^Open Icon/Pointer$')
+
+# The file list covers x 110..210 and y 20..77 of the dialog's 216 by 168 dialog units; its first
+# entry is the only file here.
+read -r cx cy < <(geometry "$dialog")
+x=$((cx * 130 / 216))
+y=$((cy * (168 - 77) / 168 + 6))
+xdotool mousemove --window "$dialog" "$x" "$y" click --repeat 2 --delay 100 1
+wait_window '^Tarvelo - sample\.ico \[Windows 3\.x format\]$' >/dev/null
+
+# Mouse button 2 (X's button 3) on the image in the middle of the client.
+read -r cx cy < <(geometry "$frame")
+xdotool mousemove --window "$frame" $((cx / 2)) $((cy / 2 + 10)) click 3
+construction=$(wait_window '^View Icon/Pointer Construction$')
+"$helper" close "$construction"
+for _ in $(seq 50); do
+  xdotool search --onlyvisible --name '^View Icon/Pointer Construction$' >/dev/null 2>&1 || break
+  sleep 0.1
+done
+
+"$helper" close "$frame"
+status=0
+for _ in $(seq 100); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$viewer" 2>/dev/null && fail "the viewer did not end after its window was closed"
+wait "$viewer" || status=$?
+viewer=
+[ "$status" -eq 0 ] || fail "exit code $status"
+echo "PASSED: started, opened sample.ico, showed its construction, ended with 0"
