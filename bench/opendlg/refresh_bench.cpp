@@ -1,0 +1,93 @@
+// The Open dialog's refresh of its directory and file lists over large directories, against
+// listing and sorting the same directory with `ls -f | sort`. Run with QT_QPA_PLATFORM=offscreen.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "dos/drive_table.h"
+#include "dos/temp_dir.h"
+#include "opendlg/opendlg.h"
+#include "os2.h"
+#include "resources/ids.h"
+#include "win/win_testing.h"
+
+namespace {
+
+// The files are made in shuffled order, so that the directory does not hand them out sorted.
+const TempDir& DirectoryOf(int cFiles) {
+    static std::map<int, std::unique_ptr<TempDir>> dirs;
+    auto& dir = dirs[cFiles];
+    if (!dir) {
+        dir = std::make_unique<TempDir>();
+        std::vector<int> order(cFiles);
+        for (int i = 0; i < cFiles; ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), std::mt19937(7));
+        char name[32];
+        for (int i : order) {
+            std::snprintf(name, sizeof name, "Icon%06d.ico", i);
+            dir->WriteFile(name, "");
+        }
+        for (int i = 0; i < 20; ++i) dir->MakeDir("dir" + std::to_string(i));
+    }
+    return *dir;
+}
+
+struct Controls {
+    HWND hwndParent, hwndDrives, hwndDirs, hwndFiles;
+};
+
+const Controls& OpenDlgControls() {
+    static const Controls controls = [] {
+        HAB hab = WinInitialize(0);
+        WinCreateMsgQueue(hab, 0);
+        hptrWait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
+        hptrArrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+        Controls c;
+        c.hwndParent = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 0, 0, 430, 340, NULLHANDLE,
+                                       HWND_TOP, 1, nullptr, nullptr);
+        c.hwndDrives = WinCreateWindow(c.hwndParent, WC_COMBOBOX, "", WS_VISIBLE | CBS_DROPDOWNLIST, 80, 60, 340,
+                                       136, c.hwndParent, HWND_TOP, IDC_DRIVES, nullptr, nullptr);
+        c.hwndDirs = WinCreateWindow(c.hwndParent, WC_LISTBOX, "", WS_VISIBLE | LS_HORZSCROLL, 10, 40, 200, 114,
+                                     c.hwndParent, HWND_TOP, IDC_DIRS, nullptr, nullptr);
+        c.hwndFiles = WinCreateWindow(c.hwndParent, WC_LISTBOX, "", WS_VISIBLE | LS_HORZSCROLL, 220, 40, 200, 114,
+                                      c.hwndParent, HWND_TOP, IDC_FILES, nullptr, nullptr);
+        return c;
+    }();
+    return controls;
+}
+
+// One refresh after a directory change: both lists emptied and read again, then drawn.
+void BM_Refresh(benchmark::State& state) {
+    const Controls& c = OpenDlgControls();
+    const TempDir& dir = DirectoryOf(static_cast<int>(state.range(0)));
+    platform::dos::SetDriveTable({{.letter = 'C', .root = dir.path()}}, 'C');
+    FillLists(c.hwndDrives, c.hwndDirs, c.hwndFiles);
+    for (auto _ : state) {
+        LONG cFiles = FillLists(c.hwndDrives, c.hwndDirs, c.hwndFiles);
+        platform::win::testing::RunUntilIdle();
+        if (cFiles != state.range(0)) state.SkipWithError("not every file was listed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_LsSort(benchmark::State& state) {
+    const TempDir& dir = DirectoryOf(static_cast<int>(state.range(0)));
+    const std::string command = "cd '" + dir.path() + "' && ls -f | sort > /dev/null";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("ls -f | sort failed");
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_Refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LsSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
