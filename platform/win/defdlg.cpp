@@ -1,7 +1,12 @@
 // The default dialog procedure and the item enumeration behind the dialog keyboard.
 #include "win/defdlg.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "pmwin.h"
+#include "win/controls.h"
+#include "win/window.h"
 
 namespace platform::win {
 namespace {
@@ -59,3 +64,104 @@ int EnumDlgItemIndex(std::span<const DlgItemState> items, int current, ULONG cod
 }
 
 }  // namespace platform::win
+
+namespace platform::win {
+namespace {
+
+ULONG DialogCode(HWND hwnd) { return LONGFROMMR(WinSendMsg(hwnd, WM_QUERYDLGCODE, nullptr, nullptr)); }
+
+// The child of `dialog` that is `hwnd` or contains it; NULLHANDLE when there is none.
+HWND DialogChildOf(const Window& dialog, HWND hwnd) {
+    for (const Window* window = FindWindow(hwnd); window; window = FindWindow(window->parent))
+        if (window->parent == dialog.hwnd) return window->hwnd;
+    return NULLHANDLE;
+}
+
+// The push button that Enter presses: the focused one, else the visible, enabled default button.
+HWND EnterButton(const Window& dialog) {
+    HWND focus = DialogChildOf(dialog, WinQueryFocus(HWND_DESKTOP));
+    if (focus && (DialogCode(focus) & DLGC_PUSHBUTTON)) return focus;
+    for (HWND child : std::vector<HWND>(dialog.children))
+        if (WinIsWindowVisible(child) && WinIsWindowEnabled(child) && (DialogCode(child) & DLGC_DEFAULT)) return child;
+    return NULLHANDLE;
+}
+
+bool MoveFocus(HWND hwndDlg, ULONG code) {
+    HWND next = WinEnumDlgItem(hwndDlg, WinQueryFocus(HWND_DESKTOP), code);
+    if (next) WinSetFocus(HWND_DESKTOP, next);
+    return true;
+}
+
+// The dialog keys; false for keys the dialog manager has no use for.
+bool HandleDialogKey(HWND hwndDlg, MPARAM mp1, MPARAM mp2) {
+    USHORT flags = SHORT1FROMMP(mp1);
+    if ((flags & KC_KEYUP) || !(flags & KC_VIRTUALKEY)) return false;
+    switch (SHORT2FROMMP(mp2)) {
+        case VK_NEWLINE:
+        case VK_ENTER: {
+            const Window* dialog = FindWindow(hwndDlg);
+            HWND button = dialog ? EnterButton(*dialog) : NULLHANDLE;
+            if (!button) return false;
+            const Window* pressed = FindWindow(button);
+            return PostCommand(hwndDlg, pressed->id, CMDSRC_PUSHBUTTON, FALSE);
+        }
+        case VK_ESC: return PostCommand(hwndDlg, DID_CANCEL, CMDSRC_OTHER, FALSE);
+        case VK_TAB: return MoveFocus(hwndDlg, EDI_NEXTTABITEM);
+        case VK_BACKTAB: return MoveFocus(hwndDlg, EDI_PREVTABITEM);
+        case VK_LEFT:
+        case VK_UP: return MoveFocus(hwndDlg, EDI_PREVGROUPITEM);
+        case VK_RIGHT:
+        case VK_DOWN: return MoveFocus(hwndDlg, EDI_NEXTGROUPITEM);
+        default: return false;
+    }
+}
+
+// What the dialog's window class does with a message the dialog manager leaves alone; the frame
+// class paints the dialog's background (pale grey) at WM_PAINT.
+MRESULT ClassDefault(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    const Window* dialog = FindWindow(hwndDlg);
+    PFNWP proc = dialog ? ClassProc(*dialog) : nullptr;
+    if (proc && proc != dialog->proc) return proc(hwndDlg, msg, mp1, mp2);
+    return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
+}
+
+}  // namespace
+}  // namespace platform::win
+
+using namespace platform::win;
+
+HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code) {
+    const Window* dialog = FindWindow(hwndDlg);
+    if (!dialog) return NULLHANDLE;
+    // The states are gathered first: WM_QUERYDLGCODE may run any window procedure.
+    std::vector<HWND> children = dialog->children;
+    std::vector<DlgItemState> states;
+    for (HWND child : children) {
+        const Window* window = FindWindow(child);
+        ULONG style = window ? window->style : 0;
+        states.push_back(DlgItemState{(style & WS_TABSTOP) != 0, (style & WS_GROUP) != 0, (style & WS_VISIBLE) != 0,
+                                      window && !(style & WS_DISABLED), window && !(DialogCode(child) & DLGC_STATIC)});
+    }
+    dialog = FindWindow(hwndDlg);
+    HWND item = dialog ? DialogChildOf(*dialog, hwnd) : NULLHANDLE;
+    auto at = std::find(children.begin(), children.end(), item);
+    int current = at == children.end() ? -1 : static_cast<int>(at - children.begin());
+    int found = EnumDlgItemIndex(states, current, code);
+    return found >= 0 && found != current ? children[found] : hwnd;
+}
+
+MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+        case WM_INITDLG: return MRFROMLONG(FALSE);
+        case WM_CHAR:
+            // Keys end here: the owner of a modal dialog is disabled and must not see them.
+            return MRFROMLONG(HandleDialogKey(hwndDlg, mp1, mp2) ? TRUE : FALSE);
+        case WM_COMMAND:
+            // A command the dialog procedure did not take ends the dialog with the command's value.
+            WinDismissDlg(hwndDlg, SHORT1FROMMP(mp1));
+            return nullptr;
+        case WM_CLOSE: PostCommand(hwndDlg, DID_CANCEL, CMDSRC_OTHER, FALSE); return nullptr;
+        default: break;
+    }
+    return ClassDefault(hwndDlg, msg, mp1, mp2);
+}

@@ -1,0 +1,198 @@
+// The dialog manager: a dialog from its RT_DIALOG template, the modal loop of WinDlgBox,
+// WinDismissDlg, and the dialog item shortcuts.
+#include <map>
+
+#include "bsedos.h"
+#include "dos/resource_table.h"
+#include "win/dialog_template.h"
+#include "win/window.h"
+
+namespace platform::win {
+namespace {
+
+struct ModalState {
+    bool dismissed = false;
+    ULONG result = DID_ERROR;
+};
+
+// The dialogs that WinDlgBox is running, innermost last.
+std::map<HWND, ModalState>& RunningDialogs() {
+    static std::map<HWND, ModalState> dialogs;
+    return dialogs;
+}
+
+// A copy of the template bytes, so that nothing depends on the resource after the lookup.
+std::optional<std::vector<BYTE>> LoadTemplateBytes(HMODULE hmod, ULONG idDlg) {
+    PVOID resource = nullptr;
+    if (DosGetResource(hmod, RT_DIALOG, idDlg, &resource) != NO_ERROR) return std::nullopt;
+    size_t size = 0;
+    std::optional<std::vector<BYTE>> bytes;
+    if (dos::QueryResourceSize(RT_DIALOG, idDlg, &size)) {
+        const BYTE* data = static_cast<const BYTE*>(resource);
+        bytes.emplace(data, data + size);
+    }
+    DosFreeResource(resource);
+    return bytes;
+}
+
+// Dialog units to pels by the window's font: origin and size of a template item.
+void MapItemRect(HWND hwnd, const DialogItem& item, POINTL* origin, SIZEL* size) {
+    POINTL points[2] = {{item.x, item.y}, {item.cx, item.cy}};
+    WinMapDlgPoints(hwnd, points, 2, TRUE);
+    *origin = points[0];
+    *size = SIZEL{points[1].x, points[1].y};
+}
+
+// The screen position of a window's lower-left corner.
+POINTL ScreenOrigin(HWND hwnd) {
+    POINTL origin{0, 0};
+    for (const Window* window = FindWindow(hwnd); window; window = FindWindow(window->parent)) {
+        origin.x += window->x;
+        origin.y += window->y;
+    }
+    return origin;
+}
+
+// A dialog on the desktop stands where its template puts it; one that would not lie wholly on the
+// screen there is centred over its owner (or the screen) instead, and kept on the screen.
+POINTL PlaceOnDesktop(HWND hwndOwner, POINTL wanted, SIZEL size) {
+    LONG screenCx = ScreenWidth();
+    LONG screenCy = ScreenHeight();
+    if (wanted.x >= 0 && wanted.y >= 0 && wanted.x + size.cx <= screenCx && wanted.y + size.cy <= screenCy)
+        return wanted;
+    POINTL centre{screenCx / 2, screenCy / 2};
+    if (const Window* owner = FindWindow(hwndOwner)) {
+        POINTL origin = ScreenOrigin(hwndOwner);
+        centre = POINTL{origin.x + owner->cx / 2, origin.y + owner->cy / 2};
+    }
+    POINTL placed{centre.x - size.cx / 2, centre.y - size.cy / 2};
+    placed.x = std::max<LONG>(0, std::min<LONG>(placed.x, screenCx - size.cx));
+    placed.y = std::max<LONG>(0, std::min<LONG>(placed.y, screenCy - size.cy));
+    return placed;
+}
+
+// Creates the controls in template order, each behind the ones before it, owned by the dialog.
+// Control data points into `bytes`, which outlive the creation.
+void CreateControls(HWND hwndDlg, const DialogTemplate& dialog, const std::vector<BYTE>& bytes,
+                    std::vector<HWND>* created) {
+    for (const DialogItem& item : dialog.controls) {
+        HWND hwnd = NULLHANDLE;
+        if (item.HasClass()) {
+            POINTL origin;
+            SIZEL size;
+            MapItemRect(hwndDlg, item, &origin, &size);
+            std::vector<BYTE> presParams = EncodePresParams(item.presParams);
+            PCSZ pszClass = item.className ? item.className->c_str() : item.predefinedClass;
+            PVOID ctlData = item.ctlDataOffset ? const_cast<BYTE*>(bytes.data() + *item.ctlDataOffset) : nullptr;
+            hwnd = WinCreateWindow(hwndDlg, pszClass, item.text ? item.text->c_str() : nullptr, item.flStyle, origin.x,
+                                   origin.y, size.cx, size.cy, hwndDlg, HWND_BOTTOM, item.id, ctlData,
+                                   presParams.empty() ? nullptr : presParams.data());
+        }
+        created->push_back(hwnd);
+    }
+}
+
+// The frame of the dialog, hidden, with the dialog procedure in place and its controls made.
+HWND CreateDialogWindow(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DialogTemplate& dialog,
+                        const std::vector<BYTE>& bytes, std::vector<HWND>* controls) {
+    const DialogItem& frame = dialog.frame;
+    FRAMECDATA frameData{sizeof(FRAMECDATA), dialog.flFrameCreateFlags, 0, 0};
+    std::vector<BYTE> presParams = EncodePresParams(frame.presParams);
+    HWND hwndDlg = WinCreateWindow(hwndParent, WC_FRAME, frame.text ? frame.text->c_str() : "",
+                                   frame.flStyle & ~WS_VISIBLE, 0, 0, 0, 0, hwndOwner, HWND_TOP, frame.id,
+                                   &frameData, presParams.empty() ? nullptr : presParams.data());
+    if (!hwndDlg) return NULLHANDLE;
+    WinSubclassWindow(hwndDlg, pfnDlgProc);
+
+    POINTL origin;
+    SIZEL size;
+    MapItemRect(hwndDlg, frame, &origin, &size);
+    if (hwndParent == HWND_DESKTOP) origin = PlaceOnDesktop(hwndOwner, origin, size);
+    WinSetWindowPos(hwndDlg, NULLHANDLE, origin.x, origin.y, size.cx, size.cy, SWP_MOVE | SWP_SIZE);
+    CreateControls(hwndDlg, dialog, bytes, controls);
+    return hwndDlg;
+}
+
+// The window that WM_INITDLG names and that takes the focus unless the dialog procedure sets it:
+// the template's focus item when it was created, else the first tab stop.
+HWND InitialFocus(HWND hwndDlg, const DialogTemplate& dialog, const std::vector<HWND>& controls) {
+    size_t item = dialog.iItemFocus;
+    if (item >= 1 && item <= controls.size() && controls[item - 1]) return controls[item - 1];
+    return WinEnumDlgItem(hwndDlg, NULLHANDLE, EDI_FIRSTTABITEM);
+}
+
+// Dispatches messages until the dialog is dismissed or destroyed. WM_QUIT ends the dialog with
+// DID_ERROR and is posted again, so that the program's own loop ends as well.
+ULONG RunModalLoop(HWND hwndDlg) {
+    QMSG qmsg{};
+    while (true) {
+        auto state = RunningDialogs().find(hwndDlg);
+        if (state == RunningDialogs().end() || !FindWindow(hwndDlg)) return DID_ERROR;
+        if (state->second.dismissed) return state->second.result;
+        if (!WinGetMsg(NULLHANDLE, &qmsg, NULLHANDLE, 0, 0)) {
+            if (qmsg.msg == WM_QUIT) WinPostMsg(NULLHANDLE, WM_QUIT, qmsg.mp1, qmsg.mp2);
+            return DID_ERROR;
+        }
+        WinDispatchMsg(NULLHANDLE, &qmsg);
+    }
+}
+
+}  // namespace
+
+}  // namespace platform::win
+
+using namespace platform::win;
+
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams) {
+    if (!pfnDlgProc) return DID_ERROR;
+    std::optional<std::vector<BYTE>> bytes = LoadTemplateBytes(hmod, idDlg);
+    if (!bytes) return DID_ERROR;
+    std::optional<DialogTemplate> dialog = ParseDialogTemplate(*bytes);
+    if (!dialog) return DID_ERROR;
+
+    std::vector<HWND> controls;
+    HWND hwndDlg = CreateDialogWindow(hwndParent, hwndOwner, pfnDlgProc, *dialog, *bytes, &controls);
+    if (!hwndDlg) return DID_ERROR;
+    RunningDialogs()[hwndDlg] = ModalState{};
+
+    HWND hwndFocus = InitialFocus(hwndDlg, *dialog, controls);
+    // A procedure that answers TRUE has set the focus itself.
+    if (WinSendMsg(hwndDlg, WM_INITDLG, MPFROMHWND(hwndFocus), pCreateParams)) hwndFocus = WinQueryFocus(HWND_DESKTOP);
+
+    bool disableOwner = hwndOwner != NULLHANDLE && WinIsWindowEnabled(hwndOwner);
+    if (!RunningDialogs()[hwndDlg].dismissed && FindWindow(hwndDlg)) {
+        if (disableOwner) WinEnableWindow(hwndOwner, FALSE);
+        WinShowWindow(hwndDlg, TRUE);
+        // Showing lets Qt pick a focus widget of its own; the dialog's choice wins.
+        if (FindWindow(hwndFocus)) WinSetFocus(HWND_DESKTOP, hwndFocus);
+    }
+    ULONG result = RunModalLoop(hwndDlg);
+    RunningDialogs().erase(hwndDlg);
+    if (disableOwner) WinEnableWindow(hwndOwner, TRUE);
+    WinDestroyWindow(hwndDlg);
+    return result;
+}
+
+BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {
+    auto state = RunningDialogs().find(hwndDlg);
+    if (state == RunningDialogs().end() || !FindWindow(hwndDlg)) return FALSE;
+    state->second.dismissed = true;
+    state->second.result = usResult;
+    WinShowWindow(hwndDlg, FALSE);
+    // The modal loop may be waiting inside WinGetMsg (a dismissal from outside any dispatched
+    // message): a message for no window wakes it, and it then sees the dialog is done.
+    WinPostMsg(NULLHANDLE, WM_NULL, nullptr, nullptr);
+    return TRUE;
+}
+
+BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText) {
+    return WinSetWindowText(WinWindowFromID(hwndDlg, idItem), pszText);
+}
+
+ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer) {
+    return static_cast<ULONG>(WinQueryWindowText(WinWindowFromID(hwndDlg, idItem), cchBufferMax, pchBuffer));
+}
+
+MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return WinSendMsg(WinWindowFromID(hwndDlg, idItem), msg, mp1, mp2);
+}
