@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenuBar>
+#include <QWindow>
 
 #include "bsedos.h"
 #include "dos/resource_table.h"
@@ -42,10 +43,15 @@ QWidget* CreateFrameWidget(Window& window, QWidget* parent, PVOID pCtlData) {
     if (flags & FCF_SYSMENU) qtFlags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (flags & FCF_MINBUTTON) qtFlags |= Qt::WindowMinimizeButtonHint;
     if (flags & FCF_MAXBUTTON) qtFlags |= Qt::WindowMaximizeButtonHint;
-    // An owned frame stays above its owner's window.
-    QWidget* ownerWidget = nullptr;
-    if (Window* owner = FindWindow(window.owner); owner && owner->widget) ownerWidget = owner->widget->window();
-    auto* widget = new WindowWidget(window.hwnd, ownerWidget, qtFlags);
+    auto* widget = new WindowWidget(window.hwnd, nullptr, qtFlags);
+    // An owned frame stays above its owner's window, without being its Qt child: a modal dialog
+    // disables its owner, and Qt would disable the children's windows with it.
+    if (Window* owner = FindWindow(window.owner); owner && owner->widget) {
+        QWidget* ownerWidget = owner->widget->window();
+        ownerWidget->winId();
+        widget->winId();
+        if (widget->windowHandle()) widget->windowHandle()->setTransientParent(ownerWidget->windowHandle());
+    }
     widget->setWindowTitle(DisplayText(window.text));
     return widget;
 }
