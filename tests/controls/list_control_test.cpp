@@ -387,6 +387,26 @@ TEST_F(ListTest, ComboKeysSelectAndEnterConfirms) {
     EXPECT_EQ(HIUSHORT(Only(WM_CHAR)[0].mp2), VK_TAB);
 }
 
+// The combo box's rectangle reaches down over the room of its dropped-down list; what lies
+// there still takes the mouse.
+TEST_F(ListTest, ComboRoomForTheListLetsClicksThrough) {
+    HWND list = CreateList();
+    HWND combo = CreateCombo();  // above the list, overlapping its upper part
+    for (const char* name : {"top", "next"}) Insert(list, LIT_END, name);
+    Insert(combo, LIT_END, "C:\\ ");
+    RunUntilIdle();
+    POINTL point = ItemPoint(list, 0);
+    const platform::win::Window& boxWindow = *platform::win::FindWindow(combo);
+    LONG yInOwner = platform::win::FindWindow(list)->y + point.y;
+    ASSERT_GT(yInOwner, boxWindow.y);
+    ASSERT_LT(yInOwner, boxWindow.y + boxWindow.cy - Combo(combo)->height());
+    Click(list, point);
+    RunUntilIdle();
+    EXPECT_EQ(notices_, (std::vector<Notice>{{kIdList, LN_SELECT, list}}));
+    EXPECT_EQ(Selection(list), 0);
+    EXPECT_EQ(Selection(combo), LIT_NONE);
+}
+
 // A click on an entry of the dropped-down list chooses and confirms it, the current one too.
 TEST_F(ListTest, ComboClickInTheDroppedDownListConfirms) {
     HWND combo = CreateCombo();
