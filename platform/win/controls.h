@@ -12,7 +12,6 @@
 namespace platform::win {
 
 // WM_QUERYDLGCODE answers: what kind of dialog item a window is.
-constexpr ULONG DLGC_ENTRYFIELD = 0x0001;
 constexpr ULONG DLGC_BUTTON = 0x0002;
 constexpr ULONG DLGC_STATIC = 0x0008;
 constexpr ULONG DLGC_DEFAULT = 0x0010;  // the default push button

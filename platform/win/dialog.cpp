@@ -159,8 +159,10 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     // A procedure that answers TRUE has set the focus itself.
     if (WinSendMsg(hwndDlg, WM_INITDLG, MPFROMHWND(hwndFocus), pCreateParams)) hwndFocus = WinQueryFocus(HWND_DESKTOP);
 
-    bool disableOwner = hwndOwner != NULLHANDLE && WinIsWindowEnabled(hwndOwner);
+    // An owner that was disabled already stays so afterwards.
+    bool disableOwner = false;
     if (!RunningDialogs()[hwndDlg].dismissed && FindWindow(hwndDlg)) {
+        disableOwner = WinIsWindowEnabled(hwndOwner) != FALSE;
         if (disableOwner) WinEnableWindow(hwndOwner, FALSE);
         WinShowWindow(hwndDlg, TRUE);
         // Showing lets Qt pick a focus widget of its own; the dialog's choice wins.

@@ -327,6 +327,13 @@ TEST_F(DialogTest, TabBacktabAndArrowsMoveTheFocus) {
         EXPECT_EQ(reached[i], cases[i].to) << "case " << i << " from " << cases[i].from;
 }
 
+TEST_F(DialogTest, AnOwnerDisabledBeforehandStaysDisabled) {
+    SetUpDialogHandle();
+    WinEnableWindow(owner_, FALSE);
+    EXPECT_EQ(Run(kButtonsDialog, {[](HWND hwnd) { WinDismissDlg(hwnd, 5); }}), 5u);
+    EXPECT_FALSE(WinIsWindowEnabled(owner_));
+}
+
 TEST_F(DialogTest, MissingTemplateGivesDidErrorAndNoWindow) {
     size_t before = platform::win::testing::LiveWindows();
     EXPECT_EQ(WinDlgBox(HWND_DESKTOP, owner_, DialogProc, NULLHANDLE, kMissingDialog, nullptr), ULONG{DID_ERROR});
