@@ -11,10 +11,13 @@ CHAR szFileName[CCHMAXPATH];
 void RefreshOpenDlg(HWND hwndDlg)
 {
     CHAR szCount[CCHMAXPATH];
+    HWND hwndDrives, hwndDirs, hwndFiles;
     LONG cFiles;
 
-    cFiles = FillLists(WinWindowFromID(hwndDlg, IDC_DRIVES), WinWindowFromID(hwndDlg, IDC_DIRS),
-                       WinWindowFromID(hwndDlg, IDC_FILES));
+    hwndDrives = WinWindowFromID(hwndDlg, IDC_DRIVES);
+    hwndDirs = WinWindowFromID(hwndDlg, IDC_DIRS);
+    hwndFiles = WinWindowFromID(hwndDlg, IDC_FILES);
+    cFiles = FillLists(hwndDrives, hwndDirs, hwndFiles);
     snprintf(szCount, sizeof(szCount), "%d", (int)cFiles);
     WinSetDlgItemText(hwndDlg, IDC_FILECOUNT, szCount);
     ShowPathAndVolume(hwndDlg, IDC_PATH, IDC_VOLUME, IDC_FREE);
