@@ -39,7 +39,8 @@ struct WINIMAGE {
     const BYTE* pbXor;      // colour bits; for a monochrome image the XOR and the AND rows
     const BYTE* pbAnd;      // AND rows of a colour image, unless fAlphaMask
     BOOL fAlphaMask;        // 32-bit pels whose alpha byte decides transparency
-    std::vector<BYTE> abDecoded;  // the pels of a PNG entry
+    const BYTE* pbPng;      // a PNG entry's data, decoded straight into the new buffer
+    ULONG cbPng;
     uint64_t cbMaskRow;
     uint64_t cbMask;   // both halves
     uint64_t cbColor;  // the colour bits
@@ -68,20 +69,19 @@ BOOL AnyAlpha(const BYTE* pbPels, uint64_t cb) {
     return FALSE;
 }
 
-// A PNG entry becomes a 32-bit colour image drawn by its alpha channel.
+// A PNG entry becomes a 32-bit colour image drawn by its alpha channel. Only its header is read
+// here; its pels are decoded when the new buffer is written.
 BOOL ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
     ULONG cx, cy;
-    if (!DecodePngImage(pb, cb, CXY_MAXPNG, &cx, &cy, img.abDecoded)) return FALSE;
+    if (!ReadPngSize(pb, cb, &cx, &cy) || cx == 0 || cy == 0 || cx > CXY_MAXPNG || cy > CXY_MAXPNG) return FALSE;
     img.cx = cx;
     img.cy = 2 * cy;
     img.cPlanes = 1;
     img.cBitCount = 32;
     img.cColors = 0;
-    img.pbPalette = nullptr;
-    img.cPaletteEntries = 0;
-    img.pbXor = img.abDecoded.data();
-    img.pbAnd = nullptr;
     img.fAlphaMask = TRUE;
+    img.pbPng = pb;
+    img.cbPng = cb;
     SetSizes(img);
     return TRUE;
 }
@@ -175,47 +175,90 @@ void WriteImageHeaders(PBYTE p, const WINIMAGE& img, BOOL fIcon, ULONG offBits) 
     if (img.cPaletteEntries) std::memcpy(pc + CB_FILEHEADER2, img.pbPalette, 4 * (size_t)img.cPaletteEntries);
 }
 
-// Where alpha is below 128 the pel is transparent: AND 1 and colour 0; elsewhere AND 0 and the
-// pel itself.
-void WriteAlphaImage(PBYTE pbAnd, PBYTE pbColor, const WINIMAGE& img) {
+uint32_t LoadPel(const BYTE* p) { return p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24); }
+
+// Where alpha (the high byte of the pel) is below 128 the pel is transparent: AND 1 and colour 0;
+// elsewhere AND 0 and the pel itself. Written branch-free, eight pels to a mask byte; pbPels may
+// be pbColor itself.
+void WriteAlphaImage(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbPels, const WINIMAGE& img) {
     const ULONG cyHalf = img.cy / 2;
     for (ULONG y = 0; y < cyHalf; ++y) {
-        const BYTE* pbSrc = img.pbXor + (uint64_t)y * img.cx * 4;
+        const BYTE* pbSrc = pbPels + (uint64_t)y * img.cx * 4;
         PBYTE pbDst = pbColor + (uint64_t)y * img.cx * 4;
         PBYTE pbMaskRow = pbAnd + (uint64_t)y * img.cbMaskRow;
-        for (ULONG x = 0; x < img.cx; ++x) {
-            if (pbSrc[4 * x + 3] < 128)
-                pbMaskRow[x >> 3] |= (BYTE)(0x80 >> (x & 7));
-            else
-                std::memcpy(pbDst + 4 * x, pbSrc + 4 * x, 4);
+        for (ULONG x0 = 0; x0 < img.cx; x0 += 8) {
+            const ULONG cPels = img.cx - x0 < 8 ? img.cx - x0 : 8;
+            uint32_t ulMask = 0;
+            for (ULONG i = 0; i < cPels; ++i) {
+                const uint32_t ulPel = LoadPel(pbSrc + 4 * (x0 + i));
+                const uint32_t ulOpaque = ulPel >> 31;
+                WriteULong(pbDst + 4 * (x0 + i), ulPel & (0u - ulOpaque));
+                ulMask |= (ulOpaque ^ 1u) << (7 - i);
+            }
+            pbMaskRow[x0 >> 3] = (BYTE)ulMask;
         }
     }
 }
 
 // The rows keep their order and padding: both layouts store them bottom row first, padded to 4
 // bytes. A monochrome image's XOR rows fill the lower mask half and its AND rows the upper one; a
-// colour image's lower half stays 0 and its AND rows go to the upper half.
-void WriteImageBits(PBYTE pb, const WINIMAGE& img) {
+// colour image's lower half stays 0 and its AND rows go to the upper half. FALSE when a PNG entry's
+// data cannot be decoded after all.
+BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
     if (IsMonochrome(img)) {
         std::memcpy(pb, img.pbXor, img.cbMask);
-        return;
+        return TRUE;
     }
     PBYTE pbAnd = pb + MaskHalf(img);
     PBYTE pbColor = pb + img.cbMask;
-    if (img.fAlphaMask) {
-        WriteAlphaImage(pbAnd, pbColor, img);
-        return;
+    if (img.pbPng) {
+        if (!DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, pbColor)) return FALSE;
+        WriteAlphaImage(pbAnd, pbColor, pbColor, img);
+    } else if (img.fAlphaMask) {
+        WriteAlphaImage(pbAnd, pbColor, img.pbXor, img);
+    } else {
+        std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
+        std::memcpy(pbColor, img.pbXor, img.cbColor);
     }
-    std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
-    std::memcpy(pbColor, img.pbXor, img.cbColor);
+    return TRUE;
+}
+
+// Lays the images out in a new zeroed block of cbTotal bytes: the single-image layout for one,
+// the array layout otherwise. The images whose bits could not be written are marked in afFailed.
+PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL fIcon, std::vector<bool>& afFailed) {
+    PBYTE pbNew = (PBYTE)std::calloc(cbTotal ? cbTotal : 1, 1);
+    afFailed.assign(aImg.size(), false);
+    if (!pbNew) return nullptr;
+    if (aImg.size() == 1) {
+        // The single-image layout lacks the array fields, so its last 14 bytes stay 0.
+        const ULONG offBits = (ULONG)HeaderBlockLength(aImg[0]) - CB_ARRAYFIELDS;
+        WriteImageHeaders(pbNew, aImg[0], fIcon, offBits);
+        afFailed[0] = !WriteImageBits(pbNew + offBits, aImg[0]);
+        return pbNew;
+    }
+    uint64_t offHeader = 0, offBits = 0;
+    for (const WINIMAGE& img : aImg) offBits += HeaderBlockLength(img);
+    for (size_t i = 0; i < aImg.size(); ++i) {
+        const WINIMAGE& img = aImg[i];
+        const uint64_t offNext = i + 1 < aImg.size() ? offHeader + HeaderBlockLength(img) : 0;
+        PBYTE p = pbNew + offHeader;
+        WriteUShort(p, BFT_BITMAPARRAY);
+        WriteULong(p + 2, CB_ARRAYFIELDS + CB_FILEHEADER2);
+        WriteULong(p + 6, (ULONG)offNext);
+        WriteImageHeaders(p + CB_ARRAYFIELDS, img, fIcon, (ULONG)offBits);
+        afFailed[i] = !WriteImageBits(pbNew + offBits, img);
+        offHeader += HeaderBlockLength(img);
+        offBits += BitsLength(img);
+    }
+    return pbNew;
 }
 
 PBYTE ConvertWinFile(PBYTE pbWin, PULONG pcb, BOOL fIcon) {
     BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
     const USHORT cEntries = ReadUShort(&rdr, 4);
 
-    // The result stays within a few times the file's size (PNG entries aside), also when many
-    // entries name the same image data.
+    // The result stays within 16 times the file's size plus room for PNG entries, which grow the
+    // most, also when many entries name the same image data.
     const uint64_t cbLimit = std::min<uint64_t>(16 * (uint64_t)rdr.cb + (16u << 20), 256u << 20);
     std::vector<WINIMAGE> aImg;
     uint64_t cbTotal = 0;
@@ -226,30 +269,22 @@ PBYTE ConvertWinFile(PBYTE pbWin, PULONG pcb, BOOL fIcon) {
         const uint64_t cbImage = HeaderBlockLength(img) + BitsLength(img);
         if (cbTotal + cbImage > cbLimit) break;
         cbTotal += cbImage;
-        aImg.push_back(std::move(img));
+        aImg.push_back(img);
     }
 
-    PBYTE pbNew = (PBYTE)std::calloc(cbTotal ? cbTotal : 1, 1);
-    if (pbNew && aImg.size() == 1) {
-        // The single-image layout lacks the array fields, so its last 14 bytes stay 0.
-        const ULONG offBits = (ULONG)HeaderBlockLength(aImg[0]) - CB_ARRAYFIELDS;
-        WriteImageHeaders(pbNew, aImg[0], fIcon, offBits);
-        WriteImageBits(pbNew + offBits, aImg[0]);
-    } else if (pbNew) {
-        uint64_t offHeader = 0, offBits = 0;
-        for (const WINIMAGE& img : aImg) offBits += HeaderBlockLength(img);
+    // A PNG entry whose data turn out broken is left out, and the rest written once more.
+    std::vector<bool> afFailed;
+    PBYTE pbNew = WriteConverted(aImg, cbTotal, fIcon, afFailed);
+    if (pbNew && std::find(afFailed.begin(), afFailed.end(), true) != afFailed.end()) {
+        std::free(pbNew);
+        std::vector<WINIMAGE> aGood;
+        cbTotal = 0;
         for (size_t i = 0; i < aImg.size(); ++i) {
-            const WINIMAGE& img = aImg[i];
-            const uint64_t offNext = i + 1 < aImg.size() ? offHeader + HeaderBlockLength(img) : 0;
-            PBYTE p = pbNew + offHeader;
-            WriteUShort(p, BFT_BITMAPARRAY);
-            WriteULong(p + 2, CB_ARRAYFIELDS + CB_FILEHEADER2);
-            WriteULong(p + 6, (ULONG)offNext);
-            WriteImageHeaders(p + CB_ARRAYFIELDS, img, fIcon, (ULONG)offBits);
-            WriteImageBits(pbNew + offBits, img);
-            offHeader += HeaderBlockLength(img);
-            offBits += BitsLength(img);
+            if (afFailed[i]) continue;
+            cbTotal += HeaderBlockLength(aImg[i]) + BitsLength(aImg[i]);
+            aGood.push_back(aImg[i]);
         }
+        pbNew = WriteConverted(aGood, cbTotal, fIcon, afFailed);
     }
     std::free(pbWin);
     *pcb = pbNew ? (ULONG)cbTotal : 0;

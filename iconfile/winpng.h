@@ -2,15 +2,16 @@
 #ifndef TARVELO_ICONFILE_WINPNG_H
 #define TARVELO_ICONFILE_WINPNG_H
 
-#include <vector>
-
 #include "os2def.h"
 
 // TRUE when the cb bytes at pb begin with the PNG signature.
 BOOL IsPngData(const BYTE* pb, ULONG cb);
 
-// Decodes the PNG at pb into 32-bit B, G, R, A pels, bottom row first, as a bitmap stores them.
-// FALSE when it cannot be decoded or a side is 0 or larger than cxyMax.
-BOOL DecodePngImage(const BYTE* pb, ULONG cb, ULONG cxyMax, ULONG* pcx, ULONG* pcy, std::vector<BYTE>& abPels);
+// The size the PNG's header states; FALSE when its header cannot be read.
+BOOL ReadPngSize(const BYTE* pb, ULONG cb, ULONG* pcx, ULONG* pcy);
+
+// Decodes the PNG of the size ReadPngSize gave into cx x cy 32-bit B, G, R, A pels at pbPels,
+// bottom row first, as a bitmap stores them. FALSE when its data cannot be decoded.
+BOOL DecodePngImage(const BYTE* pb, ULONG cb, ULONG cx, ULONG cy, PBYTE pbPels);
 
 #endif

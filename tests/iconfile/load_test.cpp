@@ -23,7 +23,7 @@ using fixture::WinImage;
 namespace {
 
 namespace gt = platform::gpi::testing;
-constexpr uint16_t kIcon = 1, kCursor = 2;
+constexpr uint16_t kIcon = 1;
 
 class LoadIconFileTest : public ::testing::Test {
 protected:
@@ -42,7 +42,7 @@ protected:
     }
     void Load(const Bytes& bytes, BOOL fIconFile) {
         PBYTE pb = static_cast<PBYTE>(std::malloc(bytes.size() ? bytes.size() : 1));
-        std::memcpy(pb, bytes.data(), bytes.size());
+        if (!bytes.empty()) std::memcpy(pb, bytes.data(), bytes.size());
         LoadIconBuffer(pb, static_cast<ULONG>(bytes.size()), fIconFile);
     }
     DecodedImage Pels(LONG i) {
@@ -399,6 +399,8 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
     png.cx = png.cy = 4;
     png.png = fixture::EncodePng(4, 4, std::vector<uint32_t>(16, 0xFF00FF00));
     const Bytes winPng = WinFile(kIcon, {png});
+    WinImage garbled = png;
+    for (size_t i = 45; i < 53; ++i) garbled.png[i] ^= 0xFF;  // inside the image data chunk
 
     auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + n); };
     auto set32 = [](Bytes b, size_t off, uint32_t v) {
@@ -449,6 +451,7 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
         {"Windows 16-bit entry cut", cut(WinFile(kIcon, {sixteen}), 22 + 40 + 100), 0},
         {"Windows PNG entry cut short", cut(winPng, winPng.size() - 20), 0},
         {"Windows PNG signature alone", cut(winPng, 22 + 8), 0},
+        {"Windows PNG entry garbled after its header", WinFile(kIcon, {colour16, garbled, colour16}), 2},
     };
     for (size_t n = 1; n <= 5; ++n) cases.push_back({std::to_string(n) + " bytes", cut(single, n), 0});
     for (size_t n : {6, 10, 14, 18, 22, 26, 30, 78, 86, 100, 164, 228, 229, 484})
