@@ -75,6 +75,25 @@ AxisMap MapAxis(int64_t t1, int64_t tw, int64_t s1, int64_t sw, LONG lo, LONG hi
     return map;
 }
 
+// An unstretched monochrome row: the pels sx0 .. sx0 + n - 1 of row sy, each the value of its bit,
+// branch-free and, from a byte boundary on, eight pels per source byte.
+void ExpandMonoRow(const Bitmap& source, LONG sy, LONG sx0, size_t n, const uint32_t values[2], uint32_t* out) {
+    const uint8_t* row = source.bits.data() + static_cast<size_t>(sy) * source.stride;
+    const uint32_t diff = values[0] ^ values[1];
+    size_t j = 0;
+    if ((sx0 & 7) == 0) {
+        const uint8_t* bytes = row + (sx0 >> 3);
+        for (; j + 8 <= n; j += 8) {
+            const uint32_t b = bytes[j >> 3];
+            for (int k = 0; k < 8; ++k) out[j + k] = values[0] ^ (diff & (0u - ((b >> (7 - k)) & 1u)));
+        }
+    }
+    for (; j < n; ++j) {
+        const size_t x = static_cast<size_t>(sx0) + j;
+        out[j] = values[0] ^ (diff & (0u - ((row[x >> 3] >> (7 - (x & 7))) & 1u)));
+    }
+}
+
 }  // namespace
 
 void CombineRow(const Canvas& canvas, LONG y, LONG x0, size_t n, const uint32_t* source, uint32_t pattern,
@@ -133,6 +152,9 @@ LONG BlitBitmap(const Canvas& canvas, const Bitmap& source, const BlitCorners& c
         const uint32_t* rowValues;
         if (direct) {
             rowValues = sourceRow + columns.source[0];
+        } else if (source.mono && tw == sw) {
+            ExpandMonoRow(source, sy, columns.source[0], n, monoValues, values.data());
+            rowValues = values.data();
         } else {
             for (size_t j = 0; j < n; ++j) {
                 const LONG sx = columns.source[j];
