@@ -175,28 +175,30 @@ void WriteImageHeaders(PBYTE p, const WINIMAGE& img, BOOL fIcon, ULONG offBits) 
     if (img.cPaletteEntries) std::memcpy(pc + CB_FILEHEADER2, img.pbPalette, 4 * (size_t)img.cPaletteEntries);
 }
 
-uint32_t LoadPel(const BYTE* p) { return p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24); }
-
-// Where alpha (the high byte of the pel) is below 128 the pel is transparent: AND 1 and colour 0;
-// elsewhere AND 0 and the pel itself. Written branch-free, eight pels to a mask byte; pbPels may
-// be pbColor itself.
-void WriteAlphaImage(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbPels, const WINIMAGE& img) {
-    const ULONG cyHalf = img.cy / 2;
-    for (ULONG y = 0; y < cyHalf; ++y) {
-        const BYTE* pbSrc = pbPels + (uint64_t)y * img.cx * 4;
-        PBYTE pbDst = pbColor + (uint64_t)y * img.cx * 4;
+// The pels at pbColor are drawn by their alpha byte: where it is below 128 the pel is transparent,
+// AND 1 and colour 0; elsewhere AND 0 and the pel itself. The colours are cleared in place first
+// (a transparent pel's alpha then reads 0), then the mask bits are taken eight pels at a time.
+void ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const WINIMAGE& img) {
+    const uint64_t cPels = (uint64_t)img.cx * (img.cy / 2);
+    for (uint64_t i = 0; i < cPels; ++i) {
+        PBYTE p = pbColor + 4 * i;
+        const BYTE bKeep = (BYTE)(0 - (p[3] >> 7));
+        p[0] &= bKeep;
+        p[1] &= bKeep;
+        p[2] &= bKeep;
+        p[3] &= bKeep;
+    }
+    for (ULONG y = 0; y < img.cy / 2; ++y) {
+        const BYTE* pbAlpha = pbColor + (uint64_t)y * img.cx * 4 + 3;
         PBYTE pbMaskRow = pbAnd + (uint64_t)y * img.cbMaskRow;
-        for (ULONG x0 = 0; x0 < img.cx; x0 += 8) {
-            const ULONG cPels = img.cx - x0 < 8 ? img.cx - x0 : 8;
+        ULONG x = 0;
+        for (; x + 8 <= img.cx; x += 8) {
             uint32_t ulMask = 0;
-            for (ULONG i = 0; i < cPels; ++i) {
-                const uint32_t ulPel = LoadPel(pbSrc + 4 * (x0 + i));
-                const uint32_t ulOpaque = ulPel >> 31;
-                WriteULong(pbDst + 4 * (x0 + i), ulPel & (0u - ulOpaque));
-                ulMask |= (ulOpaque ^ 1u) << (7 - i);
-            }
-            pbMaskRow[x0 >> 3] = (BYTE)ulMask;
+            for (ULONG i = 0; i < 8; ++i) ulMask |= (uint32_t)(pbAlpha[4 * (x + i)] >> 7) << (7 - i);
+            pbMaskRow[x >> 3] = (BYTE)~ulMask;
         }
+        for (; x < img.cx; ++x)
+            pbMaskRow[x >> 3] = (BYTE)(pbMaskRow[x >> 3] | (((pbAlpha[4 * x] >> 7) ^ 1) << (7 - (x & 7))));
     }
 }
 
@@ -213,13 +215,13 @@ BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
     PBYTE pbColor = pb + img.cbMask;
     if (img.pbPng) {
         if (!DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, pbColor)) return FALSE;
-        WriteAlphaImage(pbAnd, pbColor, pbColor, img);
-    } else if (img.fAlphaMask) {
-        WriteAlphaImage(pbAnd, pbColor, img.pbXor, img);
     } else {
-        std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
         std::memcpy(pbColor, img.pbXor, img.cbColor);
     }
+    if (img.fAlphaMask)
+        ApplyAlphaMask(pbAnd, pbColor, img);
+    else
+        std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
     return TRUE;
 }
 
