@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# Measures the icon loader against its goals and prints the ratios:
+#   - a 256 x 256 blit of the raster core against a plain memory copy of the same pels (<= 3x);
+#   - load and compose of the uncompressed Windows icon against Pillow opening and converting the
+#     same file in a loop in its own process, start-up left out (>= 10x faster);
+#   - load and compose of an icon holding one 256 x 256 PNG against libpng decoding that PNG
+#     alone (<= 1.3x).
+# Usage: bench/iconfile/compare.sh [builddir]   (default build-bench, configured Release)
+# Pillow comes from Debian's python3-pil, installed here on demand (with sudo when not root).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=${1:-build-bench}
+python=/usr/bin/python3
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" --target iconfile_bench iconfile_bench_files gpi_bench >/dev/null
+
+if ! "$python" -c 'import PIL' 2>/dev/null; then
+  echo "Installing python3-pil for the comparison"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update >/dev/null
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends python3-pil >/dev/null
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/bench/iconfile/iconfile_bench_files" "$work"
+
+repeat=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_format=json)
+"$build/bench/iconfile/iconfile_bench" "${repeat[@]}" >"$work/iconfile.json"
+"$build/bench/gpi/gpi_bench" --benchmark_filter='BM_MemcpyPels|BM_BlitPels/204' "${repeat[@]}" >"$work/gpi.json"
+
+# Pillow: every image of the file opened and converted to RGB, the best of several timed loops.
+"$python" - "$work/win-8bit-and-256-bitmap.ico" >"$work/pillow.txt" <<'EOF'
+import sys, timeit
+from PIL import Image
+
+path = sys.argv[1]
+
+def load():
+    with Image.open(path) as im:
+        for size in sorted(im.ico.sizes()):
+            im.ico.getimage(size).convert("RGB")
+
+load()
+number = 50
+best = min(timeit.repeat(load, number=number, repeat=7)) / number
+print(best * 1e9)
+EOF
+
+"$python" - "$work" <<'EOF'
+import json, sys
+
+work = sys.argv[1]
+
+def medians(name):
+    with open(f"{work}/{name}") as f:
+        data = json.load(f)
+    return {b["run_name"]: b["real_time"] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
+
+icon = medians("iconfile.json")
+gpi = medians("gpi.json")
+pillow = float(open(f"{work}/pillow.txt").read())
+
+print("median times (ns):")
+for name, t in sorted(icon.items()) + sorted(gpi.items()):
+    print(f"  {name:40s} {t:12.0f}")
+print(f"  {'Pillow, win-8bit-and-256-bitmap.ico':40s} {pillow:12.0f}")
+print()
+blit = gpi["BM_BlitPels/204"] / gpi["BM_MemcpyPels"]
+pil = pillow / icon["BM_LoadWinIcon8BitAnd256Bitmap"]
+png = icon["BM_LoadWinIcon256PngOnly"] / icon["BM_LibpngDecode256"]
+print(f"blit 256x256 / memcpy:                 {blit:6.2f}  (goal <= 3)")
+print(f"Pillow / load and compose (bitmaps):   {pil:6.2f}  (goal >= 10)")
+print(f"load and compose (PNG) / libpng alone: {png:6.2f}  (goal <= 1.3)")
+EOF
