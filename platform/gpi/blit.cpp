@@ -79,18 +79,18 @@ AxisMap MapAxis(int64_t t1, int64_t tw, int64_t s1, int64_t sw, LONG lo, LONG hi
 // branch-free and, from a byte boundary on, eight pels per source byte.
 void ExpandMonoRow(const Bitmap& source, LONG sy, LONG sx0, size_t n, const uint32_t values[2], uint32_t* out) {
     const uint8_t* row = source.bits.data() + static_cast<size_t>(sy) * source.stride;
-    const uint32_t diff = values[0] ^ values[1];
+    const uint32_t zero = values[0], diff = values[0] ^ values[1];
     size_t j = 0;
     if ((sx0 & 7) == 0) {
         const uint8_t* bytes = row + (sx0 >> 3);
         for (; j + 8 <= n; j += 8) {
             const uint32_t b = bytes[j >> 3];
-            for (int k = 0; k < 8; ++k) out[j + k] = values[0] ^ (diff & (0u - ((b >> (7 - k)) & 1u)));
+            for (int k = 0; k < 8; ++k) out[j + k] = zero ^ (diff & (0u - ((b >> (7 - k)) & 1u)));
         }
     }
     for (; j < n; ++j) {
         const size_t x = static_cast<size_t>(sx0) + j;
-        out[j] = values[0] ^ (diff & (0u - ((row[x >> 3] >> (7 - (x & 7))) & 1u)));
+        out[j] = zero ^ (diff & (0u - ((row[x >> 3] >> (7 - (x & 7))) & 1u)));
     }
 }
 
