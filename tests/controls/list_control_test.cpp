@@ -8,13 +8,11 @@
 
 #include <string>
 
+#include "support/pm_session.h"
 #include "win/window.h"
-#include "win/win_fixture.h"
 
 namespace wintest {
 namespace {
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WinEnvironment);
 
 using platform::win::testing::Click;
 using platform::win::testing::DoubleClick;

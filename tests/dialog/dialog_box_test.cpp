@@ -8,14 +8,12 @@
 #include "dialog/template_builder.h"
 #include "dos/resource_table.h"
 #include "resources/ids.h"
+#include "support/pm_session.h"
 #include "win/controls.h"
-#include "win/win_fixture.h"
 #include "win/window.h"
 
 namespace wintest {
 namespace {
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WinEnvironment);
 
 using dialog_test::BuildTemplate;
 using dialog_test::Control;
@@ -95,25 +93,17 @@ protected:
         owner_ = CreateTopLevel(300, 200);
     }
 
-    static std::vector<Received>& DialogLog() {
-        static std::vector<Received> log;
-        return log;
+    static MessageRecorder& DialogRecorder() {
+        static MessageRecorder recorder;
+        return recorder;
     }
-    static std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT*)>& DialogHandler() {
-        static std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT*)> handler;
-        return handler;
-    }
+    static std::vector<Received>& DialogLog() { return DialogRecorder().log; }
+    static MessageRecorder::Handling& DialogHandler() { return DialogRecorder().handling; }
 
     static MRESULT DialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-        switch (msg) {
-            case WM_INITDLG:
-            case WM_COMMAND:
-            case WM_CLOSE:
-            case WM_DESTROY: DialogLog().push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)}); break;
-            default: break;
-        }
-        MRESULT result = nullptr;
-        if (DialogHandler() && DialogHandler()(hwnd, msg, mp1, mp2, &result)) return result;
+        const bool fRecord = msg == WM_INITDLG || msg == WM_COMMAND || msg == WM_CLOSE || msg == WM_DESTROY;
+        MRESULT result;
+        if (DialogRecorder().Receive(hwnd, msg, mp1, mp2, fRecord, &result)) return result;
         return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 

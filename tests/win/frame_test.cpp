@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "dos/resource_table.h"
+#include "support/pm_session.h"
 #include "win/menu.h"
 #include "win/window.h"
-#include "win_fixture.h"
 
 namespace wintest {
 namespace {

@@ -1,5 +1,5 @@
 // Input from Qt's event path arriving as PM messages with PM coordinates and flags.
-#include "win_fixture.h"
+#include "support/pm_session.h"
 
 namespace wintest {
 namespace {

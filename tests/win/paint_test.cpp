@@ -1,6 +1,6 @@
 // Painting read back from pels: WM_ERASEBACKGROUND before WM_PAINT, update rectangles, the flip
 // between PM rows and the screen, WinGetPS on a window.
-#include "win_fixture.h"
+#include "support/pm_session.h"
 
 namespace wintest {
 namespace {

@@ -1,7 +1,7 @@
 // The queue: posted messages in order, WM_QUIT ending WinGetMsg, waiting inside Qt until a post.
 #include <QTimer>
 
-#include "win_fixture.h"
+#include "support/pm_session.h"
 
 namespace wintest {
 namespace {

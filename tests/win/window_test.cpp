@@ -1,10 +1,8 @@
 // The window tree: creation and destruction as message sequences, z-order, ids, words, styles.
-#include "win_fixture.h"
+#include "support/pm_session.h"
 
 namespace wintest {
 namespace {
-
-[[maybe_unused]] ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new WinEnvironment);
 
 using platform::win::testing::LiveWindows;
 using platform::win::testing::RunUntilIdle;

@@ -1,7 +1,8 @@
-// One anchor block and queue for the whole test program, and a window class that records what
-// its procedure receives so that tests can compare message sequences with tables.
-#ifndef TARVELO_TESTS_WIN_FIXTURE_H
-#define TARVELO_TESTS_WIN_FIXTURE_H
+// One anchor block and message queue for the whole test program that includes this header, and a
+// window class that records what its procedure receives so that tests can compare message
+// sequences with tables.
+#ifndef TARVELO_TESTS_SUPPORT_PM_SESSION_H
+#define TARVELO_TESTS_SUPPORT_PM_SESSION_H
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,22 @@ inline std::ostream& operator<<(std::ostream& os, const Received& r) {
     return os << "{hwnd " << std::hex << r.hwnd << ", msg 0x" << r.msg << ", mp1 0x" << r.mp1 << ", mp2 0x" << r.mp2
               << std::dec << "}";
 }
+
+// The messages a window procedure received, and per-test handling that runs before its default.
+struct MessageRecorder {
+    using Handling = std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT*)>;
+
+    // Notes the message when fRecord, then offers it to the handling: true when that handled it,
+    // with *result set.
+    bool Receive(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool fRecord, MRESULT* result) {
+        if (fRecord) log.push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
+        *result = nullptr;
+        return handling && handling(hwnd, msg, mp1, mp2, result);
+    }
+
+    std::vector<Received> log;
+    Handling handling;
+};
 
 constexpr PCSZ kRecorderClass = "Recorder";
 
@@ -56,20 +73,17 @@ inline bool IsRecorded(ULONG msg) {
 
 class WinTest : public ::testing::Test {
 protected:
-    static std::vector<Received>& Log() {
-        static std::vector<Received> log;
-        return log;
+    static MessageRecorder& Recorder() {
+        static MessageRecorder recorder;
+        return recorder;
     }
+    static std::vector<Received>& Log() { return Recorder().log; }
     // Per-test handling before the default: return true when handled, with *result set.
-    static std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT*)>& Handler() {
-        static std::function<bool(HWND, ULONG, MPARAM, MPARAM, MRESULT*)> handler;
-        return handler;
-    }
+    static MessageRecorder::Handling& Handler() { return Recorder().handling; }
 
     static MRESULT RecorderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-        if (IsRecorded(msg)) Log().push_back({hwnd, msg, LONGFROMMP(mp1), LONGFROMMP(mp2)});
-        MRESULT result = nullptr;
-        if (Handler() && Handler()(hwnd, msg, mp1, mp2, &result)) return result;
+        MRESULT result;
+        if (Recorder().Receive(hwnd, msg, mp1, mp2, IsRecorded(msg), &result)) return result;
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 
@@ -113,10 +127,10 @@ protected:
     std::vector<HWND> created_;
     size_t windowsBefore_ = 0;
 
-    friend class WinEnvironment;
+    friend class PmSession;
 };
 
-class WinEnvironment : public ::testing::Environment {
+class PmSession : public ::testing::Environment {
 public:
     void SetUp() override {
         WinTest::hab_ = WinInitialize(0);
@@ -131,6 +145,9 @@ public:
 private:
     HMQ hmq_ = NULLHANDLE;
 };
+
+// Every translation unit that includes this header shares the one registration.
+[[maybe_unused]] inline ::testing::Environment* const kPmSession = ::testing::AddGlobalTestEnvironment(new PmSession);
 
 }  // namespace wintest
 
