@@ -1,11 +1,9 @@
 // Controls from dialog templates on an ordinary window, and the keyboard navigation among them.
-#include <list>
 #include <optional>
 #include <string>
 
 #include "app/program_run.h"
 #include "dialog/template_builder.h"
-#include "dos/resource_table.h"
 
 namespace {
 
@@ -16,12 +14,10 @@ using dialog_test::FontValue;
 using dialog_test::PresParams;
 using dialog_test::TemplateItem;
 
+// Each template under an id of its own; returns the id.
 ULONG RegisterTemplate(std::vector<BYTE> bytes) {
-    static std::list<std::vector<BYTE>> kept;
     static ULONG idNext = 9000;
-    kept.push_back(std::move(bytes));
-    platform::dos::ResourceEntry entry{RT_DIALOG, ++idNext, kept.back().data(), kept.back().size()};
-    platform::dos::RegisterResources(&entry, 1);
+    dialog_test::RegisterTemplate(++idNext, std::move(bytes));
     return idNext;
 }
 

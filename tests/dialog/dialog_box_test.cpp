@@ -3,10 +3,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <map>
-
 #include "dialog/template_builder.h"
-#include "dos/resource_table.h"
 #include "resources/ids.h"
 #include "support/pm_session.h"
 #include "win/controls.h"
@@ -20,6 +17,7 @@ using dialog_test::Control;
 using dialog_test::FontValue;
 using dialog_test::FrameFlags;
 using dialog_test::PresParams;
+using dialog_test::RegisterTemplate;
 using dialog_test::TemplateItem;
 using platform::win::testing::Click;
 using platform::win::testing::GrabBackingImage;
@@ -61,14 +59,6 @@ std::vector<TemplateItem> ButtonItems() {
         Control(3, "Other", button | WS_GROUP, 140, 30, 40, 12, kOther),
         plain,
     };
-}
-
-void RegisterTemplate(ULONG id, std::vector<BYTE> bytes) {
-    // The registry keeps pointers: the bytes live as long as the test program.
-    static std::map<ULONG, std::vector<BYTE>> store;
-    store[id] = std::move(bytes);
-    platform::dos::ResourceEntry entry{RT_DIALOG, id, store[id].data(), store[id].size()};
-    platform::dos::RegisterResources(&entry, 1);
 }
 
 class DialogTest : public WinTest {

@@ -3,11 +3,13 @@
 #ifndef TARVELO_TESTS_DIALOG_TEMPLATE_BUILDER_H
 #define TARVELO_TESTS_DIALOG_TEMPLATE_BUILDER_H
 
+#include <list>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "os2def.h"
+#include "dos/resource_table.h"
+#include "os2.h"
 
 namespace dialog_test {
 
@@ -110,6 +112,15 @@ inline std::vector<BYTE> FrameFlags(ULONG fcf) {
     std::vector<BYTE> data(4);
     Put32(data, 0, fcf);
     return data;
+}
+
+// Makes the bytes the RT_DIALOG resource `id`. The resource table keeps pointers, so the bytes
+// live as long as the test program.
+inline void RegisterTemplate(ULONG id, std::vector<BYTE> bytes) {
+    static std::list<std::vector<BYTE>> kept;
+    kept.push_back(std::move(bytes));
+    platform::dos::ResourceEntry entry{RT_DIALOG, id, kept.back().data(), kept.back().size()};
+    platform::dos::RegisterResources(&entry, 1);
 }
 
 }  // namespace dialog_test
