@@ -75,8 +75,18 @@ AxisMap MapAxis(int64_t t1, int64_t tw, int64_t s1, int64_t sw, LONG lo, LONG hi
     return map;
 }
 
+// For each byte of monochrome bits, its eight pels left to right as all ones or all zeros.
+struct BitMasks {
+    uint32_t pels[256][8];
+    constexpr BitMasks() : pels() {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) pels[b][k] = ((b >> (7 - k)) & 1) ? ~0u : 0u;
+    }
+};
+constexpr BitMasks kBitMasks;
+
 // An unstretched monochrome row: the pels sx0 .. sx0 + n - 1 of row sy, each the value of its bit,
-// branch-free and, from a byte boundary on, eight pels per source byte.
+// branch-free and, from a byte boundary on, eight pels per source byte through a table.
 void ExpandMonoRow(const Bitmap& source, LONG sy, LONG sx0, size_t n, const uint32_t values[2], uint32_t* out) {
     const uint8_t* row = source.bits.data() + static_cast<size_t>(sy) * source.stride;
     const uint32_t zero = values[0], diff = values[0] ^ values[1];
@@ -84,8 +94,8 @@ void ExpandMonoRow(const Bitmap& source, LONG sy, LONG sx0, size_t n, const uint
     if ((sx0 & 7) == 0) {
         const uint8_t* bytes = row + (sx0 >> 3);
         for (; j + 8 <= n; j += 8) {
-            const uint32_t b = bytes[j >> 3];
-            for (int k = 0; k < 8; ++k) out[j + k] = zero ^ (diff & (0u - ((b >> (7 - k)) & 1u)));
+            const uint32_t* masks = kBitMasks.pels[bytes[j >> 3]];
+            for (int k = 0; k < 8; ++k) out[j + k] = zero ^ (diff & masks[k]);
         }
     }
     for (; j < n; ++j) {
