@@ -13,32 +13,32 @@ constexpr size_t kMergeSize = kSplitSize / 4;
 
 unsigned char FoldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 0x20) : c; }
 
-int CompareBytes(std::string_view a, std::string_view b, bool foldCase) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (foldCase) {
-            ca = FoldCase(ca);
-            cb = FoldCase(cb);
-        }
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
+int Sign(bool less) { return less ? -1 : 1; }
 
 }  // namespace
 
+// One pass: up to the first byte that differs the strings agree in both senses. Where that byte
+// differs only in case, it decides the tie of the plain byte order, and the folded comparison goes
+// on behind it.
 int CompareItems(std::string_view a, std::string_view b) {
-    int folded = CompareBytes(a, b, true);
-    return folded != 0 ? folded : CompareBytes(a, b, false);
+    const size_t n = std::min(a.size(), b.size());
+    const auto* pa = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* pb = reinterpret_cast<const unsigned char*>(b.data());
+    size_t i = 0;
+    while (i < n && pa[i] == pb[i]) ++i;
+    if (i == n) return a.size() == b.size() ? 0 : Sign(a.size() < b.size());
+    const int tie = Sign(pa[i] < pb[i]);
+    for (; i < n; ++i) {
+        unsigned char ca = FoldCase(pa[i]), cb = FoldCase(pb[i]);
+        if (ca != cb) return Sign(ca < cb);
+    }
+    return a.size() == b.size() ? tie : Sign(a.size() < b.size());
 }
 
 const std::string& ItemStore::At(size_t index) const {
     assert(index < size_);
     Position at = Locate(index);
-    return blocks_[at.block][at.offset];
+    return Item(blocks_[at.block][at.offset]);
 }
 
 ItemStore::Position ItemStore::Locate(size_t index) const {
@@ -62,13 +62,22 @@ void ItemStore::RenumberFrom(size_t block) {
 void ItemStore::Insert(size_t index, std::string item) {
     assert(index <= size_);
     Position at = Locate(index);
+    Slot slot;
+    if (freeSlots_.empty()) {
+        slot = static_cast<Slot>(slots_.size());
+        slots_.push_back(std::move(item));
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        slots_[slot] = std::move(item);
+    }
     if (blocks_.empty()) blocks_.emplace_back();
     auto& block = blocks_[at.block];
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at.offset), std::move(item));
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at.offset), slot);
     ++size_;
     if (block.size() >= kSplitSize) {
         auto half = block.begin() + static_cast<std::ptrdiff_t>(block.size() / 2);
-        std::vector<std::string> upper(std::make_move_iterator(half), std::make_move_iterator(block.end()));
+        std::vector<Slot> upper(half, block.end());
         block.erase(half, block.end());
         blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at.block) + 1, std::move(upper));
     }
@@ -83,10 +92,10 @@ size_t ItemStore::SortedPosition(std::string_view item, SortOrder order) const {
     // The first block whose last item sorts after the new one holds its place; past all of them
     // it goes at the end.
     auto block = std::partition_point(blocks_.begin(), blocks_.end(),
-                                      [&](const std::vector<std::string>& b) { return !before(item, b.back()); });
+                                      [&](const std::vector<Slot>& b) { return !before(item, Item(b.back())); });
     if (block == blocks_.end()) return size_;
     auto within = std::upper_bound(block->begin(), block->end(), item,
-                                   [&](std::string_view a, const std::string& b) { return before(a, b); });
+                                   [&](std::string_view a, Slot b) { return before(a, Item(b)); });
     return starts_[static_cast<size_t>(block - blocks_.begin())] + static_cast<size_t>(within - block->begin());
 }
 
@@ -94,13 +103,16 @@ void ItemStore::Erase(size_t index) {
     assert(index < size_);
     Position at = Locate(index);
     auto& block = blocks_[at.block];
-    block.erase(block.begin() + static_cast<std::ptrdiff_t>(at.offset));
+    const auto erased = block.begin() + static_cast<std::ptrdiff_t>(at.offset);
+    slots_[*erased] = std::string();  // gives its memory back
+    freeSlots_.push_back(*erased);
+    block.erase(erased);
     --size_;
     auto next = blocks_.begin() + static_cast<std::ptrdiff_t>(at.block) + 1;
     if (block.empty()) {
         blocks_.erase(next - 1);
     } else if (block.size() < kMergeSize && next != blocks_.end() && block.size() + next->size() < kSplitSize) {
-        block.insert(block.end(), std::make_move_iterator(next->begin()), std::make_move_iterator(next->end()));
+        block.insert(block.end(), next->begin(), next->end());
         blocks_.erase(next);
     }
     RenumberFrom(std::min(at.block, blocks_.size()));
@@ -109,6 +121,8 @@ void ItemStore::Erase(size_t index) {
 void ItemStore::Clear() {
     blocks_.clear();
     starts_.clear();
+    slots_.clear();
+    freeSlots_.clear();
     size_ = 0;
 }
 

@@ -1,10 +1,12 @@
 // The items of a list box or combo box: byte strings in a blocked sequence, so that inserting in
 // the middle (sorted insertion of a whole directory) moves at most one block's items, not all of
-// them. No Qt here; the controls show the store through a model of their own.
+// them. The blocks hold slot numbers of the strings, which stay where they were put, so that a move
+// is a few bytes per item. No Qt here; the controls show the store through a model of their own.
 #ifndef TARVELO_PLATFORM_WIN_ITEM_STORE_H
 #define TARVELO_PLATFORM_WIN_ITEM_STORE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +45,13 @@ private:
     Position Locate(size_t index) const;
     void RenumberFrom(size_t block);
 
-    std::vector<std::vector<std::string>> blocks_;
+    using Slot = uint32_t;
+    const std::string& Item(Slot slot) const { return slots_[slot]; }
+
+    std::vector<std::vector<Slot>> blocks_;
     std::vector<size_t> starts_;  // index of each block's first item
+    std::vector<std::string> slots_;
+    std::vector<Slot> freeSlots_;  // slots of erased items, used again first
     size_t size_ = 0;
 };
 
