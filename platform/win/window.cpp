@@ -103,6 +103,14 @@ void FreeWindow(HWND hwnd) {
     Windows().Remove(hwnd);
 }
 
+// The `cb` bytes of the window words at `index`, or nullptr when they do not lie inside them.
+BYTE* WindowWordsAt(Window& window, LONG index, size_t cb) {
+    if (index < 0 || static_cast<size_t>(index) > window.windowWords.size() ||
+        cb > window.windowWords.size() - static_cast<size_t>(index))
+        return nullptr;
+    return window.windowWords.data() + index;
+}
+
 // The plain widget of a window of a program class. On the desktop it is a window of its own
 // without decoration: only frames have borders and title bars.
 QWidget* NewWindowWidget(const Window& window, QWidget* parentWidget) {
@@ -245,7 +253,7 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
                                                  : NewWindowWidget(*window, parentWidget);
         window->widget = widget;
         if (widget) {
-            widget->setProperty("tarvelo_hwnd", QVariant::fromValue<uint>(hwnd));
+            widget->setProperty(kHwndProperty, QVariant::fromValue<uint>(hwnd));
             widget->hide();
             if (flStyle & WS_DISABLED) widget->setEnabled(false);
             ApplyPresParamsToWidgets(*window);
@@ -403,9 +411,9 @@ ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
     Window* window = FindWindow(hwnd);
     if (!window) return 0;
     if (index == QWL_STYLE) return window->style;
-    if (index < 0 || static_cast<size_t>(index) + 4 > window->windowWords.size()) return 0;
+    const BYTE* words = WindowWordsAt(*window, index, sizeof(ULONG));
     ULONG value = 0;
-    std::memcpy(&value, window->windowWords.data() + index, 4);
+    if (words) std::memcpy(&value, words, sizeof value);
     return value;
 }
 
@@ -417,8 +425,9 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
         window->style = (ul & ~WS_VISIBLE) | visible;
         return TRUE;
     }
-    if (index < 0 || static_cast<size_t>(index) + 4 > window->windowWords.size()) return FALSE;
-    std::memcpy(window->windowWords.data() + index, &ul, 4);
+    BYTE* words = WindowWordsAt(*window, index, sizeof ul);
+    if (!words) return FALSE;
+    std::memcpy(words, &ul, sizeof ul);
     return TRUE;
 }
 
@@ -426,9 +435,9 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
     Window* window = FindWindow(hwnd);
     if (!window) return 0;
     if (index == QWS_ID) return window->id;
-    if (index < 0 || static_cast<size_t>(index) + 2 > window->windowWords.size()) return 0;
+    const BYTE* words = WindowWordsAt(*window, index, sizeof(USHORT));
     USHORT value = 0;
-    std::memcpy(&value, window->windowWords.data() + index, 2);
+    if (words) std::memcpy(&value, words, sizeof value);
     return value;
 }
 
@@ -439,8 +448,9 @@ BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
         window->id = us;
         return TRUE;
     }
-    if (index < 0 || static_cast<size_t>(index) + 2 > window->windowWords.size()) return FALSE;
-    std::memcpy(window->windowWords.data() + index, &us, 2);
+    BYTE* words = WindowWordsAt(*window, index, sizeof us);
+    if (!words) return FALSE;
+    std::memcpy(words, &us, sizeof us);
     return TRUE;
 }
 
