@@ -103,12 +103,27 @@ void FreeWindow(HWND hwnd) {
     Windows().Remove(hwnd);
 }
 
-// The `cb` bytes of the window words at `index`, or nullptr when they do not lie inside them.
-BYTE* WindowWordsAt(Window& window, LONG index, size_t cb) {
-    if (index < 0 || static_cast<size_t>(index) > window.windowWords.size() ||
-        cb > window.windowWords.size() - static_cast<size_t>(index))
-        return nullptr;
-    return window.windowWords.data() + index;
+// A value in the window words must lie wholly inside them: otherwise a read gives 0 and a write
+// FALSE.
+template <typename T>
+bool WindowWordFits(const Window& window, LONG index) {
+    size_t cb = window.windowWords.size();
+    return index >= 0 && static_cast<size_t>(index) <= cb && sizeof(T) <= cb - static_cast<size_t>(index);
+}
+
+template <typename T>
+T ReadWindowWord(const Window* window, LONG index) {
+    T value = 0;
+    if (window && WindowWordFits<T>(*window, index))
+        std::memcpy(&value, window->windowWords.data() + index, sizeof value);
+    return value;
+}
+
+template <typename T>
+BOOL WriteWindowWord(Window* window, LONG index, T value) {
+    if (!window || !WindowWordFits<T>(*window, index)) return FALSE;
+    std::memcpy(window->windowWords.data() + index, &value, sizeof value);
+    return TRUE;
 }
 
 // The plain widget of a window of a program class. On the desktop it is a window of its own
@@ -409,49 +424,33 @@ BOOL WinEnableWindowUpdate(HWND hwnd, BOOL fEnable) {
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
     Window* window = FindWindow(hwnd);
-    if (!window) return 0;
-    if (index == QWL_STYLE) return window->style;
-    const BYTE* words = WindowWordsAt(*window, index, sizeof(ULONG));
-    ULONG value = 0;
-    if (words) std::memcpy(&value, words, sizeof value);
-    return value;
+    if (window && index == QWL_STYLE) return window->style;
+    return ReadWindowWord<ULONG>(window, index);
 }
 
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul) {
     Window* window = FindWindow(hwnd);
-    if (!window) return FALSE;
-    if (index == QWL_STYLE) {
+    if (window && index == QWL_STYLE) {
         ULONG visible = window->style & WS_VISIBLE;
         window->style = (ul & ~WS_VISIBLE) | visible;
         return TRUE;
     }
-    BYTE* words = WindowWordsAt(*window, index, sizeof ul);
-    if (!words) return FALSE;
-    std::memcpy(words, &ul, sizeof ul);
-    return TRUE;
+    return WriteWindowWord(window, index, ul);
 }
 
 USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
     Window* window = FindWindow(hwnd);
-    if (!window) return 0;
-    if (index == QWS_ID) return window->id;
-    const BYTE* words = WindowWordsAt(*window, index, sizeof(USHORT));
-    USHORT value = 0;
-    if (words) std::memcpy(&value, words, sizeof value);
-    return value;
+    if (window && index == QWS_ID) return window->id;
+    return ReadWindowWord<USHORT>(window, index);
 }
 
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us) {
     Window* window = FindWindow(hwnd);
-    if (!window) return FALSE;
-    if (index == QWS_ID) {
+    if (window && index == QWS_ID) {
         window->id = us;
         return TRUE;
     }
-    BYTE* words = WindowWordsAt(*window, index, sizeof us);
-    if (!words) return FALSE;
-    std::memcpy(words, &us, sizeof us);
-    return TRUE;
+    return WriteWindowWord(window, index, us);
 }
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
