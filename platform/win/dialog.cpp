@@ -71,8 +71,15 @@ POINTL PlaceOnDesktop(HWND hwndOwner, POINTL wanted, SIZEL size) {
     return placed;
 }
 
+// The control data a frame reads: a template holds only the FCF_* flags.
+FRAMECDATA FrameDataOf(const DialogItem& item) {
+    return FRAMECDATA{sizeof(FRAMECDATA), item.flFrameCreateFlags, 0, 0};
+}
+
 // Creates the controls in template order, each behind the ones before it, owned by the dialog.
-// Control data points into `bytes`, which outlive the creation.
+// Control data points into `bytes`, which outlive the creation. A frame among the controls gets a
+// FRAMECDATA record made from its flags instead: it reads that whole record, and the template's
+// bytes may end sooner.
 void CreateControls(HWND hwndDlg, const DialogTemplate& dialog, const std::vector<BYTE>& bytes,
                     std::vector<HWND>* created) {
     for (const DialogItem& item : dialog.controls) {
@@ -83,7 +90,9 @@ void CreateControls(HWND hwndDlg, const DialogTemplate& dialog, const std::vecto
             MapItemRect(hwndDlg, item, &origin, &size);
             std::vector<BYTE> presParams = EncodePresParams(item.presParams);
             PCSZ pszClass = item.className ? item.className->c_str() : item.predefinedClass;
+            FRAMECDATA frameData = FrameDataOf(item);
             PVOID ctlData = item.ctlDataOffset ? const_cast<BYTE*>(bytes.data() + *item.ctlDataOffset) : nullptr;
+            if (FindWindowClass(pszClass) == FindWindowClass(WC_FRAME)) ctlData = &frameData;
             hwnd = WinCreateWindow(hwndDlg, pszClass, item.text ? item.text->c_str() : nullptr, item.flStyle, origin.x,
                                    origin.y, size.cx, size.cy, hwndDlg, HWND_BOTTOM, item.id, ctlData,
                                    presParams.empty() ? nullptr : presParams.data());
@@ -96,7 +105,7 @@ void CreateControls(HWND hwndDlg, const DialogTemplate& dialog, const std::vecto
 HWND CreateDialogWindow(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DialogTemplate& dialog,
                         const std::vector<BYTE>& bytes, std::vector<HWND>* controls) {
     const DialogItem& frame = dialog.frame;
-    FRAMECDATA frameData{sizeof(FRAMECDATA), dialog.flFrameCreateFlags, 0, 0};
+    FRAMECDATA frameData = FrameDataOf(frame);
     std::vector<BYTE> presParams = EncodePresParams(frame.presParams);
     HWND hwndDlg = WinCreateWindow(hwndParent, WC_FRAME, frame.text ? frame.text->c_str() : "",
                                    frame.flStyle & ~WS_VISIBLE, 0, 0, 0, 0, hwndOwner, HWND_TOP, frame.id,

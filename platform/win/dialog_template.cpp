@@ -80,6 +80,7 @@ std::optional<DialogItem> ReadItem(const ByteView& view, size_t offset) {
     if (offPresParams != kNoOffset) item.presParams = ReadPresParams(view, offPresParams);
     USHORT offCtlData = view.U16(offset + 28);
     if (offCtlData != kNoOffset && offCtlData < view.size()) item.ctlDataOffset = offCtlData;
+    if (item.ctlDataOffset && view.Has(offCtlData, 4)) item.flFrameCreateFlags = view.U32(offCtlData);
     return item;
 }
 
@@ -99,8 +100,6 @@ std::optional<DialogTemplate> ParseDialogTemplate(std::span<const BYTE> bytes) {
     std::optional<DialogItem> frame = ReadItem(view, kHeaderSize);
     if (!frame) return std::nullopt;
     dialog.frame = std::move(*frame);
-    if (dialog.frame.ctlDataOffset && view.Has(*dialog.frame.ctlDataOffset, 4))
-        dialog.flFrameCreateFlags = view.U32(*dialog.frame.ctlDataOffset);
 
     size_t cChildren = view.U16(kHeaderSize + 2);
     if (!view.Has(kHeaderSize, (cChildren + 1) * kItemSize)) return std::nullopt;

@@ -28,6 +28,7 @@ struct DialogItem {
     USHORT id = 0;
     std::vector<PresParamEntry> presParams;
     std::optional<size_t> ctlDataOffset;  // into the template bytes; absent for 0xFFFF
+    ULONG flFrameCreateFlags = 0;  // the first ULONG of the control data, FCF_* flags for a frame
 
     bool HasClass() const { return predefinedClass != nullptr || className.has_value(); }
 };
@@ -36,7 +37,6 @@ struct DialogTemplate {
     USHORT iItemFocus = 0xFFFF;  // index into the item array (0 is the frame), 0xFFFF for none
     DialogItem frame;
     std::vector<DialogItem> controls;  // items 1 .. cChildren of the frame item, in array order
-    ULONG flFrameCreateFlags = 0;       // the frame item's control data, FCF_* flags
 };
 
 // The template in `bytes`, or nothing when a header, an item or one of its strings lies outside

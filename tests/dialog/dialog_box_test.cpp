@@ -31,6 +31,7 @@ constexpr ULONG kButtonsDialog = 9001;
 constexpr ULONG kFocusItemDialog = 9002;
 constexpr ULONG kOffScreenDialog = 9003;
 constexpr ULONG kAlignmentDialog = 9004;
+constexpr ULONG kInnerFrameDialog = 9005;
 constexpr ULONG kMissingDialog = 9099;
 constexpr ULONG kTimedOut = 0xDEAD;
 
@@ -74,6 +75,10 @@ protected:
                                                           Control(5, "XX", text | DT_LEFT, 0, 70, 200, 20, 1),
                                                           Control(5, "XX", text | DT_CENTER, 0, 40, 200, 20, 2),
                                                           Control(5, "XX", text | DT_RIGHT, 0, 10, 200, 20, 3)}));
+        // A frame among the controls whose control data is the template's last byte.
+        TemplateItem innerFrame = Control(1, "Inner", WS_VISIBLE, 5, 5, 50, 30, kPlain);
+        innerFrame.ctlData = std::vector<BYTE>{0x01};
+        RegisterTemplate(kInnerFrameDialog, BuildTemplate({Frame(10, 10, 200, 100), innerFrame}));
     }
 
     void SetUp() override {
@@ -380,6 +385,16 @@ TEST_F(DialogTest, DialogItemTextAndMessages) {
     using namespace platform::win;
     EXPECT_EQ(code, DLGC_BUTTON | DLGC_PUSHBUTTON | DLGC_DEFAULT);
     EXPECT_FALSE(missing);
+}
+
+TEST_F(DialogTest, ControlDataIsNotReadPastTheTemplate) {
+    SetUpDialogHandle();
+    HWND innerFrame = NULLHANDLE;
+    Run(kInnerFrameDialog, {[&](HWND hwnd) {
+            innerFrame = Item(hwnd, kPlain);
+            WinDismissDlg(hwnd, 0);
+        }});
+    EXPECT_NE(innerFrame, NULLHANDLE);
 }
 
 // Columns of a static's own image that hold a pel much darker than the dialog background.

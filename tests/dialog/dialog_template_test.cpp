@@ -44,7 +44,7 @@ TEST(DialogTemplate, ReadsFrameAndControlsInArrayOrder) {
     EXPECT_EQ(parsed->frame.cx, 200);
     EXPECT_EQ(parsed->frame.id, 1160);
     EXPECT_EQ(parsed->frame.predefinedClass, WC_FRAME);
-    EXPECT_EQ(parsed->flFrameCreateFlags, ULONG(FCF_TITLEBAR | FCF_SYSMENU));
+    EXPECT_EQ(parsed->frame.flFrameCreateFlags, ULONG(FCF_TITLEBAR | FCF_SYSMENU));
     ASSERT_EQ(parsed->frame.presParams.size(), 1u);
     EXPECT_EQ(parsed->frame.presParams[0].id, ULONG(PP_FONTNAMESIZE));
     EXPECT_EQ(parsed->frame.presParams[0].value, std::vector<BYTE>({'8', '.', 'H', 'e', 'l', 'v', 0}));
@@ -139,7 +139,7 @@ TEST(DialogTemplate, RejectsOffsetsAndCountsOutsideTheBytes) {
     dialog_test::Put16(farCtlData, 14 + 28, 0xFFF0);
     auto parsed = Parse(farCtlData);
     ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->flFrameCreateFlags, 0u) << "frame control data outside the bytes is ignored";
+    EXPECT_EQ(parsed->frame.flFrameCreateFlags, 0u) << "frame control data outside the bytes is ignored";
 }
 
 TEST(DialogTemplate, TextStopsAtAnEmbeddedZero) {
