@@ -47,12 +47,6 @@ QPoint PointToQt(const Window& window, POINTL point) {
     return QPoint(point.x - window.decoration.left(), WidgetTop(window) - 1 - point.y);
 }
 
-RECTL RectFromQt(const Window& window, const QRect& rect) {
-    LONG top = WidgetTop(window) - rect.top();
-    LONG left = rect.left() + window.decoration.left();
-    return RECTL{left, top - rect.height(), left + rect.width(), top};
-}
-
 QRect RectToQt(const Window& window, const RECTL& rect) {
     return QRect(rect.xLeft - window.decoration.left(), WidgetTop(window) - rect.yTop, rect.xRight - rect.xLeft,
                  rect.yTop - rect.yBottom);

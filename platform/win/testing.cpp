@@ -64,11 +64,6 @@ void DoubleClick(HWND hwnd, POINTL point, int button) {
     if (QWindow* window = TopWindowAt(hwnd, point, &at)) QTest::mouseDClick(window, QtButton(button), {}, at);
 }
 
-void MoveMouse(HWND hwnd, POINTL point) {
-    QPoint at;
-    if (QWindow* window = TopWindowAt(hwnd, point, &at)) QTest::mouseMove(window, at);
-}
-
 void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {
     if (QWindow* window = FocusQtWindow()) QTest::keyClick(window, key, modifiers);
 }

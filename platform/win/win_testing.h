@@ -19,7 +19,6 @@ namespace platform::win::testing {
 // button, 2 the right one.
 void Click(HWND hwnd, POINTL point, int button = 1, Qt::KeyboardModifiers modifiers = {});
 void DoubleClick(HWND hwnd, POINTL point, int button = 1);
-void MoveMouse(HWND hwnd, POINTL point);
 
 // Keys to the window that has the focus (WinQueryFocus), through the active Qt window.
 void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {});

@@ -129,8 +129,7 @@ QRect QtGeometryOf(const Window& window);
 // Pel positions inside a window: PM window coordinates <-> the window's widget coordinates.
 POINTL PointFromQt(const Window& window, QPoint point);
 QPoint PointToQt(const Window& window, POINTL point);
-// Rectangles: PM (inclusive left/bottom, exclusive right/top) <-> Qt widget rectangles.
-RECTL RectFromQt(const Window& window, const QRect& rect);
+// A PM rectangle (inclusive left/bottom, exclusive right/top) as a Qt widget rectangle.
 QRect RectToQt(const Window& window, const RECTL& rect);
 // The screen as the desktop window sees it; (0,0) is its lower-left corner.
 LONG ScreenWidth();
