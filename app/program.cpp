@@ -19,8 +19,10 @@ int RunProgram(void)
     if (!WinRegisterClass(hab, szClientClass, ClientWndProc, CS_SIZEREDRAW | CS_SYNCPAINT, 8))
         return 0;
 
-    hwndFrame = CreateFrameWindow(HWND_DESKTOP, WS_VISIBLE, 0x583F, szClientClass, "Tarvelo", 0, NULLHANDLE,
-                                  ID_WINDOW, &hwndClient, 10, 31, 226, 101);
+    hwndFrame = CreateFrameWindow(HWND_DESKTOP, WS_VISIBLE,
+                                  FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST |
+                                      FCF_NOBYTEALIGN | FCF_ICON,
+                                  szClientClass, "Tarvelo", 0, NULLHANDLE, ID_WINDOW, &hwndClient, 10, 31, 226, 101);
     if (hwndFrame == NULLHANDLE)
         return 0;
 
