@@ -118,14 +118,16 @@ void ConvertRow(const BYTE* row, uint32_t bitCount, const ColourTable& table, ui
             }
             break;
         case 24:
-        case 32: {
-            const size_t step = bitCount / 8;
             for (LONG x = 0; x < cx; ++x) {
-                const BYTE* p = row + x * step;
+                const BYTE* p = row + 3 * x;
                 out[x] = (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
             }
             break;
-        }
+        case 32:
+            // Whole little-endian words with the fourth byte masked off, which the compiler
+            // turns into wide loads.
+            for (LONG x = 0; x < cx; ++x) out[x] = Read32(row + 4 * x) & kRgbMask;
+            break;
     }
 }
 
