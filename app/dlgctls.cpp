@@ -22,8 +22,9 @@
 #define OFFI_OFFPRESPARAMS 26
 #define OFFI_OFFCTLDATA 28
 
-// The template is read through its own length (cbTemplate): every field, string and block must
-// lie inside it, so a template that claims more than it holds creates nothing beyond that.
+// The template is read through its own length (cbTemplate), never beyond the resource's size:
+// every field, string and block must lie inside it, so a template that claims more than it holds
+// creates nothing beyond that.
 typedef struct _TEMPLATEBYTES {
     const BYTE* pb;
     ULONG cb;
@@ -171,16 +172,17 @@ APIRET CreateDlgControls(HWND hwnd, ULONG idDlg)
     TEMPLATEBYTES tb;
     DLGTITEM itemFrame, item;
     USHORT cbTemplate;
-    ULONG i;
+    ULONG cbResource, i;
 
     rc = DosGetResource(NULLHANDLE, RT_DIALOG, idDlg, &pv);
     if (rc != NO_ERROR)
         return rc;
 
     tb.pb = (const BYTE*)pv;
-    tb.cb = 2;
+    tb.cb = DosQueryResourceSize(NULLHANDLE, RT_DIALOG, idDlg, &cbResource) == NO_ERROR ? cbResource : 0;
     if (Read16(&tb, 0, &cbTemplate)) {
-        tb.cb = cbTemplate;
+        if (cbTemplate < tb.cb)
+            tb.cb = cbTemplate;
         if (ReadItem(&tb, 0, &itemFrame)) {
             if (itemFrame.offPresParams != OFF_NONE)
                 ApplyPresParams(hwnd, &tb, itemFrame.offPresParams);

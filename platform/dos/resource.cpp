@@ -60,6 +60,15 @@ APIRET DosGetResource(HMODULE hmod, ULONG idType, ULONG idName, PPVOID ppb) {
     return NO_ERROR;
 }
 
+APIRET DosQueryResourceSize(HMODULE hmod, ULONG idType, ULONG idName, PULONG pulSize) {
+    if (hmod != NULLHANDLE) return ERROR_INVALID_HANDLE;
+    if (!pulSize) return ERROR_INVALID_PARAMETER;
+    size_t size;
+    if (!platform::dos::QueryResourceSize(idType, idName, &size)) return ERROR_RESOURCE_NOT_FOUND;
+    *pulSize = static_cast<ULONG>(size);
+    return NO_ERROR;
+}
+
 APIRET DosFreeResource(PVOID pb) {
     if (platform::dos::HandedOut().erase(pb) == 0) return ERROR_INVALID_PARAMETER;
     std::free(pb);

@@ -188,5 +188,6 @@ APIRET DosFindClose(HDIR hDir);
 // The program's own resources.
 APIRET DosGetResource(HMODULE hmod, ULONG idType, ULONG idName, PPVOID ppb);
 APIRET DosFreeResource(PVOID pb);
+APIRET DosQueryResourceSize(HMODULE hmod, ULONG idType, ULONG idName, PULONG pulSize);
 
 #endif

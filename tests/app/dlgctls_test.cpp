@@ -229,6 +229,25 @@ TEST(CreateDlgControls, OffsetsOutsideTheTemplateAreNotFollowed) {
     EXPECT_EQ(children, byId);
 }
 
+// A template that claims more bytes than its resource holds is read only as far as the resource.
+TEST(CreateDlgControls, ReadsNoFurtherThanTheResource) {
+    std::vector<BYTE> bytes = BuildTemplate({Frame(), Control(5, "Label", 0x80000001, 5, 5, 30, 8, 91)});
+    dialog_test::Put16(bytes, 0, 0xFFFF);     // cbTemplate far beyond the bytes
+    dialog_test::Put16(bytes, 14 + 2, 2000);  // items that would lie far outside
+    ULONG idLong = RegisterTemplate(bytes);
+    ULONG idTiny = RegisterTemplate({0x10});  // not even a whole cbTemplate
+    std::vector<HWND> children, byId;
+    EXPECT_EQ(RunProgramWith({[&] {
+                  HWND hwnd = NewCarrier();
+                  EXPECT_EQ(CreateDlgControls(hwnd, idLong), 0u);
+                  EXPECT_EQ(CreateDlgControls(hwnd, idTiny), 0u);
+                  children = ChildrenTopDown(hwnd);
+                  byId = {WinWindowFromID(hwnd, 91)};
+              }}),
+              0);
+    EXPECT_EQ(children, byId);
+}
+
 MPARAM KeyFlags(USHORT fs) { return MPFROMSHORT(fs); }
 MPARAM VirtualKey(USHORT vk, USHORT ch = 0) { return MPFROM2SHORT(ch, vk); }
 

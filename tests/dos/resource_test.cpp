@@ -25,6 +25,10 @@ TEST(DosResourceTest, HandsOutCopiesOfRegisteredResources) {
     size_t size = 0;
     EXPECT_TRUE(platform::dos::QueryResourceSize(RT_MENU, 64001, &size));
     EXPECT_EQ(size, sizeof kMenu);
+    ULONG cb = 0;
+    EXPECT_EQ(DosQueryResourceSize(NULLHANDLE, RT_DIALOG, 64001, &cb), NO_ERROR);
+    EXPECT_EQ(cb, sizeof kTemplate);
+    EXPECT_EQ(DosQueryResourceSize(NULLHANDLE, RT_DIALOG, 64002, &cb), ERROR_RESOURCE_NOT_FOUND);
     EXPECT_EQ(DosFreeResource(p), NO_ERROR);
     EXPECT_NE(DosFreeResource(p), NO_ERROR);  // already freed
     int local = 0;
