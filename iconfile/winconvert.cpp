@@ -2,6 +2,7 @@
 // for one image, a bitmap array for several. The loader then reads the result as it reads an
 // OS/2 2.x file from disk.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -175,30 +176,35 @@ void WriteImageHeaders(PBYTE p, const WINIMAGE& img, BOOL fIcon, ULONG offBits) 
     if (img.cPaletteEntries) std::memcpy(pc + CB_FILEHEADER2, img.pbPalette, 4 * (size_t)img.cPaletteEntries);
 }
 
-// The pels at pbColor are drawn by their alpha byte: where it is below 128 the pel is transparent,
-// AND 1 and colour 0; elsewhere AND 0 and the pel itself. The colours are cleared in place first
-// (a transparent pel's alpha then reads 0), then the mask bits are taken eight pels at a time.
-void ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const WINIMAGE& img) {
-    const uint64_t cPels = (uint64_t)img.cx * (img.cy / 2);
-    for (uint64_t i = 0; i < cPels; ++i) {
-        PBYTE p = pbColor + 4 * i;
-        const BYTE bKeep = (BYTE)(0 - (p[3] >> 7));
-        p[0] &= bKeep;
-        p[1] &= bKeep;
-        p[2] &= bKeep;
-        p[3] &= bKeep;
-    }
+// The high bit of a 32-bit pel's alpha byte (its fourth) in a word read in the machine's order.
+constexpr int ALPHA_HIGH_BIT = std::endian::native == std::endian::little ? 31 : 7;
+
+uint32_t IsOpaque(uint32_t ulPel) { return (ulPel >> ALPHA_HIGH_BIT) & 1; }
+
+// The AND mask bits of cPels (at most 8) pels, 1 for transparent, from the high bit on; the bits
+// past cPels are 0.
+BYTE MaskByte(const uint32_t* pulPels, ULONG cPels) {
+    uint32_t ulOpaque = 0;
+    for (ULONG i = 0; i < cPels; ++i) ulOpaque |= IsOpaque(pulPels[i]) << (7 - i);
+    return (BYTE)(~ulOpaque & (0xFF00u >> cPels));
+}
+
+// The pels at pbSource go to pbColor (which may be the same place) drawn by their alpha byte:
+// where it is below 128 the pel is transparent, AND 1 and colour 0; elsewhere AND 0 and the pel
+// itself. Row by row through a row of words that stays in the cache: cleared where transparent (a
+// transparent pel then reads 0), stored, and its mask bits taken eight pels at a time.
+void ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, const WINIMAGE& img) {
+    const size_t cbRow = (size_t)img.cx * 4;
+    std::vector<uint32_t> aulRow(img.cx);
+    uint32_t* pulRow = aulRow.data();
     for (ULONG y = 0; y < img.cy / 2; ++y) {
-        const BYTE* pbAlpha = pbColor + (uint64_t)y * img.cx * 4 + 3;
+        std::memcpy(pulRow, pbSource + (uint64_t)y * cbRow, cbRow);
+        for (ULONG x = 0; x < img.cx; ++x) pulRow[x] &= 0u - IsOpaque(pulRow[x]);
+        std::memcpy(pbColor + (uint64_t)y * cbRow, pulRow, cbRow);
         PBYTE pbMaskRow = pbAnd + (uint64_t)y * img.cbMaskRow;
         ULONG x = 0;
-        for (; x + 8 <= img.cx; x += 8) {
-            uint32_t ulMask = 0;
-            for (ULONG i = 0; i < 8; ++i) ulMask |= (uint32_t)(pbAlpha[4 * (x + i)] >> 7) << (7 - i);
-            pbMaskRow[x >> 3] = (BYTE)~ulMask;
-        }
-        for (; x < img.cx; ++x)
-            pbMaskRow[x >> 3] = (BYTE)(pbMaskRow[x >> 3] | (((pbAlpha[4 * x] >> 7) ^ 1) << (7 - (x & 7))));
+        for (; x + 8 <= img.cx; x += 8) pbMaskRow[x >> 3] = MaskByte(pulRow + x, 8);
+        if (x < img.cx) pbMaskRow[x >> 3] = MaskByte(pulRow + x, img.cx - x);
     }
 }
 
@@ -213,15 +219,14 @@ BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
     }
     PBYTE pbAnd = pb + MaskHalf(img);
     PBYTE pbColor = pb + img.cbMask;
-    if (img.pbPng) {
-        if (!DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, pbColor)) return FALSE;
-    } else {
-        std::memcpy(pbColor, img.pbXor, img.cbColor);
+    // A PNG entry is decoded into place and masked there.
+    if (img.pbPng && !DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, pbColor)) return FALSE;
+    if (img.fAlphaMask) {
+        ApplyAlphaMask(pbAnd, pbColor, img.pbPng ? pbColor : img.pbXor, img);
+        return TRUE;
     }
-    if (img.fAlphaMask)
-        ApplyAlphaMask(pbAnd, pbColor, img);
-    else
-        std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
+    std::memcpy(pbColor, img.pbXor, img.cbColor);
+    std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
     return TRUE;
 }
 
