@@ -189,15 +189,16 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
             bitmap->monoTable[0] = table.colours[0];
             bitmap->monoTable[1] = table.colours[1];
         }
+    } else if (init) {
+        // Every pel is written from the caller's rows, so none is zeroed first.
+        bitmap->pels.resize(pelCount);
+        ColourTable table(reinterpret_cast<const BYTE*>(pbmiInfoTable), *data);
+        const size_t rowBytes = RowBytes(h->cx, data->bitCount);
+        for (LONG y = 0; y < bitmap->cy; ++y)
+            ConvertRow(pbInitData + y * rowBytes, data->bitCount, table, bitmap->pels.data() + y * bitmap->cx,
+                       bitmap->cx);
     } else {
         bitmap->pels.assign(pelCount, 0);
-        if (init) {
-            ColourTable table(reinterpret_cast<const BYTE*>(pbmiInfoTable), *data);
-            const size_t rowBytes = RowBytes(h->cx, data->bitCount);
-            for (LONG y = 0; y < bitmap->cy; ++y)
-                ConvertRow(pbInitData + y * rowBytes, data->bitCount, table, bitmap->pels.data() + y * bitmap->cx,
-                           bitmap->cx);
-        }
     }
     return Bitmaps().Add(std::move(bitmap));
 }

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/handle_table.h"
@@ -20,6 +22,28 @@ inline constexpr int64_t kMaxPels = int64_t{1} << 26;
 
 inline constexpr uint32_t kRgbMask = 0x00FFFFFF;
 
+// Leaves the elements a vector adds uninitialised instead of zeroing them, for pels that are all
+// written right after they are allocated.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PelVector = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
+
 // Pels are row 0 at the bottom, as in PM coordinates. A colour bitmap keeps the display format
 // 0x00RRGGBB; a monochrome one keeps its raw bits (rows padded to 4 bytes, leftmost pel in the
 // high bit) and the two colours of its table.
@@ -27,7 +51,7 @@ struct Bitmap {
     LONG cx = 0;
     LONG cy = 0;
     bool mono = false;
-    std::vector<uint32_t> pels;
+    PelVector pels;
     std::vector<uint8_t> bits;
     size_t stride = 0;
     uint32_t monoTable[2] = {0x000000, 0xFFFFFF};
