@@ -29,13 +29,18 @@ ULONG Clamp32(unsigned long long value) { return value > kMax32 ? kMax32 : stati
 
 }  // namespace
 
-bool FillFileStatus(const struct stat& st, ULONG attributes, FILESTATUS3* status) {
+FileFacts FactsOf(const struct stat& st) {
+    return {.lastWrite = st.st_mtime, .lastAccess = st.st_atime, .size = st.st_size, .blocks = st.st_blocks};
+}
+
+bool FillFileStatus(const FileFacts& facts, ULONG attributes, FILESTATUS3* status) {
     // The host keeps no creation time in stat; the last write stands in for it.
-    PackTime(st.st_mtime, &status->fdateCreation, &status->ftimeCreation);
-    PackTime(st.st_atime, &status->fdateLastAccess, &status->ftimeLastAccess);
-    PackTime(st.st_mtime, &status->fdateLastWrite, &status->ftimeLastWrite);
-    unsigned long long size = st.st_size < 0 ? 0 : static_cast<unsigned long long>(st.st_size);
-    unsigned long long blocks = st.st_blocks < 0 ? 0 : static_cast<unsigned long long>(st.st_blocks);
+    PackTime(facts.lastWrite, &status->fdateLastWrite, &status->ftimeLastWrite);
+    status->fdateCreation = status->fdateLastWrite;
+    status->ftimeCreation = status->ftimeLastWrite;
+    PackTime(facts.lastAccess, &status->fdateLastAccess, &status->ftimeLastAccess);
+    unsigned long long size = facts.size < 0 ? 0 : static_cast<unsigned long long>(facts.size);
+    unsigned long long blocks = facts.blocks < 0 ? 0 : static_cast<unsigned long long>(facts.blocks);
     status->cbFile = Clamp32(size);
     status->cbFileAlloc = blocks > kMax32 / 512 ? kMax32 : static_cast<ULONG>(blocks * 512);
     status->attrFile = attributes;

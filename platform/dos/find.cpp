@@ -13,12 +13,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "bsedos.h"
 #include "common/handle_table.h"
 #include "dos/drives.h"
 #include "dos/file_status.h"
+#include "dos/read_ahead.h"
 
 namespace platform::dos {
 namespace {
@@ -26,12 +28,24 @@ namespace {
 constexpr ULONG kSpecialAttributes = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
 constexpr ULONG kMustHaveAttributes = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 constexpr size_t kNameOffset = offsetof(FILEFINDBUF3, achName);
+// Looking ahead pays for its threads from this many entries on. A few threads give most of the
+// gain: the host's stat scales poorly beyond them.
+constexpr size_t kMinReadAhead = 256;
+constexpr unsigned kMaxReadAheadThreads = 4;
+
+// What the mask and a look at an entry decided: whether it is returned, and with what.
+struct Look {
+    bool returned = false;
+    ULONG attributes = 0;
+    FileFacts facts;
+};
 
 struct Search {
     Search() = default;
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
     ~Search() {
+        ahead.reset();  // its threads look at entries relative to the directory
         if (directory >= 0) close(directory);
     }
 
@@ -42,8 +56,8 @@ struct Search {
     gid_t gid = 0;
     std::string names;             // the matching names, each followed by a zero byte
     std::vector<uint32_t> starts;  // where each name begins in names
-    std::vector<unsigned char> types;  // readdir's d_type of each name
     size_t next = 0;
+    std::unique_ptr<ReadAhead<Look>> ahead;  // the looks at the entries from some index on
 };
 
 HandleTable<Search, HandleKind::Search>& Searches() {
@@ -103,6 +117,18 @@ std::optional<ULONG> AttributesOfType(unsigned char type) {
     }
 }
 
+// Of the hidden, system and directory attributes, those an entry may have and those it must.
+ULONG AllowedOf(ULONG mask) { return mask & kSpecialAttributes; }
+ULONG RequiredOf(ULONG mask) { return (mask >> 8) & kMustHaveAttributes; }
+
+// Whether readdir's type and the name alone leave the entry out, so that it needs no stat.
+bool RefusedByType(ULONG mask, unsigned char type, const char* name) {
+    std::optional<ULONG> known = AttributesOfType(type);
+    if (!known) return false;
+    const ULONG attributes = *known | HiddenAttribute(name);
+    return ((attributes & ~AllowedOf(mask)) | (RequiredOf(mask) & ~attributes)) & kSpecialAttributes;
+}
+
 bool Examine(int directory, const char* name, struct stat* st, ULONG* attributes) {
     if (fstatat(directory, name, st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // gone since
     if (S_ISLNK(st->st_mode)) {
@@ -124,33 +150,45 @@ bool Writable(const Search& search, const char* name, const struct stat& st) {
     return (st.st_mode & bit) || faccessat(search.directory, name, W_OK, AT_EACCESS) == 0;
 }
 
+// The look at entry `index`: system calls only, so that it may run on any thread.
+Look LookAt(const Search& search, size_t index) {
+    const char* name = search.names.data() + search.starts[index];
+    struct stat st;
+    ULONG attr;
+    if (!Examine(search.directory, name, &st, &attr) || (attr & kSpecialAttributes & ~AllowedOf(search.attributes)))
+        return {};
+    if (!Writable(search, name, st)) attr |= FILE_READONLY;
+    const ULONG required = RequiredOf(search.attributes);
+    if ((attr & required) != required) return {};
+    return {.returned = true, .attributes = attr, .facts = FactsOf(st)};
+}
+
+// A search that goes on past its first batch is most likely read to its end: from then on the
+// rest of its entries are looked at on a few threads while the caller works through the records.
+void ReadRestAhead(Search& search) {
+    if (search.ahead || search.starts.size() - search.next < kMinReadAhead) return;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned threads = std::min(kMaxReadAheadThreads, cores > 1 ? cores - 1 : 0);
+    if (threads == 0) return;
+    search.ahead = std::make_unique<ReadAhead<Look>>(
+        search.next, search.starts.size(), [&search](size_t index) { return LookAt(search, index); }, threads);
+}
+
 // Fills the buffer with up to *count records of the search's next entries and chains them; the
 // last record's oNextEntryOffset is 0. Records never reach past cbBuf.
 APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
     unsigned char* bytes = static_cast<unsigned char*>(buffer);
     const ULONG wanted = *count;
-    const ULONG allowed = search.attributes & kSpecialAttributes;
-    const ULONG required = (search.attributes >> 8) & kMustHaveAttributes;
     ULONG produced = 0;
     size_t offset = 0, last = 0;
     APIRET rc = NO_ERROR;
     while (produced < wanted && search.next < search.starts.size()) {
+        const Look look = search.ahead ? search.ahead->At(search.next) : LookAt(search, search.next);
+        if (!look.returned) {
+            ++search.next;
+            continue;
+        }
         const char* name = search.names.data() + search.starts[search.next];
-        // Entries the mask leaves out by their type alone are passed over without a stat.
-        std::optional<ULONG> known = AttributesOfType(search.types[search.next]);
-        if (known) *known |= HiddenAttribute(name);
-        struct stat st;
-        ULONG attr;
-        if ((known && ((*known & ~allowed) | (required & ~*known)) & kSpecialAttributes) ||
-            !Examine(search.directory, name, &st, &attr) || (attr & kSpecialAttributes & ~allowed)) {
-            ++search.next;
-            continue;
-        }
-        if (!Writable(search, name, st)) attr |= FILE_READONLY;
-        if ((attr & required) != required) {
-            ++search.next;
-            continue;
-        }
         const size_t length = std::strlen(name);
         const size_t size = kNameOffset + length + 1;
         if (offset + size > cbBuf) {
@@ -158,7 +196,7 @@ APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
             break;
         }
         FILESTATUS3 status;
-        FillFileStatus(st, attr, &status);
+        FillFileStatus(look.facts, look.attributes, &status);
         FILEFINDBUF3 record{};
         record.oNextEntryOffset = static_cast<ULONG>(size);
         record.fdateCreation = status.fdateCreation;
@@ -169,7 +207,7 @@ APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
         record.ftimeLastWrite = status.ftimeLastWrite;
         record.cbFile = status.cbFile;
         record.cbFileAlloc = status.cbFileAlloc;
-        record.attrFile = attr;
+        record.attrFile = look.attributes;
         record.cchName = static_cast<UCHAR>(length);
         std::memcpy(record.achName, name, length + 1);
         std::memcpy(bytes + offset, &record, size);
@@ -230,9 +268,8 @@ APIRET StartSearch(std::string_view spec, ULONG attributes, Search* search) {
         std::string_view name = entry->d_name;
         if (name.size() > CCHMAXPATHCOMP - 1) continue;
         if (atRoot && (name == "." || name == "..")) continue;
-        if (!Matches(pattern, name)) continue;
+        if (!Matches(pattern, name) || RefusedByType(attributes, entry->d_type, entry->d_name)) continue;
         search->starts.push_back(static_cast<uint32_t>(search->names.size()));
-        search->types.push_back(entry->d_type);
         search->names.append(name);
         search->names.push_back('\0');
     }
@@ -275,6 +312,7 @@ APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilename
     Search* search = FindSearch(hDir);
     if (!search) return ERROR_INVALID_HANDLE;
     if (!pfindbuf || !pcFilenames || *pcFilenames == 0) return ERROR_INVALID_PARAMETER;
+    ReadRestAhead(*search);
     return FillBatch(*search, pfindbuf, cbfindbuf, pcFilenames);
 }
 

@@ -177,6 +177,30 @@ TEST_F(DosFindTest, AttributesAndMasks) {
     close(sock);
 }
 
+// The entries behind the first batch are looked at ahead of the caller: the records and their
+// attributes are the ones a single batch of the whole directory gives.
+TEST_F(DosFindTest, LaterBatchesAgreeWithOneBatchOfEverything) {
+    for (int i = 0; i < 400; ++i) root_.WriteFile(std::to_string(i) + ".ico", std::string(i % 7, 'x'));
+    root_.WriteFile(".hidden.ico", "");
+    root_.MakeDir("dir");
+    ASSERT_EQ(symlink("dir", (root_ / "linkdir").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (root_ / "dangling.ico").c_str()), 0);
+    ASSERT_EQ(mkfifo((root_ / "fifo.ico").c_str(), 0644), 0);
+    auto records = [](const Listing& listing) {
+        std::set<std::pair<std::string, ULONG>> out;
+        for (const Entry& e : listing.entries) out.insert({e.name, e.attributes});
+        return out;
+    };
+    for (ULONG mask : {FILE_NORMAL, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM, MUST_HAVE_DIRECTORY | FILE_DIRECTORY}) {
+        Listing batches = List("*.*", mask);
+        Listing whole = List("*.*", mask, 1000, 1000 * 286);
+        EXPECT_EQ(batches.fault, "");
+        EXPECT_EQ(whole.batches.size(), 1u);
+        EXPECT_EQ(records(batches), records(whole)) << "mask " << std::hex << mask;
+    }
+    EXPECT_EQ(Names(List("*.*", FILE_NORMAL)).size(), 400u);
+}
+
 TEST_F(DosFindTest, TheRootHasNeitherDotNorDotDot) {
     root_.MakeDir("sub");
     EXPECT_EQ(Names(List("*.*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY)), std::set<std::string>{"sub"});
