@@ -219,6 +219,8 @@ BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
     }
     PBYTE pbAnd = pb + MaskHalf(img);
     PBYTE pbColor = pb + img.cbMask;
+    // The colour bits are written whole below; the mask only in part.
+    std::memset(pb, 0, img.cbMask);
     // A PNG entry is decoded into place and masked there.
     if (img.pbPng && !DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, pbColor)) return FALSE;
     if (img.fAlphaMask) {
@@ -230,21 +232,26 @@ BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
     return TRUE;
 }
 
-// Lays the images out in a new zeroed block of cbTotal bytes: the single-image layout for one,
-// the array layout otherwise. The images whose bits could not be written are marked in afFailed.
+// Lays the images out in a new block of cbTotal bytes: the single-image layout for one, the array
+// layout otherwise. The headers start out zeroed and WriteImageBits writes every byte of the bits,
+// so the block needs no zeroing as a whole. The images whose bits could not be written are marked
+// in afFailed.
 PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL fIcon, std::vector<bool>& afFailed) {
-    PBYTE pbNew = (PBYTE)std::calloc(cbTotal ? cbTotal : 1, 1);
+    PBYTE pbNew = (PBYTE)std::malloc(cbTotal ? cbTotal : 1);
     afFailed.assign(aImg.size(), false);
     if (!pbNew) return nullptr;
     if (aImg.size() == 1) {
         // The single-image layout lacks the array fields, so its last 14 bytes stay 0.
         const ULONG offBits = (ULONG)HeaderBlockLength(aImg[0]) - CB_ARRAYFIELDS;
+        std::memset(pbNew, 0, offBits);
+        std::memset(pbNew + cbTotal - CB_ARRAYFIELDS, 0, CB_ARRAYFIELDS);
         WriteImageHeaders(pbNew, aImg[0], fIcon, offBits);
         afFailed[0] = !WriteImageBits(pbNew + offBits, aImg[0]);
         return pbNew;
     }
     uint64_t offHeader = 0, offBits = 0;
     for (const WINIMAGE& img : aImg) offBits += HeaderBlockLength(img);
+    std::memset(pbNew, 0, offBits);
     for (size_t i = 0; i < aImg.size(); ++i) {
         const WINIMAGE& img = aImg[i];
         const uint64_t offNext = i + 1 < aImg.size() ? offHeader + HeaderBlockLength(img) : 0;
