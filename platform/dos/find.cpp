@@ -13,14 +13,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "bsedos.h"
 #include "common/handle_table.h"
 #include "dos/drives.h"
 #include "dos/file_status.h"
-#include "dos/read_ahead.h"
 
 namespace platform::dos {
 namespace {
@@ -28,10 +26,6 @@ namespace {
 constexpr ULONG kSpecialAttributes = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
 constexpr ULONG kMustHaveAttributes = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 constexpr size_t kNameOffset = offsetof(FILEFINDBUF3, achName);
-// Looking ahead pays for its threads from this many entries on. A few threads give most of the
-// gain: the host's stat scales poorly beyond them.
-constexpr size_t kMinReadAhead = 256;
-constexpr unsigned kMaxReadAheadThreads = 4;
 
 // What the mask and a look at an entry decided: whether it is returned, and with what.
 struct Look {
@@ -45,7 +39,6 @@ struct Search {
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
     ~Search() {
-        ahead.reset();  // its threads look at entries relative to the directory
         if (directory >= 0) close(directory);
     }
 
@@ -57,7 +50,6 @@ struct Search {
     std::string names;             // the matching names, each followed by a zero byte
     std::vector<uint32_t> starts;  // where each name begins in names
     size_t next = 0;
-    std::unique_ptr<ReadAhead<Look>> ahead;  // the looks at the entries from some index on
 };
 
 HandleTable<Search, HandleKind::Search>& Searches() {
@@ -150,7 +142,7 @@ bool Writable(const Search& search, const char* name, const struct stat& st) {
     return (st.st_mode & bit) || faccessat(search.directory, name, W_OK, AT_EACCESS) == 0;
 }
 
-// The look at entry `index`: system calls only, so that it may run on any thread.
+// The look at entry `index`: whether the mask returns it, and with what.
 Look LookAt(const Search& search, size_t index) {
     const char* name = search.names.data() + search.starts[index];
     struct stat st;
@@ -163,17 +155,6 @@ Look LookAt(const Search& search, size_t index) {
     return {.returned = true, .attributes = attr, .facts = FactsOf(st)};
 }
 
-// A search that goes on past its first batch is most likely read to its end: from then on the
-// rest of its entries are looked at on a few threads while the caller works through the records.
-void ReadRestAhead(Search& search) {
-    if (search.ahead || search.starts.size() - search.next < kMinReadAhead) return;
-    const unsigned cores = std::thread::hardware_concurrency();
-    const unsigned threads = std::min(kMaxReadAheadThreads, cores > 1 ? cores - 1 : 0);
-    if (threads == 0) return;
-    search.ahead = std::make_unique<ReadAhead<Look>>(
-        search.next, search.starts.size(), [&search](size_t index) { return LookAt(search, index); }, threads);
-}
-
 // Fills the buffer with up to *count records of the search's next entries and chains them; the
 // last record's oNextEntryOffset is 0. Records never reach past cbBuf.
 APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
@@ -183,7 +164,7 @@ APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
     size_t offset = 0, last = 0;
     APIRET rc = NO_ERROR;
     while (produced < wanted && search.next < search.starts.size()) {
-        const Look look = search.ahead ? search.ahead->At(search.next) : LookAt(search, search.next);
+        const Look look = LookAt(search, search.next);
         if (!look.returned) {
             ++search.next;
             continue;
@@ -312,7 +293,6 @@ APIRET DosFindNext(HDIR hDir, PVOID pfindbuf, ULONG cbfindbuf, PULONG pcFilename
     Search* search = FindSearch(hDir);
     if (!search) return ERROR_INVALID_HANDLE;
     if (!pfindbuf || !pcFilenames || *pcFilenames == 0) return ERROR_INVALID_PARAMETER;
-    ReadRestAhead(*search);
     return FillBatch(*search, pfindbuf, cbfindbuf, pcFilenames);
 }
 

@@ -177,8 +177,8 @@ TEST_F(DosFindTest, AttributesAndMasks) {
     close(sock);
 }
 
-// The entries behind the first batch are looked at ahead of the caller: the records and their
-// attributes are the ones a single batch of the whole directory gives.
+// Entries left out by their type before any stat, and the ones looked at batch by batch, give the
+// records and attributes that a single batch of the whole directory gives.
 TEST_F(DosFindTest, LaterBatchesAgreeWithOneBatchOfEverything) {
     for (int i = 0; i < 400; ++i) root_.WriteFile(std::to_string(i) + ".ico", std::string(i % 7, 'x'));
     root_.WriteFile(".hidden.ico", "");
