@@ -213,22 +213,22 @@ APIRET ErrorFromErrno(int error, APIRET notFound) {
     }
 }
 
-void SetDriveTable(std::vector<DriveSpec> specs, char currentLetter) {
+void SetDriveTable(std::vector<DriveSpec> drives, char currentLetter) {
     DriveState& state = State();
     state = DriveState{};
     state.loaded = true;
     state.host = false;
     state.drives.reserve(26);
-    for (DriveSpec& spec : specs) {
-        char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(spec.letter)));
+    for (DriveSpec& drive : drives) {
+        char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive.letter)));
         if (letter < 'A' || letter > 'Z' || FindDrive(static_cast<ULONG>(letter - 'A' + 1))) continue;
         // Real paths, so that roots compare with what getcwd reports.
-        if (char* real = realpath(spec.root.c_str(), nullptr)) {
-            spec.root = real;
+        if (char* real = realpath(drive.root.c_str(), nullptr)) {
+            drive.root = real;
             std::free(real);
         }
-        state.drives.push_back(Drive{letter, std::move(spec.root), std::move(spec.fsName), spec.ready, false,
-                                     std::move(spec.label), spec.freeBytes, spec.totalBytes, spec.attachError, {}});
+        state.drives.push_back(Drive{letter, std::move(drive.root), std::move(drive.fsName), drive.ready, false,
+                                     std::move(drive.label), drive.freeBytes, drive.totalBytes, drive.attachError, {}});
     }
     std::sort(state.drives.begin(), state.drives.end(),
               [](const Drive& a, const Drive& b) { return a.letter < b.letter; });

@@ -207,19 +207,19 @@ APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
     return rc;
 }
 
-// Opens the directory of a search spec and reads the names that match its last component.
-APIRET StartSearch(std::string_view spec, ULONG attributes, Search* search) {
+// Opens the directory of a search pattern and reads the names that match its last component.
+APIRET StartSearch(std::string_view fileSpec, ULONG attributes, Search* search) {
     Drive* drive = CurrentDrive();
     std::string directory = ".";
-    std::string_view pattern = spec;
-    size_t separator = spec.find_last_of("\\/:");
+    std::string_view pattern = fileSpec;
+    size_t separator = fileSpec.find_last_of("\\/:");
     if (separator != std::string_view::npos) {
         Location location;
-        APIRET rc = ParseName(spec.substr(0, separator + 1), &location);
+        APIRET rc = ParseName(fileSpec.substr(0, separator + 1), &location);
         if (rc != NO_ERROR) return rc;
         drive = location.drive;
         directory = HostPath(*drive, location.components);
-        pattern = spec.substr(separator + 1);
+        pattern = fileSpec.substr(separator + 1);
     }
     if (!drive) return ERROR_INVALID_DRIVE;
     APIRET rc = CheckReady(*drive);

@@ -13,10 +13,10 @@ using platform::win::DlgItemState;
 using platform::win::EnumDlgItemIndex;
 
 // T tab stop, G group start, S static (not focusable), H hidden, D disabled; "." plain.
-std::vector<DlgItemState> Items(std::initializer_list<const char*> specs) {
+std::vector<DlgItemState> Items(std::initializer_list<const char*> descriptions) {
     std::vector<DlgItemState> items;
-    for (const char* spec : specs) {
-        std::string s(spec);
+    for (const char* description : descriptions) {
+        std::string s(description);
         auto has = [&s](char c) { return s.find(c) != std::string::npos; };
         items.push_back({.tabStop = has('T'), .group = has('G'), .visible = !has('H'), .enabled = !has('D'),
                          .focusable = !has('S')});

@@ -33,13 +33,13 @@ struct Listing {
 };
 
 // Lists a search the way the Open dialog does, checking every batch's record chain.
-Listing List(const char* spec, ULONG attributes, ULONG batch = kBatch, ULONG bufferSize = kBufferSize) {
+Listing List(const char* fileSpec, ULONG attributes, ULONG batch = kBatch, ULONG bufferSize = kBufferSize) {
     Listing listing;
     std::vector<unsigned char> buffer(bufferSize);
     HDIR hdir = HDIR_CREATE;
     ULONG count = batch;
     APIRET rc = listing.firstRc =
-        DosFindFirst(spec, &hdir, attributes, buffer.data(), bufferSize, &count, FIL_STANDARD);
+        DosFindFirst(fileSpec, &hdir, attributes, buffer.data(), bufferSize, &count, FIL_STANDARD);
     while (rc == NO_ERROR) {
         if (count == 0 || count > batch) listing.fault = "count " + std::to_string(count);
         listing.batches.push_back(count);
@@ -213,7 +213,7 @@ TEST_F(DosFindTest, PatternsAndEmptyResults) {
     root_.WriteFile("b.ptr", "");
     root_.WriteFile("noext", "");
     const struct {
-        const char* spec;
+        const char* fileSpec;
         std::set<std::string> names;
     } cases[] = {
         {"*.*", {"a.ico", "b.ptr", "noext"}},
@@ -224,7 +224,7 @@ TEST_F(DosFindTest, PatternsAndEmptyResults) {
         {"C:*.ptr", {"b.ptr"}},
         {"\\a.ico", {"a.ico"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Names(List(c.spec, FILE_NORMAL)), c.names) << c.spec;
+    for (const auto& c : cases) EXPECT_EQ(Names(List(c.fileSpec, FILE_NORMAL)), c.names) << c.fileSpec;
 
     EXPECT_EQ(List("missing", FILE_NORMAL).firstRc, ERROR_NO_MORE_FILES);
     EXPECT_EQ(List("*.*", MUST_HAVE_DIRECTORY | FILE_DIRECTORY).firstRc, ERROR_NO_MORE_FILES);
