@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "dos/resource_table.h"
+#include "support/icon_builder.h"
 #include "support/pm_session.h"
 #include "win/menu.h"
 #include "win/window.h"
@@ -185,6 +186,37 @@ TEST_F(WinTest, FrameWithoutItsMenuResourceIsNotMade) {
               NULLHANDLE);
     EXPECT_EQ(platform::win::testing::LiveWindows(), windowsBefore_);
     EXPECT_TRUE(Only(WM_CREATE).empty());
+}
+
+// The window icon comes from the RT_POINTER resource through the icon file reader; pels that
+// show the backdrop whatever it is are transparent, the others opaque.
+TEST_F(WinTest, FrameIconKeepsTheTransparentPelsOfItsResource) {
+    fixture::Os2Image image;
+    image.type = BFT_COLORICON;
+    image.colourBitCount = 4;  // 32 x 32
+    fixture::Bytes mask(4 * 64, 0);
+    for (int i = 0; i < 4; ++i) mask[31 * 4 + i] = 0xFF;  // top row: AND 1, XOR 0
+    fixture::Bytes colours(16 * 32, 0x11);                 // index 1 everywhere ...
+    for (int i = 0; i < 16; ++i) colours[31 * 16 + i] = 0;  // ... but 0 (black) in the top row
+    fixture::Bytes table(16 * 4, 0);
+    table[4 + 2] = 0xFF;  // index 1: red
+    image.maskBits = mask;
+    image.colourBits = colours;
+    image.colourTable = table;
+    static const fixture::Bytes bytes = fixture::Os2Single(fixture::Os2::V2, image);
+    static const platform::dos::ResourceEntry entry{RT_POINTER, 902, bytes.data(), bytes.size()};
+    platform::dos::RegisterResources(&entry, 1);
+
+    ULONG flags = FCF_TITLEBAR | FCF_ICON;
+    HWND client = NULLHANDLE;
+    HWND frame = Keep(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kRecorderClass, "Icon", 0, NULLHANDLE, 902,
+                                         &client));
+    ASSERT_NE(frame, NULLHANDLE);
+    QImage icon = platform::win::FindWindow(frame)->widget->windowIcon().pixmap(32, 32).toImage();
+    ASSERT_EQ(icon.size(), QSize(32, 32));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);   // the top row, transparent
+    EXPECT_EQ(qAlpha(icon.pixel(5, 31)), 255);
+    EXPECT_EQ(icon.pixel(5, 31) & 0xFFFFFFu, 0xFF0000u);
 }
 
 TEST_F(WinTest, DialogUnitsFollowTheInheritedFont) {
