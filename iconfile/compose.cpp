@@ -30,8 +30,9 @@ void EmptyImageTable(void) {
     cImages = 0;
 }
 
-// Each pel becomes ((reset colour AND lower mask half) OR colour) XOR upper mask half: with white
-// as foreground and black as background a mask bit stands for all ones or all zeros.
+// Each pel becomes ((reset colour AND upper mask half) OR colour) XOR lower mask half, the order
+// real files keep their AND and XOR rows in: with white as foreground and black as background a
+// mask bit stands for all ones or all zeros.
 void ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, LONG iImage) {
     HDC hdc;
     HPS hps = OpenMemoryPS(cx, cy, &hdc);
@@ -54,12 +55,11 @@ void ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, LONG iIma
 
     // Target corners are inclusive and the source's upper right is exclusive, so both rectangles
     // are (cx + 1) x (cy + 1) pels: copied pel for pel, the extra column and row clipped away.
-    POINTL aptl[4] = {{0, 0}, {cx, cy}, {0, 0}, {cx + 1, cy + 1}};
-    GpiWCBitBlt(hps, hbmMask, 4, aptl, ROP_SRCAND, BBO_OR);
-    if (hbmColor != NULLHANDLE) GpiWCBitBlt(hps, hbmColor, 4, aptl, ROP_SRCPAINT, BBO_OR);
-    aptl[2].y = cy;
-    aptl[3].y = 2 * cy + 1;
-    GpiWCBitBlt(hps, hbmMask, 4, aptl, ROP_SRCINVERT, BBO_OR);
+    POINTL aptlUpper[4] = {{0, 0}, {cx, cy}, {0, cy}, {cx + 1, 2 * cy + 1}};
+    POINTL aptlLower[4] = {{0, 0}, {cx, cy}, {0, 0}, {cx + 1, cy + 1}};
+    GpiWCBitBlt(hps, hbmMask, 4, aptlUpper, ROP_SRCAND, BBO_OR);
+    if (hbmColor != NULLHANDLE) GpiWCBitBlt(hps, hbmColor, 4, aptlLower, ROP_SRCPAINT, BBO_OR);
+    GpiWCBitBlt(hps, hbmMask, 4, aptlLower, ROP_SRCINVERT, BBO_OR);
 
     CloseMemoryPS(hps, hdc);
 

@@ -12,7 +12,7 @@
 
 typedef struct _IMAGEENTRY {
     HBITMAP hbmImage;   // the composed image, cx x cy, display format
-    HBITMAP hbmMask;    // 1 bit per pel, cx x 2cy: lower half ANDed, upper half XORed
+    HBITMAP hbmMask;    // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
     HBITMAP hbmColor;   // cx x cy, or NULLHANDLE for a monochrome image
     RECTL rclImage;     // where the client draws it (LayoutImages)
     POINTL aptlBevel[8];
@@ -40,8 +40,8 @@ BOOL IsIconFileName(PCSZ pszName);
 
 // Reads the file (a name relative to the current directory, or a path) and loads its images.
 // A file that cannot be opened or read in full changes nothing; one that is read replaces the
-// previous images, buffer and flags, even when it yields no image. fIconFile selects the colour
-// type the readers accept ("CI" when set, else "CP") and the Windows converter.
+// previous images, buffer and flags, even when it yields no image. fIconFile selects the Windows
+// converter (icon or cursor).
 void LoadIconFile(PCSZ pszFileName, BOOL fIconFile);
 
 // The step of LoadIconFile after the read: deletes the previous images, recognises and loads pb,
@@ -53,13 +53,12 @@ void LoadIconBuffer(PBYTE pb, ULONG cb, BOOL fIconFile);
 void ReleaseIconFile(void);
 
 // The readers of the four OS/2 layouts. Each reads the cb bytes at pb and appends the images it
-// takes to aImages from cImages on; usColorType (BFT_COLORICON or BFT_COLORPOINTER) marks a
-// colour image. An image whose headers, colour tables or pels lie outside the bytes, or whose
+// takes to aImages from cImages on; an image of type "CI" or "CP" is a colour image. An image whose headers, colour tables or pels lie outside the bytes, or whose
 // bitmaps cannot be made, is skipped.
-void LoadOS2v1Image(PBYTE pb, ULONG cb, USHORT usColorType);
-void LoadOS2v2Image(PBYTE pb, ULONG cb, USHORT usColorType);
-void LoadOS2v1Array(PBYTE pb, ULONG cb, USHORT usColorType);
-void LoadOS2v2Array(PBYTE pb, ULONG cb, USHORT usColorType);
+void LoadOS2v1Image(PBYTE pb, ULONG cb);
+void LoadOS2v2Image(PBYTE pb, ULONG cb);
+void LoadOS2v1Array(PBYTE pb, ULONG cb);
+void LoadOS2v2Array(PBYTE pb, ULONG cb);
 
 // Rewrite a Windows 3.x icon or cursor file as an OS/2 2.x single-image file (one image) or
 // bitmap array (several). They take over pbWin (from malloc) and free it; *pcb holds its length

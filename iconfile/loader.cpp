@@ -75,9 +75,9 @@ HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offB
 }
 
 // The image whose mask file header lies at offHeader goes into entry cImages. A colour image
-// (its mask header's type is usColorType) has its colour file header right behind the mask's
-// two-entry colour table, and its colour bitmap is created first. FALSE when it is skipped.
-BOOL LoadImageAt(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, USHORT usColorType, HPS hps) {
+// (its mask header's type is "CI" or "CP", whatever the file's name) has its colour file header
+// right behind the mask's two-entry colour table, and its colour bitmap is created first. FALSE when it is skipped.
+BOOL LoadImageAt(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, HPS hps) {
     const USHORT usType = ReadUShort(prdr, offHeader);
     const ULONG offMaskBits = ReadULong(prdr, offHeader + 10);
     ULONG cx, cy;
@@ -85,7 +85,7 @@ BOOL LoadImageAt(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, USH
     if (!prdr->fOk) return FALSE;
 
     HBITMAP hbmColor = NULLHANDLE;
-    if (usType == usColorType) {
+    if (usType == BFT_COLORICON || usType == BFT_COLORPOINTER) {
         const uint64_t offColor = offHeader + fmt.cbFileHeader + 2 * fmt.cbRgb;
         const ULONG offColorBits = ReadULong(prdr, offColor + 10);
         ReadImageSize(prdr, offColor, fmt, &cx, &cy);
@@ -106,18 +106,18 @@ BOOL LoadImageAt(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, USH
     return TRUE;
 }
 
-void LoadSingleImage(PBYTE pb, ULONG cb, const OS2FORMAT& fmt, USHORT usColorType) {
+void LoadSingleImage(PBYTE pb, ULONG cb, const OS2FORMAT& fmt) {
     BYTEREADER rdr = MakeByteReader(pb, cb);
     if (ReadULong(&rdr, 14) != fmt.cbFix || !rdr.fOk) return;
     HPS hps = WinGetPS(HWND_DESKTOP);
-    LoadImageAt(&rdr, 0, fmt, usColorType, hps);
+    LoadImageAt(&rdr, 0, fmt, hps);
     WinReleasePS(hps);
 }
 
 // Elements follow their offNext chain from offset 0 until one whose offNext is 0, until 32 images
 // are taken, or until an element's header leaves the file. Elements that are skipped count
 // towards a limit of their own, so that a chain looping through them ends too.
-void LoadArray(PBYTE pb, ULONG cb, const OS2FORMAT& fmt, USHORT usColorType) {
+void LoadArray(PBYTE pb, ULONG cb, const OS2FORMAT& fmt) {
     BYTEREADER rdr = MakeByteReader(pb, cb);
     HPS hps = WinGetPS(HWND_DESKTOP);
     ULONG offElement = 0;
@@ -126,7 +126,7 @@ void LoadArray(PBYTE pb, ULONG cb, const OS2FORMAT& fmt, USHORT usColorType) {
         rdr.fOk = TRUE;
         const ULONG offNext = ReadULong(&rdr, offElement + 6);
         if (!rdr.fOk) break;
-        if (!LoadImageAt(&rdr, offElement + 14, fmt, usColorType, hps)) ++cSkipped;
+        if (!LoadImageAt(&rdr, offElement + 14, fmt, hps)) ++cSkipped;
         if (cImages >= MAX_IMAGES || cSkipped >= MAX_IMAGES || offNext == 0) break;
         offElement = offNext;
     }
@@ -158,40 +158,39 @@ FILEFORMAT RecognizeFormat(BYTEREADER* prdr) {
 }
 
 // A single image or an array, by the type word at offset 0 alone; any other type loads nothing.
-void LoadOS2File(PBYTE pb, ULONG cb, BOOL fOS2v2, USHORT usColorType) {
+void LoadOS2File(PBYTE pb, ULONG cb, BOOL fOS2v2) {
     BYTEREADER rdr = MakeByteReader(pb, cb);
     const USHORT usType = ReadUShort(&rdr, 0);
     if (!rdr.fOk) return;
     if (IsImageType(usType))
-        (fOS2v2 ? LoadOS2v2Image : LoadOS2v1Image)(pb, cb, usColorType);
+        (fOS2v2 ? LoadOS2v2Image : LoadOS2v1Image)(pb, cb);
     else if (usType == BFT_BITMAPARRAY)
-        (fOS2v2 ? LoadOS2v2Array : LoadOS2v1Array)(pb, cb, usColorType);
+        (fOS2v2 ? LoadOS2v2Array : LoadOS2v1Array)(pb, cb);
 }
 
 }  // namespace
 
-void LoadOS2v1Image(PBYTE pb, ULONG cb, USHORT usColorType) { LoadSingleImage(pb, cb, fmtOS2v1, usColorType); }
-void LoadOS2v2Image(PBYTE pb, ULONG cb, USHORT usColorType) { LoadSingleImage(pb, cb, fmtOS2v2, usColorType); }
-void LoadOS2v1Array(PBYTE pb, ULONG cb, USHORT usColorType) { LoadArray(pb, cb, fmtOS2v1, usColorType); }
-void LoadOS2v2Array(PBYTE pb, ULONG cb, USHORT usColorType) { LoadArray(pb, cb, fmtOS2v2, usColorType); }
+void LoadOS2v1Image(PBYTE pb, ULONG cb) { LoadSingleImage(pb, cb, fmtOS2v1); }
+void LoadOS2v2Image(PBYTE pb, ULONG cb) { LoadSingleImage(pb, cb, fmtOS2v2); }
+void LoadOS2v1Array(PBYTE pb, ULONG cb) { LoadArray(pb, cb, fmtOS2v1); }
+void LoadOS2v2Array(PBYTE pb, ULONG cb) { LoadArray(pb, cb, fmtOS2v2); }
 
 PBYTE ReadIconImages(PBYTE pb, PULONG pcb, BOOL fIconFile) {
-    const USHORT usColorType = fIconFile ? BFT_COLORICON : BFT_COLORPOINTER;
     BYTEREADER rdr = MakeByteReader(pb, *pcb);
     switch (RecognizeFormat(&rdr)) {
         case FORMAT_OS2V1:
             fOS2v2Format = FALSE;
             fWinFormat = FALSE;
-            LoadOS2File(pb, *pcb, FALSE, usColorType);
+            LoadOS2File(pb, *pcb, FALSE);
             break;
         case FORMAT_OS2V2:
             fOS2v2Format = TRUE;
             fWinFormat = FALSE;
-            LoadOS2File(pb, *pcb, TRUE, usColorType);
+            LoadOS2File(pb, *pcb, TRUE);
             break;
         case FORMAT_WINDOWS:
             pb = fIconFile ? ConvertWinIcon(pb, pcb) : ConvertWinCursor(pb, pcb);
-            LoadOS2File(pb, *pcb, TRUE, usColorType);
+            LoadOS2File(pb, *pcb, TRUE);
             fOS2v2Format = TRUE;
             fWinFormat = TRUE;
             break;

@@ -47,41 +47,35 @@ protected:
 
 const Bytes kBlackWhite = {0, 0, 0, 0, 255, 255, 255, 0};
 
-uint32_t Bit(const Bytes& mask, LONG cx, LONG x, LONG y) {
-    return (mask[y * RowBytes(cx, 1) + x / 8] >> (7 - x % 8)) & 1;
-}
-
-uint32_t Rgb24(const Bytes& bits, LONG cx, LONG x, LONG y) {
-    const uint8_t* p = &bits[y * RowBytes(cx, 24) + 3 * x];
-    return (p[2] << 16) | (p[1] << 8) | p[0];
-}
-
-TEST_F(ComposeImageTest, EachPelIsResetAndLowerHalfOrColourXorUpperHalf) {
-    const LONG cx = 7, cy = 5;  // rows padded, halves unlike each other
-    const Bytes mask = fixture::Pattern(RowBytes(cx, 1) * 2 * cy, 11);
-    const Bytes colours = fixture::Pattern(RowBytes(cx, 24) * cy, 12);
-    for (bool colour : {false, true}) {
-        for (uint32_t reset : {0xFFFFFFu, 0x123456u}) {
-            SCOPED_TRACE(std::string(colour ? "colour" : "mono") + " over " + std::to_string(reset));
-            platform::gpi::SetResetColour(reset);
-            HBITMAP hbmMask = Make(cx, 2 * cy, 1, kBlackWhite, mask);
-            HBITMAP hbmColor = colour ? Make(cx, cy, 24, {}, colours) : NULLHANDLE;
-            ComposeImage(hbmMask, hbmColor, cx, cy, 0);
-            cImages = 1;
-            DecodedImage image;
-            ASSERT_TRUE(QueryImagePels(0, image));
-            ASSERT_EQ(image.cx, cx);
-            ASSERT_EQ(image.cy, cy);
-            for (LONG y = 0; y < cy; ++y) {
-                for (LONG x = 0; x < cx; ++x) {
-                    const uint32_t lower = Bit(mask, cx, x, y) ? 0xFFFFFF : 0;
-                    const uint32_t upper = Bit(mask, cx, x, y + cy) ? 0xFFFFFF : 0;
-                    const uint32_t c = colour ? Rgb24(colours, cx, x, y) : 0;
-                    ASSERT_EQ(image.pels[y * cx + x], ((reset & lower) | c) ^ upper) << x << "," << y;
-                }
-            }
-            ReleaseIconFile();
-        }
+// Four pels, one of each (AND, XOR) pair: the AND bits are the upper mask row, the XOR bits the
+// lower one. Over white the old order (lower half ANDed) looks the same; over another colour the
+// transparent pel shows that colour and the inverting pel its inverse.
+TEST_F(ComposeImageTest, TheUpperHalfIsAndedAndTheLowerHalfXored) {
+    const LONG cx = 4, cy = 1;
+    const Bytes mask = {0x50, 0, 0, 0, 0x30, 0, 0, 0};  // XOR 0 1 0 1 below, AND 0 0 1 1 above
+    // The colour of the two opaque pels; a real file keeps colour 0 where AND is 1.
+    const Bytes colours = {0x80, 0x40, 0x20, 0x80, 0x40, 0x20, 0, 0, 0, 0, 0, 0};
+    const struct {
+        bool colour;
+        uint32_t reset;
+        std::vector<uint32_t> pels;
+    } cases[] = {
+        {false, 0xFFFFFF, {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000}},
+        {false, 0x123456, {0x000000, 0xFFFFFF, 0x123456, 0xEDCBA9}},
+        {true, 0xFFFFFF, {0x204080, 0xDFBF7F, 0xFFFFFF, 0x000000}},
+        {true, 0x123456, {0x204080, 0xDFBF7F, 0x123456, 0xEDCBA9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.colour ? "colour" : "mono") + " over " + std::to_string(c.reset));
+        platform::gpi::SetResetColour(c.reset);
+        HBITMAP hbmMask = Make(cx, 2 * cy, 1, kBlackWhite, mask);
+        HBITMAP hbmColor = c.colour ? Make(cx, cy, 24, {}, colours) : NULLHANDLE;
+        ComposeImage(hbmMask, hbmColor, cx, cy, 0);
+        cImages = 1;
+        DecodedImage image;
+        ASSERT_TRUE(QueryImagePels(0, image));
+        EXPECT_EQ(image.pels, c.pels);
+        ReleaseIconFile();
     }
 }
 

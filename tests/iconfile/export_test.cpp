@@ -89,21 +89,21 @@ TEST_F(ExportTest, WritesEachComposedImageAndDescribesThem) {
     }
 }
 
-TEST_F(ExportTest, TheOptionsChooseTheColourTypeAndTheBackground) {
-    // Lower mask half all 1, upper all 0: every pel shows the background.
+TEST_F(ExportTest, TheOptionsChooseTheFileKindAndTheBackground) {
+    // Upper mask half (AND) all 1, lower (XOR) all 0: every pel shows the background.
     fixture::Os2Image img;
     img.type = BFT_COLORICON;
     img.cx = img.cy = 8;
     img.colourBitCount = 4;
-    img.maskBits = Bytes(4 * 8, 0xFF);
-    img.maskBits->resize(4 * 16, 0);
+    img.maskBits = Bytes(4 * 8, 0);
+    img.maskBits->resize(4 * 16, 0xFF);
     img.colourBits = Bytes(4 * 8, 0);
     img.colourTable = Bytes(64, 0);
     const std::string path = Write("x.ico", fixture::Os2Single(fixture::Os2::V2, img));
     const ExportRun run = Export("--as pointer --background 00FF80 " + path + " " + (dir_ / "o"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\"format\": \"OS/2 2.x\""), std::string::npos);
-    EXPECT_NE(run.out.find("\"colour\": false"), std::string::npos) << "CI read as a pointer file";
+    EXPECT_NE(run.out.find("\"colour\": true"), std::string::npos) << "CI is colour in a pointer file too";
     LONG cx, cy;
     EXPECT_EQ(ReadPng(dir_ / "o/00.png", &cx, &cy), std::vector<uint32_t>(64, 0x00FF80));
 }

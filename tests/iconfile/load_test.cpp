@@ -1,4 +1,4 @@
-// LoadIconFile: every layout, the colour-type rule, the array walk, the flags, what a failed or an
+// LoadIconFile: every layout, colour by type, the array walk, the flags, what a failed or an
 // empty load leaves behind, the Windows variants, hostile files and leaks.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 
 #include "dos/temp_dir.h"
 #include "gpi/gpi_testing.h"
+#include "gpi/reset_colour.h"
 #include "iconfile/iconfile.h"
 #include "support/icon_builder.h"
 
@@ -74,7 +75,8 @@ std::vector<uint32_t> Expected(Os2 v, const Os2Image& img, bool colour) {
                     c = (e[2] << 16) | (e[1] << 8) | e[0];
                 }
             }
-            pels.push_back(((bit(y) ? 0xFFFFFFu : 0) | c) ^ (bit(y + img.cy) ? 0xFFFFFFu : 0));
+            // The upper mask half is ANDed, the lower half XORed.
+            pels.push_back(((bit(y + img.cy) ? 0xFFFFFFu : 0) | c) ^ (bit(y) ? 0xFFFFFFu : 0));
         }
     }
     (void)v;
@@ -93,7 +95,7 @@ Os2Image Colour(uint16_t type, uint16_t bits, uint32_t cx, uint32_t cy, uint32_t
 
 Os2Image Mono(uint16_t type, uint32_t cx, uint32_t cy, uint32_t seed) { return Colour(type, 0, cx, cy, seed); }
 
-TEST_F(LoadIconFileTest, EachOS2LayoutLoadsItsImagesWithTheColourTypeOfTheName) {
+TEST_F(LoadIconFileTest, EachOS2LayoutLoadsItsImagesColourByTheirType) {
     struct Case {
         const char* name;
         Os2 v;
@@ -106,8 +108,8 @@ TEST_F(LoadIconFileTest, EachOS2LayoutLoadsItsImagesWithTheColourTypeOfTheName) 
         {"1.x mono pointer", Os2::V1, {Mono(BFT_POINTER, 32, 32, 1)}, false, FALSE, {false}},
         {"1.x colour pointer", Os2::V1, {Colour(BFT_COLORPOINTER, 4, 32, 32, 2)}, false, FALSE, {true}},
         {"2.x colour icon", Os2::V2, {Colour(BFT_COLORICON, 8, 20, 10, 3)}, false, TRUE, {true}},
-        {"2.x colour icon as a pointer", Os2::V2, {Colour(BFT_COLORICON, 8, 20, 10, 3)}, false, FALSE, {false}},
-        {"2.x colour pointer as an icon", Os2::V2, {Colour(BFT_COLORPOINTER, 4, 16, 16, 4)}, false, TRUE, {false}},
+        {"2.x colour icon in a pointer file", Os2::V2, {Colour(BFT_COLORICON, 8, 20, 10, 3)}, false, FALSE, {true}},
+        {"2.x colour pointer in an icon file", Os2::V2, {Colour(BFT_COLORPOINTER, 4, 16, 16, 4)}, false, TRUE, {true}},
         {"2.x true colour icon", Os2::V2, {Colour(BFT_COLORICON, 24, 5, 3, 5)}, false, TRUE, {true}},
         {"1.x array",
          Os2::V1,
@@ -313,8 +315,9 @@ TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreDrawnByAlpha) {
 
     for (int i = 0; i < 4; ++i) pels[4 * i + 3] = 0;
     img.xorBits = pels;
-    // No alpha at all: the AND mask stands, in the upper (XOR) half, as for every converted image.
-    const std::vector<uint32_t> byMask = {kColours[0], kColours[1], kColours[2] ^ 0xFFFFFF, kColours[3] ^ 0xFFFFFF};
+    // No alpha at all: the AND mask stands, in the upper (AND) half, as for every converted image;
+    // the colours of pels it marks are neither white nor black, so they show the backdrop.
+    const std::vector<uint32_t> byMask = {kColours[0], kColours[1], 0xFFFFFF, 0xFFFFFF};
     EXPECT_EQ(WinPels(WinFile(kIcon, {img}), TRUE, 0), byMask);
 }
 
@@ -338,6 +341,34 @@ TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsDrawnByAlpha) {
     const std::vector<uint32_t> expected = {0xFFFFFF, 0xFFFFFF, kColours[2], kColours[3]};
     EXPECT_EQ(Pels(1).pels, expected);
     EXPECT_EQ(aImages[2].cx, 16);
+}
+
+// Windows draws (screen AND mask) XOR colour. A 2 x 2 icon, bottom row first: transparent (AND 1,
+// black), white, black, inverting (AND 1, white), composed over a colour that is not white.
+TEST_F(LoadIconFileTest, ConvertedWindowsPelsShowTheBackdropAndItsInverse) {
+    const Bytes andBits = {0x80, 0, 0, 0, 0x40, 0, 0, 0};
+    Bytes palette(64, 0x55);
+    for (int i = 0; i < 4; ++i) palette[i] = 0, palette[4 + i] = i < 3 ? 0xFF : 0;
+    const struct {
+        uint16_t bitCount;
+        Bytes xorBits;
+    } cases[] = {
+        {4, {0x01, 0, 0, 0, 0x01, 0, 0, 0}},
+        {24, {0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0}},
+    };
+    platform::gpi::SetResetColour(0x123456);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bitCount);
+        WinImage img;
+        img.cx = img.cy = 2;
+        img.bitCount = c.bitCount;
+        if (c.bitCount == 4) img.palette = palette;
+        img.xorBits = c.xorBits;
+        img.andBits = andBits;
+        const std::vector<uint32_t> expected = {0x123456, 0xFFFFFF, 0x000000, 0xEDCBA9};
+        EXPECT_EQ(WinPels(WinFile(kIcon, {img}), TRUE, 0), expected);
+    }
+    platform::gpi::SetResetColour(0xFFFFFF);
 }
 
 TEST_F(LoadIconFileTest, ShortPalettesAndSixteenAndTwentyFourBitEntriesShowTheirColours) {
