@@ -329,7 +329,7 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
     return pbNew;
 }
 
-PBYTE ConvertWinFile(PBYTE pbWin, PULONG pcb, BOOL fIcon) {
+PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) {
     BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
     const USHORT cEntries = ReadUShort(&rdr, 4);
 
@@ -362,13 +362,12 @@ PBYTE ConvertWinFile(PBYTE pbWin, PULONG pcb, BOOL fIcon) {
         }
         pbNew = WriteConverted(aGood, cbTotal, fIcon, afFailed);
     }
-    std::free(pbWin);
     *pcb = pbNew ? (ULONG)cbTotal : 0;
     return pbNew;
 }
 
 }  // namespace
 
-PBYTE ConvertWinIcon(PBYTE pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE); }
+PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE); }
 
-PBYTE ConvertWinCursor(PBYTE pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE); }
+PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE); }

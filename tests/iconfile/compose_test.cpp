@@ -1,11 +1,9 @@
-// ComposeImage: the per-pel rule over the reset colour, the AND and XOR halves, the size, and what
-// it leaves behind.
+// ComposeImage: the per-pel rule over the backdrop, the AND and XOR halves, the checkerboard, the
+// size, and what it leaves behind.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "gpi/gpi_testing.h"
-#include "gpi/reset_colour.h"
 #include "iconfile/iconfile.h"
 #include "support/icon_builder.h"
 
@@ -25,7 +23,16 @@ protected:
     void TearDown() override {
         WinReleasePS(hps_);
         ReleaseIconFile();
-        platform::gpi::SetResetColour(0xFFFFFF);
+    }
+
+    // The pels ComposeImage makes, read back through an entry of the viewer's table.
+    std::vector<uint32_t> Composed(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const BACKDROP& bd) {
+        aImages[0] = IMAGEENTRY{ComposeImage(hbmMask, hbmColor, cx, cy, &bd), hbmMask, hbmColor, {}, {}, cx, cy};
+        cImages = 1;
+        DecodedImage image;
+        EXPECT_TRUE(QueryImagePels(0, image));
+        ReleaseIconFile();
+        return image.pels;
     }
 
     // A bitmap from a 2.x header, a table of 4-byte entries and bottom-up rows.
@@ -67,63 +74,65 @@ TEST_F(ComposeImageTest, TheUpperHalfIsAndedAndTheLowerHalfXored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.colour ? "colour" : "mono") + " over " + std::to_string(c.reset));
-        platform::gpi::SetResetColour(c.reset);
         HBITMAP hbmMask = Make(cx, 2 * cy, 1, kBlackWhite, mask);
         HBITMAP hbmColor = c.colour ? Make(cx, cy, 24, {}, colours) : NULLHANDLE;
-        ComposeImage(hbmMask, hbmColor, cx, cy, 0);
-        cImages = 1;
-        DecodedImage image;
-        ASSERT_TRUE(QueryImagePels(0, image));
-        EXPECT_EQ(image.pels, c.pels);
-        ReleaseIconFile();
+        EXPECT_EQ(Composed(hbmMask, hbmColor, cx, cy, BACKDROP{c.reset, c.reset, 0}), c.pels);
     }
 }
 
-TEST_F(ComposeImageTest, TheEntryOwnsUnselectedBitmapsOfExactlyTheImageSize) {
-    const size_t bitmaps = gt::LiveBitmaps(), spaces = gt::LivePresentationSpaces(), dcs = gt::LiveDeviceContexts();
-    const LONG cx = 9, cy = 3;
-    HBITMAP hbmMask = Make(cx, 2 * cy, 1, kBlackWhite, Bytes(RowBytes(cx, 1) * 2 * cy, 0x5A));
-    HBITMAP hbmColor = Make(cx, cy, 24, {}, Bytes(RowBytes(cx, 24) * cy, 0x33));
-    ComposeImage(hbmMask, hbmColor, cx, cy, 4);
-    const IMAGEENTRY& e = aImages[4];
-    EXPECT_EQ(e.hbmMask, hbmMask);
-    EXPECT_EQ(e.hbmColor, hbmColor);
-    EXPECT_EQ(e.cx, cx);
-    EXPECT_EQ(e.cy, cy);
-    EXPECT_EQ(cImages, 0) << "the loader keeps the count";
-    BITMAPINFOHEADER bmp{};
-    ASSERT_TRUE(GpiQueryBitmapParameters(e.hbmImage, &bmp));
-    EXPECT_EQ(bmp.cx, cx);
-    EXPECT_EQ(bmp.cy, cy);
-    EXPECT_EQ(gt::LivePresentationSpaces(), spaces);
-    EXPECT_EQ(gt::LiveDeviceContexts(), dcs);
-    EXPECT_EQ(gt::LiveBitmaps(), bitmaps + 3);
-
-    // Selected nowhere: another memory PS can take each of them.
-    HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-    SIZEL sizl = {cx, cy};
-    HPS hps = GpiCreatePS(hab, hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-    for (HBITMAP hbm : {e.hbmImage, e.hbmMask, e.hbmColor}) EXPECT_NE(GpiSetBitmap(hps, hbm), HBM_ERROR);
-    GpiSetBitmap(hps, NULLHANDLE);
-    GpiAssociate(hps, NULLHANDLE);
-    DevCloseDC(hdc);
-    GpiDestroyPS(hps);
-
-    cImages = 5;
-    std::memset(&aImages[0], 0, 4 * sizeof(IMAGEENTRY));
-    ReleaseIconFile();
-    EXPECT_EQ(gt::LiveBitmaps(), bitmaps);
+// A 5 x 3 image that is transparent but for one inverting pel, over squares of 2 pels.
+TEST_F(ComposeImageTest, ACheckerboardShowsBothColoursAndInvertsUnderTheInvertingPel) {
+    const LONG cx = 5, cy = 3;
+    Bytes mask(4 * 2 * cy, 0);
+    mask[0] = 0x80;                                          // XOR 1 at (0, 0)
+    for (LONG y = cy; y < 2 * cy; ++y) mask[4 * y] = 0xF8;  // AND 1 everywhere
+    const uint32_t L = 0xCCCCCC, D = 0x666666;
+    const std::vector<uint32_t> expected = {
+        L ^ 0xFFFFFF, L, D, D, L,  // bottom row first; light in the lower-left corner
+        L, L, D, D, L,             //
+        D, D, L, L, D,
+    };
+    EXPECT_EQ(Composed(Make(cx, 2 * cy, 1, kBlackWhite, mask), NULLHANDLE, cx, cy, BACKDROP{L, D, 2}), expected);
 }
 
-TEST_F(ComposeImageTest, AMonochromeImageKeepsNoColourBitmap) {
-    const size_t bitmaps = gt::LiveBitmaps();
-    HBITMAP hbmMask = Make(4, 8, 1, kBlackWhite, Bytes(RowBytes(4, 1) * 8, 0xF0));
-    ComposeImage(hbmMask, NULLHANDLE, 4, 4, 0);
-    cImages = 1;
-    EXPECT_EQ(aImages[0].hbmColor, NULLHANDLE);
-    EXPECT_EQ(gt::LiveBitmaps(), bitmaps + 2);
-    ReleaseIconFile();
-    EXPECT_EQ(gt::LiveBitmaps(), bitmaps);
+TEST_F(ComposeImageTest, TheImageIsANewUnselectedBitmapOfTheImageSizeAndNothingElseStays) {
+    const size_t bitmaps = gt::LiveBitmaps(), spaces = gt::LivePresentationSpaces(), dcs = gt::LiveDeviceContexts();
+    const LONG cx = 9, cy = 3;
+    static const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
+    for (bool colour : {true, false}) {
+        SCOPED_TRACE(colour);
+        HBITMAP hbmMask = Make(cx, 2 * cy, 1, kBlackWhite, Bytes(RowBytes(cx, 1) * 2 * cy, 0x5A));
+        HBITMAP hbmColor = colour ? Make(cx, cy, 24, {}, Bytes(RowBytes(cx, 24) * cy, 0x33)) : NULLHANDLE;
+        HBITMAP hbmImage = ComposeImage(hbmMask, hbmColor, cx, cy, &white);
+        ASSERT_NE(hbmImage, NULLHANDLE);
+        BITMAPINFOHEADER bmp{};
+        ASSERT_TRUE(GpiQueryBitmapParameters(hbmImage, &bmp));
+        EXPECT_EQ(bmp.cx, cx);
+        EXPECT_EQ(bmp.cy, cy);
+        EXPECT_EQ(gt::LivePresentationSpaces(), spaces);
+        EXPECT_EQ(gt::LiveDeviceContexts(), dcs);
+        EXPECT_EQ(gt::LiveBitmaps(), bitmaps + (colour ? 3 : 2));
+
+        // Selected nowhere: another memory PS can take each of them, and each can be deleted.
+        HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+        SIZEL sizl = {cx, cy};
+        HPS hps = GpiCreatePS(hab, hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+        for (HBITMAP hbm : {hbmImage, hbmMask, hbmColor}) {
+            if (hbm != NULLHANDLE) {
+                EXPECT_NE(GpiSetBitmap(hps, hbm), HBM_ERROR);
+            }
+        }
+        GpiSetBitmap(hps, NULLHANDLE);
+        GpiAssociate(hps, NULLHANDLE);
+        DevCloseDC(hdc);
+        GpiDestroyPS(hps);
+        for (HBITMAP hbm : {hbmImage, hbmMask, hbmColor}) {
+            if (hbm != NULLHANDLE) {
+                EXPECT_TRUE(GpiDeleteBitmap(hbm));
+            }
+        }
+        EXPECT_EQ(gt::LiveBitmaps(), bitmaps);
+    }
 }
 
 }  // namespace

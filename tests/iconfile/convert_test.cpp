@@ -18,10 +18,8 @@ namespace {
 constexpr uint16_t kIcon = 1, kCursor = 2;
 
 Bytes Convert(const Bytes& win, bool icon) {
-    PBYTE pb = static_cast<PBYTE>(std::malloc(win.size() ? win.size() : 1));
-    if (!win.empty()) std::memcpy(pb, win.data(), win.size());
     ULONG cb = static_cast<ULONG>(win.size());
-    PBYTE pbNew = icon ? ConvertWinIcon(pb, &cb) : ConvertWinCursor(pb, &cb);
+    PBYTE pbNew = icon ? ConvertWinIcon(win.data(), &cb) : ConvertWinCursor(win.data(), &cb);
     Bytes out(pbNew, pbNew + cb);
     std::free(pbNew);
     return out;

@@ -79,8 +79,10 @@ TEST_F(ExportTest, WritesEachComposedImageAndDescribesThem) {
                        "{\"index\": 1, \"cx\": 16, \"cy\": 16, \"colour\": true, \"png\": \"01.png\"}]}\n");
 
     if (hab == NULLHANDLE) hab = WinInitialize(0);
-    std::vector<DecodedImage> images;
-    ASSERT_EQ(DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, images), 2u);
+    DecodedFile decoded;
+    DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
+    const std::vector<DecodedImage>& images = decoded.images;
+    ASSERT_EQ(images.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         LONG cx = 0, cy = 0;
         EXPECT_EQ(ReadPng(dir_ / ("out/0" + std::to_string(i) + ".png"), &cx, &cy), images[i].pels) << i;

@@ -390,8 +390,10 @@ TEST(ProgramIcon, ComposedByTheProgramsLoader) {
     std::vector<uint8_t> bytes = LoadResource(RT_POINTER, ID_WINDOW);
     ASSERT_FALSE(bytes.empty());
     hab = WinInitialize(0);
-    std::vector<DecodedImage> images;
-    ASSERT_EQ(DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE, images), 3u);
+    DecodedFile decoded;
+    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE, BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
+    const std::vector<DecodedImage>& images = decoded.images;
+    ASSERT_EQ(images.size(), 3u);
     for (size_t i = 0; i < images.size(); ++i) {
         const DecodedImage& image = images[i];
         const LONG n = static_cast<LONG>(kIconElements[i].size);
