@@ -15,6 +15,7 @@ int RunProgram(void)
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
+    WinSetIconDecoder(DecodeWindowIcon);
 
     if (!WinRegisterClass(hab, szClientClass, ClientWndProc, CS_SIZEREDRAW | CS_SYNCPAINT, 8))
         return 0;
