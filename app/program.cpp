@@ -3,10 +3,6 @@
 #include "iconfile/iconfile.h"
 #include "resources/ids.h"
 
-HMQ hmq = NULLHANDLE;
-HWND hwndFrame = NULLHANDLE;
-HWND hwndClient = NULLHANDLE;
-
 static const CHAR szClientClass[] = "ROPs";
 
 int RunProgram(void)
