@@ -15,11 +15,12 @@ unsigned char FoldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static
 
 int Sign(bool less) { return less ? -1 : 1; }
 
-uint64_t OrderKeyOf(std::string_view item) {
-    uint64_t key = 0;
-    for (size_t i = 0; i < 8; ++i)
-        key = (key << 8) | (i < item.size() ? FoldCase(static_cast<unsigned char>(item[i])) : 0);
-    return key;
+// Eight bytes of the item from `first` on, folded, big-endian, zeros past its end.
+uint64_t FoldedWord(std::string_view item, size_t first) {
+    uint64_t word = 0;
+    for (size_t i = first; i < first + 8; ++i)
+        word = (word << 8) | (i < item.size() ? FoldCase(static_cast<unsigned char>(item[i])) : 0);
+    return word;
 }
 
 }  // namespace
@@ -65,6 +66,8 @@ void ItemStore::RenumberFrom(size_t block) {
         start += blocks_[b].Size();
     }
 }
+
+ItemStore::OrderKey ItemStore::OrderKeyOf(std::string_view item) { return {FoldedWord(item, 0), FoldedWord(item, 8)}; }
 
 int ItemStore::CompareAt(std::string_view item, OrderKey key, const Block& block, size_t offset) const {
     const OrderKey other = block.keys[offset];

@@ -7,6 +7,7 @@
 #ifndef TARVELO_PLATFORM_WIN_ITEM_STORE_H
 #define TARVELO_PLATFORM_WIN_ITEM_STORE_H
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,9 +46,13 @@ private:
         size_t offset;
     };
     using Slot = uint32_t;
-    // The first eight bytes of an item with ASCII letters folded, big-endian, zeros behind a
-    // shorter item: where two keys differ they order their items as CompareItems does.
-    using OrderKey = uint64_t;
+    // The first sixteen bytes of an item with ASCII letters folded, in two big-endian halves, zeros
+    // behind a shorter item: where two keys differ they order their items as CompareItems does.
+    // Sixteen bytes tell most file names in a directory apart.
+    struct OrderKey {
+        uint64_t high = 0, low = 0;
+        auto operator<=>(const OrderKey&) const = default;
+    };
     struct Block {
         std::vector<Slot> itemSlots;
         std::vector<OrderKey> keys;  // keys[i] belongs to itemSlots[i]
@@ -57,6 +62,7 @@ private:
     Position Locate(size_t index) const;
     void RenumberFrom(size_t block);
     const std::string& Item(Slot slot) const { return slots_[slot]; }
+    static OrderKey OrderKeyOf(std::string_view item);
     // CompareItems(item, the item at `offset` of `block`), from the keys where they differ.
     int CompareAt(std::string_view item, OrderKey key, const Block& block, size_t offset) const;
 

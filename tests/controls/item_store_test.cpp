@@ -22,11 +22,12 @@ std::vector<std::string> Contents(const ItemStore& store) {
     return out;
 }
 
-// Half of the names begin with one of a few prefixes of about eight bytes that differ only in case
-// or length, so that names agree in their first bytes and differ behind them.
+// Half of the names begin with one of a few prefixes of about sixteen bytes that differ only in
+// case or length, so that names agree in their first bytes and differ behind them.
 std::string RandomName(std::mt19937& rng) {
     static constexpr std::string_view kChars("abcXYZ019._-~ \xE4\xFF\0", 17);
-    static constexpr const char* kPrefixes[] = {"IconFile", "iconfile", "ICONFILE", "IconFil", "IconFile_"};
+    static constexpr const char* kPrefixes[] = {"IconFile", "IconFile-0123456", "iconfile-0123456", "ICONFILE-012345",
+                                                "IconFile-01234567"};
     std::uniform_int_distribution<size_t> length(0, 12);
     std::uniform_int_distribution<size_t> pick(0, kChars.size() - 1);
     std::string name(length(rng), ' ');
