@@ -112,7 +112,8 @@ std::optional<DialogTemplate> ParseDialogTemplate(std::span<const BYTE> bytes) {
     // Items past the template's end are not there; cChildren cannot ask for more than 65535.
     size_t cChildren = std::min<size_t>(view.U16(kHeaderSize + 2), (view.size() - kHeaderSize) / kItemSize - 1);
     dialog.controls.reserve(cChildren);
-    for (size_t i = 1; i <= cChildren; ++i) dialog.controls.push_back(ReadItem(view, kHeaderSize + i * kItemSize, false));
+    for (size_t i = 1; i <= cChildren; ++i)
+        dialog.controls.push_back(ReadItem(view, kHeaderSize + i * kItemSize, false));
     return dialog;
 }
 

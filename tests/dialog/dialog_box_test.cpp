@@ -78,9 +78,8 @@ protected:
                                                           Control(5, "XX", text | DT_RIGHT, 0, 10, 200, 20, 3)}));
         TemplateItem recorder = Control(0, std::nullopt, WS_VISIBLE | WS_TABSTOP | WS_GROUP, 5, 60, 40, 20, kPlain);
         recorder.className = kRecorderClass;
-        RegisterTemplate(kSequenceDialog,
-                         BuildTemplate({Frame(10, 10, 200, 100), recorder,
-                                        Control(3, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 5, 5, 40, 12, DID_OK)}));
+        TemplateItem ok = Control(3, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 5, 5, 40, 12, DID_OK);
+        RegisterTemplate(kSequenceDialog, BuildTemplate({Frame(10, 10, 200, 100), recorder, ok}));
         // A frame among the controls whose control data is the template's last byte.
         TemplateItem innerFrame = Control(1, "Inner", WS_VISIBLE, 5, 5, 50, 30, kPlain);
         innerFrame.ctlData = std::vector<BYTE>{0x01};
