@@ -1,0 +1,89 @@
+# cmake -DCXX=<compiler> -DFLAGS=<room_flags.cmake> -DWORK=<folder> -P room_includes.cmake
+#
+# Each case is a room, a header and whether a file of that room may include it. A header the
+# room may see must compile, so that a header that fails to is known to fail because the room
+# cannot reach it, not because the probe is broken.
+include(${FLAGS})
+
+set(cases
+  # The platform's rooms see the public headers and the rooms below them, never the program.
+  "tarvelo_gpi       os2.h                  compiles"
+  "tarvelo_gpi       gpi/gpi_internal.h     compiles"
+  "tarvelo_gpi       iconfile/iconfile.h    fails"
+  "tarvelo_gpi       win/window.h           fails"
+  "tarvelo_gpi       host/window_host.h     fails"
+  "tarvelo_dos       common/handle_table.h  compiles"
+  "tarvelo_dos       gpi/gpi_internal.h     fails"
+  "tarvelo_dos       iconfile/iconfile.h    fails"
+  "tarvelo_host      gpi/desktop.h          compiles"
+  "tarvelo_host      iconfile/iconfile.h    fails"
+  "tarvelo_win       gpi/gpi_internal.h     compiles"
+  "tarvelo_win       win/window.h           compiles"
+  "tarvelo_win       <QWidget>              compiles"
+  "tarvelo_win       iconfile/iconfile.h    fails"
+  "tarvelo_win       app/app.h              fails"
+  # The program's rooms see the public platform headers only, and the program's rooms below them.
+  "tarvelo_program   os2.h                  compiles"
+  "tarvelo_program   app/app.h              fails"
+  "tarvelo_iconfile  iconfile/iconfile.h    compiles"
+  "tarvelo_iconfile  gpi/gpi_internal.h     fails"
+  "tarvelo_iconfile  dos/drive_table.h      fails"
+  "tarvelo_iconfile  construct/construct.h  fails"
+  "tarvelo_iconfile  program/handles.h      fails"
+  "tarvelo_construct iconfile/iconfile.h    compiles"
+  "tarvelo_construct program/handles.h      compiles"
+  "tarvelo_construct resources/ids.h        compiles"
+  "tarvelo_construct app/app.h              fails"
+  "tarvelo_construct opendlg/opendlg.h      fails"
+  "tarvelo_opendlg   program/handles.h      compiles"
+  "tarvelo_opendlg   app/app.h              fails"
+  "tarvelo_opendlg   construct/construct.h  fails"
+  "tarvelo_opendlg   iconfile/iconfile.h    fails"
+  "tarvelo_opendlg   win/window.h           fails"
+  "tarvelo_app       construct/construct.h  compiles"
+  "tarvelo_app       opendlg/opendlg.h      compiles"
+  "tarvelo_app       iconfile/iconfile.h    compiles"
+  "tarvelo_app       win/window.h           fails"
+  "tarvelo_app       <QWidget>              fails"
+)
+
+file(MAKE_DIRECTORY ${WORK})
+set(wrong "")
+set(checked 0)
+foreach(case ${cases})
+  string(REGEX MATCHALL "[^ ]+" fields "${case}")
+  list(GET fields 0 room)
+  list(GET fields 1 header)
+  list(GET fields 2 expected)
+  # Rooms that this build leaves out (the window system without Qt) have no flags.
+  if(NOT DEFINED ${room}_INCLUDES)
+    continue()
+  endif()
+  if(NOT header MATCHES "^<")
+    set(header "\"${header}\"")
+  endif()
+  string(MAKE_C_IDENTIFIER "${room}_${header}" probe)
+  file(WRITE ${WORK}/${probe}.cpp "#include ${header}\n")
+  list(TRANSFORM ${room}_INCLUDES PREPEND "-I" OUTPUT_VARIABLE includes)
+  list(TRANSFORM ${room}_DEFINITIONS PREPEND "-D" OUTPUT_VARIABLE definitions)
+  execute_process(
+    COMMAND ${CXX} -std=c++20 -fPIC -fsyntax-only ${includes} ${definitions} ${WORK}/${probe}.cpp
+    RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(status EQUAL 0)
+    set(result compiles)
+  else()
+    set(result fails)
+  endif()
+  if(NOT result STREQUAL expected)
+    string(APPEND wrong "  ${room} including ${header} ${result}, expected: ${expected}\n${errors}")
+  endif()
+  math(EXPR checked "${checked} + 1")
+endforeach()
+
+if(checked EQUAL 0)
+  message(FATAL_ERROR "no room was checked: ${FLAGS} names none")
+endif()
+if(wrong)
+  message(FATAL_ERROR "includes across the rooms:\n${wrong}")
+endif()
+message(STATUS "${checked} includes checked")
