@@ -14,8 +14,12 @@ bool IsPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-std::string Reason(int err) {
-    return err == ELOOP ? std::string("it is a symbolic link") : std::strerror(err);
+// Why name in dirFd could not be entered: a link in the way says so, whatever errno says.
+std::string Reason(int dirFd, const std::string& name, int err) {
+    struct stat st;
+    if (fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        return "it is a symbolic link";
+    return std::strerror(err);
 }
 
 // Makes name in dirFd when missing and opens it as a directory of its own.
@@ -72,10 +76,10 @@ int OutputTree::OpenDirectory(const std::string& outName, std::string& error) co
             return -1;
         }
         const int fdNext = EnterDirectory(fd, name);
-        const int err = errno;
+        if (fdNext < 0)
+            error = "cannot be written in " + outDir_ + "/" + outName.substr(0, end) + ": " + Reason(fd, name, errno);
         close(fd);
         fd = fdNext;
-        if (fd < 0) error = "cannot be written in " + outDir_ + "/" + outName.substr(0, end) + ": " + Reason(err);
     }
     return fd;
 }
