@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include "common/png_encode.h"
@@ -21,17 +22,27 @@ const char* FormatName(const DecodedFile& file) {
     return file.fOS2v2Format ? "\"OS/2 2.x\"" : "\"OS/2 1.x\"";
 }
 
-}  // namespace
+struct OwnedFd {
+    int fd;
+    ~OwnedFd() {
+        if (fd >= 0) close(fd);
+    }
+};
 
-ExportResult ExportFile(const ExportJob& job, const ExportOptions& options, const OutputTree& tree) {
+// The file's line of JSON; images are the entries already written.
+std::string DescribeFile(const std::string& path, const char* pszFormat, const std::string& images, const std::string& error) {
+    std::string json = "{\"file\": " + JsonString(path) + ", \"format\": " + pszFormat + ", \"images\": [" + images + "]";
+    if (!error.empty()) json += ", \"error\": " + JsonString(error);
+    return json + "}";
+}
+
+ExportResult Convert(const ExportJob& job, const ExportOptions& options, const OutputTree& tree) {
     ExportResult result;
     std::string images;
     const char* pszFormat = "null";
     auto finish = [&](std::string error) {
         result.error = std::move(error);
-        result.json = "{\"file\": " + JsonString(job.path) + ", \"format\": " + pszFormat + ", \"images\": [" + images + "]";
-        if (!result.error.empty()) result.json += ", \"error\": " + JsonString(result.error);
-        result.json += "}";
+        result.json = DescribeFile(job.path, pszFormat, images, result.error);
         return result;
     };
     if (!job.error.empty()) return finish(job.error);
@@ -49,8 +60,8 @@ ExportResult ExportFile(const ExportJob& job, const ExportOptions& options, cons
     pszFormat = FormatName(file);
 
     std::string error;
-    const int dirFd = tree.OpenDirectory(job.outName, error);
-    if (dirFd < 0) return finish(error);
+    const OwnedFd dir{tree.OpenDirectory(job.outName, error)};
+    if (dir.fd < 0) return finish(error);
     std::vector<uint8_t> png;
     for (size_t i = 0; i < file.images.size(); ++i) {
         const auto& image = file.images[i];
@@ -62,7 +73,7 @@ ExportResult ExportFile(const ExportJob& job, const ExportOptions& options, cons
             error = "could not be encoded as " + options.outDir + "/" + outPath;
             break;
         }
-        if (!OutputTree::WriteFile(dirFd, szName, png, error)) {
+        if (!OutputTree::WriteFile(dir.fd, szName, png, error)) {
             error = "could not be written as " + options.outDir + "/" + outPath + ": " + error;
             break;
         }
@@ -75,6 +86,19 @@ ExportResult ExportFile(const ExportJob& job, const ExportOptions& options, cons
         images += "}";
         ++result.cImages;
     }
-    close(dirFd);
     return finish(error);
+}
+
+}  // namespace
+
+ExportResult ExportFile(const ExportJob& job, const ExportOptions& options, const OutputTree& tree) {
+    try {
+        return Convert(job, options, tree);
+    } catch (const std::bad_alloc&) {
+        // One file that needs more memory than there is fails alone.
+        ExportResult result;
+        result.error = "could not be converted: out of memory";
+        result.json = DescribeFile(job.path, "null", "", result.error);
+        return result;
+    }
 }
