@@ -64,6 +64,7 @@ struct Results {
     std::vector<ExportResult> results;
     std::vector<bool> afDone;
     size_t cDone = 0;
+    size_t iAwaited = 0;  // the result the writer waits for; only its arrival wakes it
 };
 
 }  // namespace
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
             shared.results[i] = std::move(result);
             shared.afDone[i] = true;
             ++shared.cDone;
-            shared.changed.notify_one();
+            if (i == shared.iAwaited) shared.changed.notify_one();
         }
     };
     std::vector<std::thread> threads;
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
         ExportResult result;
         {
             std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.iAwaited = i;
             while (!shared.afDone[i]) {
                 shared.changed.wait_for(lock, std::chrono::milliseconds(100));
                 const size_t cDone = shared.cDone;
