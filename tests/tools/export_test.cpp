@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "dos/temp_dir.h"
+#include "dos/unprivileged.h"
 #include "iconfile/iconfile.h"
 #include "support/icon_builder.h"
 
@@ -79,7 +80,7 @@ protected:
     // Runs the tool with args (already quoted); shellBefore runs first in the same shell, and
     // stdoutTo replaces the capture of stdout.
     ExportRun Export(const std::string& args, const std::string& shellBefore = "", const std::string& stdoutTo = "") {
-        const std::string outFile = dir_ / "stdout", errFile = dir_ / "stderr";
+        const std::string outFile = ioDir_ + "/stdout", errFile = ioDir_ + "/stderr";
         const std::string command = shellBefore + std::string(TARVELO_EXPORT) + " " + args + " >" +
                                     (stdoutTo.empty() ? outFile : stdoutTo) + " 2>" + errFile;
         const int status = std::system(command.c_str());
@@ -93,6 +94,7 @@ protected:
     }
 
     TempDir dir_;
+    std::string ioDir_ = dir_.path();  // where the captured stdout and stderr go
 };
 
 // A PNG's pels as 0x00RRGGBB and its alpha bytes, bottom row first like the loader's.
@@ -278,6 +280,32 @@ TEST_F(ExportTest, NoWriteLeavesOutdirWhateverTheNamesAndLinksInIt) {
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written.at("A.ICO"), "(not a regular file)") << "the planted link stays as it was";
     EXPECT_EQ(written.at("b.ico/00.png").substr(1, 3), "PNG") << "the link to a PNG is replaced, not followed";
+}
+
+TEST_F(ExportTest, ADirectoryThatCannotBeReadFailsAloneAndAClosedOutdirFailsFirst) {
+    ASSERT_EQ(chmod(dir_.path().c_str(), 0755), 0);
+    dir_.MakeDir("in");
+    dir_.MakeDir("in/closed");
+    Write("in/closed/hidden.ico", kMonoIcon);
+    Write("in/open.ico", kMonoIcon);
+    ASSERT_EQ(chmod((dir_ / "in/closed").c_str(), 0), 0);
+    for (const char* name : {"io", "out", "shut"}) dir_.MakeDir(name);
+    ASSERT_EQ(chmod((dir_ / "io").c_str(), 0777), 0);
+    ASSERT_EQ(chmod((dir_ / "out").c_str(), 0777), 0);
+    ioDir_ = dir_ / "io";
+    const std::string failure = RunUnprivileged([&]() -> std::string {
+        const ExportRun run = Export(Quote(dir_ / "in") + " " + Quote(dir_ / "out"));
+        const std::vector<std::string> lines = Lines(run.out);
+        if (run.status != 1 || lines.size() != 2) return "status " + std::to_string(run.status) + ": " + run.out;
+        if (lines[0].find("/in/closed\", \"format\": null, \"images\": [], \"error\": ") == std::string::npos)
+            return "no error line for the closed directory: " + lines[0];
+        if (lines[1].find("\"error\"") != std::string::npos) return "the open file failed: " + lines[1];
+        const ExportRun shut = Export(Quote(dir_ / "in/open.ico") + " " + Quote(dir_ / "shut"));
+        if (shut.status != 1 || !shut.out.empty() || shut.err.find("cannot write in") == std::string::npos)
+            return "a closed OUTDIR: " + shut.err;
+        return "";
+    });
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(ExportTest, TheStatusSaysWhetherEveryFileConverted) {
