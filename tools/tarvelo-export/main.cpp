@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -120,7 +121,12 @@ int main(int argc, char** argv) {
         }
     };
     std::vector<std::thread> threads;
-    for (unsigned t = 0; t < ThreadCount(options, jobs.size()); ++t) threads.emplace_back(work);
+    try {
+        for (unsigned t = 0; t < ThreadCount(options, jobs.size()); ++t) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for still do the work; with none, this one does it first.
+    }
+    if (threads.empty()) work();
 
     size_t cImages = 0, cFailed = 0;
     for (size_t i = 0; i < jobs.size(); ++i) {
