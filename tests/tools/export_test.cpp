@@ -143,8 +143,10 @@ TEST_F(ExportTest, OneFileWritesItsImagesIntoOutdirAndOneJsonObject) {
     EXPECT_EQ(run.err, "") << "no summary for one file";
 
     if (hab == NULLHANDLE) hab = WinInitialize(0);
-    std::vector<DecodedImage> images;
-    ASSERT_EQ(DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, images), 2u);
+    DecodedFile decoded;
+    DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
+    const std::vector<DecodedImage>& images = decoded.images;
+    ASSERT_EQ(images.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         const PngPels png = ReadPng(dir_ / ("out/0" + std::to_string(i) + ".png"));
         EXPECT_FALSE(png.fAlpha) << "RGB without --alpha";
@@ -154,7 +156,7 @@ TEST_F(ExportTest, OneFileWritesItsImagesIntoOutdirAndOneJsonObject) {
     }
 }
 
-TEST_F(ExportTest, TheOptionsChooseTheColourTypeAndTheBackground) {
+TEST_F(ExportTest, TheOptionsChooseTheFileKindAndTheBackground) {
     // AND mask (upper half) all 1, XOR mask all 0: every pel shows the background.
     fixture::Os2Image img;
     img.type = BFT_COLORICON;
@@ -168,7 +170,7 @@ TEST_F(ExportTest, TheOptionsChooseTheColourTypeAndTheBackground) {
     const ExportRun run = Export("--as pointer --background 00FF80 " + Quote(path) + " " + Quote(dir_ / "o"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\"format\": \"OS/2 2.x\""), std::string::npos);
-    EXPECT_NE(run.out.find("\"colour\": false"), std::string::npos) << "CI read as a pointer file";
+    EXPECT_NE(run.out.find("\"colour\": true"), std::string::npos) << "CI is colour in a pointer file too";
     EXPECT_EQ(ReadPng(dir_ / "o/00.png").pels, std::vector<uint32_t>(64, 0x00FF80));
 }
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "common/png_encode.h"
-#include "decoder_shim.h"
+#include "common/read_input.h"
+#include "iconfile/iconfile.h"
 #include "json.h"
 
 namespace {
@@ -48,7 +49,7 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
     if (!job.error.empty()) return finish(job.error);
 
     std::vector<BYTE> bytes;
-    ICONSTATUS status = ReadIconFileBytes(job.path.c_str(), bytes);
+    const ICONSTATUS status = ReadInputFile(job.path, bytes);
     if (status != ICON_OK) return finish(DescribeIconStatus(status));
     const BOOL fIconFile = options.readAs == ReadAs::ByName ? IsIconFileName(BareName(job.path).c_str())
                                                             : options.readAs == ReadAs::Icon;
