@@ -79,7 +79,7 @@ start=$(now)
 convert_each
 convert_time=$(seconds "$start" "$(now)")
 
-pillow_time=$(best_of_three "$python" - "$work/files" "$work/out" <<'PY'
+cat >"$work/pillow.py" <<'PY'
 import sys
 from PIL import Image
 
@@ -94,7 +94,7 @@ for n, path in enumerate(open(files).read().split("\n")):
     except Exception:
         pass
 PY
-)
+pillow_time=$(best_of_three "$python" "$work/pillow.py" "$work/files" "$work/out")
 
 "$python" - "$files" "$images" "$export_all" "$export_one" "$floor_best" "$convert_time" "$pillow_time" "$(nproc)" <<'PY'
 import sys
@@ -103,11 +103,15 @@ files, images = int(sys.argv[1]), int(sys.argv[2])
 export_all, export_one, floor, convert, pillow = map(float, sys.argv[3:8])
 cpus = sys.argv[8]
 print(f"{files} files, {images} images; seconds (best of three, convert once):")
-print(f"  tarvelo-export, {cpus} threads    {export_all:8.3f}   {images / export_all:9.0f} images/s")
-print(f"  tarvelo-export -j 1              {export_one:8.3f}   {images / export_one:9.0f} images/s")
-print(f"  floor: decode and write, 1 thread {floor:7.3f}   {images / floor:9.0f} images/s")
-print(f"  convert once per file            {convert:8.3f}")
-print(f"  Pillow, one process              {pillow:8.3f}")
+rows = [
+    (f"tarvelo-export, {cpus} threads", export_all, True),
+    ("tarvelo-export -j 1", export_one, True),
+    ("floor: decode and write, 1 thread", floor, True),
+    ("convert once per file", convert, False),
+    ("Pillow, one process", pillow, False),
+]
+for name, t, rate in rows:
+    print(f"  {name:36s} {t:8.3f}" + (f"   {images / t:9.0f} images/s" if rate else ""))
 print()
 print(f"convert / tarvelo-export:  {convert / export_all:7.1f}  (goal >= 30)")
 print(f"Pillow / tarvelo-export:   {pillow / export_all:7.1f}  (goal >= 10)")
