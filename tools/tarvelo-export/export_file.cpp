@@ -50,6 +50,8 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
 
     std::vector<BYTE> bytes;
     const ICONSTATUS status = ReadInputFile(job.path, bytes);
+    if (status == ICON_TOOLARGE) return finish(std::string(DescribeIconStatus(status)) + ": over the " +
+                                               std::to_string(CB_MAXICONFILE >> 20) + " MiB limit");
     if (status != ICON_OK) return finish(DescribeIconStatus(status));
     const BOOL fIconFile = options.readAs == ReadAs::ByName ? IsIconFileName(BareName(job.path).c_str())
                                                             : options.readAs == ReadAs::Icon;
