@@ -8,7 +8,7 @@ const char kUsage[] =
     "  in JSON on stdout. An INPUT is a file or a directory; directories are searched for\n"
     "  .ico, .ptr and .cur files, and their images go to OUTDIR/<path in the directory>/NN.png.\n"
     "  One file alone writes OUTDIR/00.png, 01.png, ...\n"
-    "  --as icon|pointer    read every file as an icon or a pointer file\n"
+    "  --as icon|pointer    convert every Windows file as an icon or as a cursor\n"
     "                       (default: an icon when its name ends in .ico)\n"
     "  --background RRGGBB  the colour that transparent pels show (default FFFFFF)\n"
     "  --alpha              write RGBA: transparent pels get alpha 0 (not with --background)\n"
