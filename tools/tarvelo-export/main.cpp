@@ -96,8 +96,11 @@ int main(int argc, char** argv) {
     if (!fSingle) RefuseSharedOutputs(jobs);
 
     hab = WinInitialize(0);
+    // Lines for a terminal appear as they are made, between redraws of the bar; others are
+    // written in large blocks.
+    const bool fStdoutOnTerminal = isatty(STDOUT_FILENO);
     static char szStdout[1 << 16];
-    std::setvbuf(stdout, szStdout, _IOFBF, sizeof szStdout);
+    if (!fStdoutOnTerminal) std::setvbuf(stdout, szStdout, _IOFBF, sizeof szStdout);
     Progress progress(jobs.size(), !fSingle && !options.fQuiet && isatty(STDERR_FILENO), !fSingle && !options.fQuiet);
 
     Results shared;
@@ -150,8 +153,10 @@ int main(int argc, char** argv) {
         }
         // One file alone keeps the output of old: its JSON only when it was converted.
         if (!fSingle || result.error.empty()) {
+            if (fStdoutOnTerminal) progress.Hide();
             std::fputs(result.json.c_str(), stdout);
             std::fputc('\n', stdout);
+            if (fStdoutOnTerminal) std::fflush(stdout);
         }
     }
     for (std::thread& thread : threads) thread.join();

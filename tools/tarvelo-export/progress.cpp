@@ -36,20 +36,20 @@ void Progress::Update(size_t cDone, bool fNow) {
     fDrawn_ = true;
 }
 
-void Progress::Clear() {
+void Progress::Hide() {
     if (!fDrawn_) return;
     std::fputs("\r\x1b[K", stderr);
     fDrawn_ = false;
 }
 
 void Progress::Message(const std::string& line) {
-    Clear();
+    Hide();
     std::fprintf(stderr, "tarvelo-export: %s\n", line.c_str());
     Update(cDone_, true);
 }
 
 void Progress::Finish(size_t cImages, size_t cFailed) {
-    Clear();
+    Hide();
     if (!fSummary_) return;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     std::fprintf(stderr, "tarvelo-export: %zu %s, %zu %s, %zu failed, %.2f s\n", cFiles_, cFiles_ == 1 ? "file" : "files",

@@ -16,10 +16,11 @@ public:
     void Update(size_t cDone, bool fNow = false);
     // A message line on stderr, with the bar moved out of its way.
     void Message(const std::string& line);
+    // Takes the bar off the terminal until the next Update, for output to the same terminal.
+    void Hide();
     void Finish(size_t cImages, size_t cFailed);
 
 private:
-    void Clear();
 
     size_t cFiles_;
     size_t cDone_ = 0;
