@@ -11,6 +11,8 @@ struct KeyMapping {
     USHORT vk;
 };
 
+// A table laid out by hand.
+// clang-format off
 constexpr KeyMapping kVirtualKeys[] = {
     {Qt::Key_Backspace, VK_BACKSPACE}, {Qt::Key_Tab, VK_TAB},         {Qt::Key_Backtab, VK_BACKTAB},
     {Qt::Key_Return, VK_NEWLINE},      {Qt::Key_Enter, VK_ENTER},     {Qt::Key_Shift, VK_SHIFT},
@@ -22,6 +24,7 @@ constexpr KeyMapping kVirtualKeys[] = {
     {Qt::Key_Print, VK_PRINTSCRN},     {Qt::Key_Insert, VK_INSERT},   {Qt::Key_Delete, VK_DELETE},
     {Qt::Key_ScrollLock, VK_SCRLLOCK}, {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_SysReq, VK_SYSRQ},
 };
+// clang-format on
 
 USHORT VirtualKeyOf(int qtKey) {
     if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return static_cast<USHORT>(VK_F1 + (qtKey - Qt::Key_F1));

@@ -9,8 +9,10 @@
 namespace rc {
 namespace {
 
-#define RC_SYMBOL(name) std::pair<std::string_view, int64_t>{#name, static_cast<int64_t>(name)}
+#define RC_SYMBOL(name) std::pair<std::string_view, int64_t>(#name, static_cast<int64_t>(name))
 
+// A table laid out by hand, in groups.
+// clang-format off
 constexpr std::array kValues = {
     // Window styles.
     RC_SYMBOL(WS_VISIBLE), RC_SYMBOL(WS_DISABLED), RC_SYMBOL(WS_CLIPCHILDREN), RC_SYMBOL(WS_CLIPSIBLINGS),
@@ -56,12 +58,13 @@ constexpr std::array kValues = {
     RC_SYMBOL(IDC_VOLUME), RC_SYMBOL(IDC_FREE), RC_SYMBOL(IDC_FILECOUNT), RC_SYMBOL(IDC_DRIVES), RC_SYMBOL(IDC_DIRS),
     RC_SYMBOL(IDC_FILES), RC_SYMBOL(IDD_CONSTRUCTION),
 };
+// clang-format on
 
 #undef RC_SYMBOL
 
 // A predefined class identifier is 0xFFFF0000 + n; templates store n.
 #define RC_CLASS(name) \
-    std::pair<std::string_view, uint16_t> { #name, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name) & 0xFFFF) }
+    std::pair<std::string_view, uint16_t>(#name, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name) & 0xFFFF))
 
 const std::array kClasses = {
     RC_CLASS(WC_FRAME),     RC_CLASS(WC_COMBOBOX),   RC_CLASS(WC_BUTTON),    RC_CLASS(WC_STATIC),
