@@ -15,14 +15,10 @@ namespace {
 using apptest::Centre;
 using apptest::RunProgramWith;
 using apptest::Steps;
+using apptest::TakeFailureBox;
+using apptest::Title;
 using platform::win::testing::Click;
 using platform::win::testing::PressKey;
-
-std::string Title() {
-    char sz[400] = "";
-    WinQueryWindowText(hwndFrame, sizeof sz, sz);
-    return sz;
-}
 
 HWND OpenDialog() { return WinWindowFromID(HWND_DESKTOP, IDD_OPEN); }
 
@@ -101,7 +97,7 @@ TEST_F(OpenCommandTest, TitleNamesTheFileAndItsFormat) {
 }
 
 // Whatever name the dialog hands back decides the icon flag; names the file list would not show
-// are handed back directly.
+// are handed back directly. None of them exists, so each one's message box is closed.
 TEST_F(OpenCommandTest, IconFlagFromTheNamesLastExtension) {
     const std::vector<std::pair<const char*, BOOL>> names = {{"HAND.ICO", TRUE},   {"hand.Ico", TRUE},
                                                              {"a.b.ico", TRUE},    {"hand.icon", FALSE},
@@ -114,7 +110,10 @@ TEST_F(OpenCommandTest, IconFlagFromTheNamesLastExtension) {
             strcpy(szFileName, name);
             WinDismissDlg(OpenDialog(), TRUE);
         });
-        steps.push_back([&] { flags.push_back(fIconFile); });
+        steps.push_back([&] {
+            flags.push_back(fIconFile);
+            TakeFailureBox();
+        });
     }
     EXPECT_EQ(RunProgramWith(steps), 0);
     ASSERT_EQ(flags.size(), names.size());
@@ -124,7 +123,7 @@ TEST_F(OpenCommandTest, IconFlagFromTheNamesLastExtension) {
 TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
     Write("ARROW.PTR", Os2Pointer(fixture::Os2::V2));
     Write("gone.ico", WindowsIcon());
-    std::string titleLoaded, titleAfterCancel, titleAfterFailure;
+    std::string titleLoaded, titleAfterCancel, titleAfterFailure, failureText;
     HWND hbmLoaded = 0, hbmAfterCancel = 0, hbmAfterFailure = 0;
     bool fDialogGone = false;
     EXPECT_EQ(RunProgramWith({GiveOpenCommand, [] { PickFile("ARROW.PTR"); },
@@ -146,6 +145,7 @@ TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
                                   PickFile("gone.ico");
                               },
                               [&] {
+                                  failureText = TakeFailureBox();
                                   titleAfterFailure = Title();
                                   hbmAfterFailure = cImages == 1 ? aImages[0].hbmImage : 0;
                               }}),
@@ -154,7 +154,9 @@ TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
     EXPECT_TRUE(fDialogGone);
     EXPECT_EQ(titleAfterCancel, titleLoaded);
     EXPECT_EQ(hbmAfterCancel, hbmLoaded);
-    EXPECT_EQ(titleAfterFailure, "Tarvelo - gone.ico [OS/2 2.x format]");
+    EXPECT_EQ(failureText, "\"gone.ico\" does not exist.");
+    // The title still names the file whose images are shown.
+    EXPECT_EQ(titleAfterFailure, titleLoaded);
     EXPECT_EQ(hbmAfterFailure, hbmLoaded);
 }
 
