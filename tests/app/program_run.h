@@ -34,10 +34,11 @@ inline void CloseFromWindowManager(const char* pszTitlePrefix) {
 }
 
 // The last step closes the frame as the window manager does; the program's loop then ends.
-inline int RunProgramWith(Steps steps) {
+// pszFile is the file named on the command line.
+inline int RunProgramWith(Steps steps, PCSZ pszFile = NULL) {
     steps.push_back([] { CloseFromWindowManager("Tarvelo"); });
     platform::win::testing::RunWhenIdle(std::move(steps));
-    return RunProgram(NULL);
+    return RunProgram(pszFile);
 }
 
 // The file's bytes into the image table through the loader, as an opened file would be.
