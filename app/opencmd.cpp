@@ -8,12 +8,6 @@
 #include "opendlg/opendlg.h"
 #include "resources/ids.h"
 
-// SHIM until the loader reports its status.
-typedef enum { ICON_OK, ICON_NOTFOUND, ICON_NOTAFILE, ICON_UNREADABLE, ICON_TOOLARGE, ICON_NOTICONFILE, ICON_NOIMAGES } ICONSTATUS;
-static PCSZ DescribeIconStatus(ICONSTATUS) { return "cannot be opened"; }
-static ICONSTATUS LoadIconFileShim(PCSZ psz, BOOL f) { LoadIconFile(psz, f); return cImages ? ICON_OK : ICON_NOIMAGES; }
-#define LoadIconFile LoadIconFileShim
-
 BOOL fIconFile = FALSE;
 
 static const CHAR szTitlePrefix[] = "Tarvelo - ";

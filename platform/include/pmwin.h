@@ -602,6 +602,11 @@ BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
 // A modal box of the text, with the caption as its title and an OK button (MB_OK, the only
 // button style offered); MBID_OK when it was closed, MBID_ERROR when it could not be shown.
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle);
+// The controls of the dialog template in the cbTemplate bytes at pTemplate, made as WinDlgBox makes
+// them, on hwnd: the frame item's presentation parameters are set on hwnd, then each control becomes
+// a child of hwnd, owned by it, in template order from the top down. FALSE, with nothing done, when
+// the template cannot be read.
+BOOL WinCreateDlgItems(HWND hwnd, PVOID pTemplate, ULONG cbTemplate);
 MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
 ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer);

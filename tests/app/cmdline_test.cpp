@@ -138,7 +138,7 @@ TEST_F(StartFileTest, OpensTheFileInItsDirectory) {
 TEST_F(StartFileTest, AMissingFileIsSaidAndTheWindowStartsEmpty) {
     for (const std::string& path : {std::string("d/icons/gone.ico"), std::string("nowhere/gone.ico")}) {
         Started started = Start(path);
-        EXPECT_EQ(started.failure, "\"gone.ico\" does not exist.") << path;
+        EXPECT_EQ(started.failure, "\"gone.ico\" cannot be found.") << path;
         EXPECT_EQ(started.title, "Tarvelo") << path;
         EXPECT_EQ(started.cImages, 0) << path;
     }

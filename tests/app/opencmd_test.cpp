@@ -154,7 +154,7 @@ TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
     EXPECT_TRUE(fDialogGone);
     EXPECT_EQ(titleAfterCancel, titleLoaded);
     EXPECT_EQ(hbmAfterCancel, hbmLoaded);
-    EXPECT_EQ(failureText, "\"gone.ico\" does not exist.");
+    EXPECT_EQ(failureText, "\"gone.ico\" cannot be found.");
     // The title still names the file whose images are shown.
     EXPECT_EQ(titleAfterFailure, titleLoaded);
     EXPECT_EQ(hbmAfterFailure, hbmLoaded);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include "app/program_run.h"
@@ -36,6 +37,15 @@ ULONG CheckedBackdrop() {
     return idmChecked;
 }
 
+// The View item checked once the program has started.
+ULONG CheckedAtStart() {
+    ULONG idm = 0;
+    Steps steps;
+    steps.push_back([&] { idm = CheckedBackdrop(); });
+    EXPECT_EQ(RunProgramWith(steps), 0);
+    return idm;
+}
+
 class ViewTest : public ::testing::Test {
 protected:
     void SetUp() override { std::remove(SettingsPath().c_str()); }
@@ -50,7 +60,7 @@ TEST(Exit, FromTheMenuF3AndCtrlQ) {
         [] { PressKey(Qt::Key_Q, Qt::ControlModifier); },
     };
     for (size_t i = 0; i < ways.size(); i++) {
-        RunWhenIdle({ways[i]});
+        RunWhenIdle(Steps(1, ways[i]));
         EXPECT_EQ(RunProgram(NULL), 0) << i;
         EXPECT_EQ(platform::win::testing::PendingSteps(), 0u) << i;
         EXPECT_EQ(platform::win::testing::LiveWindows(), 0u) << i;
@@ -75,9 +85,7 @@ TEST_F(ViewTest, SettingsThatCannotBeReadGiveWhite) {
     std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
     for (const std::string& text : damaged) {
         std::ofstream(SettingsPath(), std::ios::binary) << text;
-        ULONG idm = 0;
-        EXPECT_EQ(RunProgramWith({[&] { idm = CheckedBackdrop(); }}), 0);
-        EXPECT_EQ(idm, static_cast<ULONG>(IDM_WHITE)) << text.substr(0, 40);
+        EXPECT_EQ(CheckedAtStart(), static_cast<ULONG>(IDM_WHITE)) << text.substr(0, 40);
     }
     // A directory where the file should be, and a settings directory that is a file.
     std::remove(SettingsPath().c_str());
@@ -177,6 +185,82 @@ TEST_F(FitTest, StopsAtTheWorkArea) {
     EXPECT_EQ(swp.cx, cxWorkArea);
     EXPECT_GE(swp.x, 0);
     EXPECT_LE(swp.x + swp.cx, cxScreen);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The backdrop the images are composed over ----
+
+// A 32 x 32 monochrome image whose left half is transparent (AND 1, XOR 0) and whose right half
+// inverts (AND 1, XOR 1): the XOR rows in the lower half of the mask, the AND rows in the upper.
+fixture::Os2Image SeeThroughImage() {
+    fixture::Os2Image image = apptest::MonoImage(32, 32);
+    fixture::Bytes mask;
+    for (int row = 0; row < 32; row++) mask.insert(mask.end(), {0x00, 0x00, 0xFF, 0xFF});
+    for (int row = 0; row < 32; row++) mask.insert(mask.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+    image.maskBits = mask;
+    return image;
+}
+
+void ShowSeeThroughImage() {
+    apptest::LoadBytes(fixture::Os2Single(fixture::Os2::V2, SeeThroughImage()));
+    LayoutImages(hwndClient);
+    WinInvalidateRect(hwndClient, NULL, FALSE);
+}
+
+// The colours the client shows in the left and the right half of the image.
+struct Halves {
+    std::set<uint32_t> left, right;
+};
+
+Halves ShownHalves() {
+    platform::win::testing::RunUntilIdle();
+    platform::win::testing::Pels pels = platform::win::testing::GrabBackingImage(hwndClient);
+    const RECTL& r = aImages[0].rclImage;
+    Halves halves;
+    for (LONG y = r.yBottom; y < r.yTop; y++)
+        for (LONG x = r.xLeft; x < r.xRight; x++) (x < r.xLeft + 16 ? halves.left : halves.right).insert(pels.At(x, y));
+    return halves;
+}
+
+TEST_F(ViewTest, EachBackdropShowsThroughTransparentPelsAndInvertsUnderInvertingOnes) {
+    const struct {
+        USHORT idm;
+        std::set<uint32_t> left, right;
+    } cases[] = {
+        {IDM_BLACK, {0x000000}, {0xFFFFFF}},
+        {IDM_GREY, {0x808080}, {0x7F7F7F}},
+        {IDM_CHECKERBOARD, {0xCCCCCC, 0x999999}, {0x333333, 0x666666}},
+        {IDM_WHITE, {0xFFFFFF}, {0x000000}},
+    };
+    std::vector<Halves> shown;
+    Steps steps;
+    steps.push_back(ShowSeeThroughImage);
+    for (const auto& c : cases) {
+        USHORT idm = c.idm;
+        steps.push_back([idm] { PostCommand(idm); });
+        steps.push_back([&] { shown.push_back(ShownHalves()); });
+    }
+    EXPECT_EQ(RunProgramWith(steps), 0);
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < shown.size(); i++) {
+        EXPECT_EQ(shown[i].left, cases[i].left) << cases[i].idm;
+        EXPECT_EQ(shown[i].right, cases[i].right) << cases[i].idm;
+    }
+}
+
+// A backdrop kept from the last run is the one the first file is composed over.
+TEST_F(ViewTest, TheKeptBackdropComposesTheFirstFile) {
+    std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
+    std::ofstream(SettingsPath()) << "backdrop=black\n";
+    Halves halves;
+    Steps steps;
+    steps.push_back(ShowSeeThroughImage);
+    steps.push_back([&] { halves = ShownHalves(); });
+    EXPECT_EQ(RunProgramWith(steps), 0);
+    EXPECT_EQ(halves.left, std::set<uint32_t>{0x000000});
 }
 
 }  // namespace

@@ -125,11 +125,11 @@ const ExpectedTemplate kOpenDialog = {
         {kNoId, kStatic, "Number of files:", kLabelRight, 8, 103, 75, 10, {}, {}},
         {IDC_FILECOUNT, kStatic, "", kLabelLeft, 84, 103, 120, 10, kBlackText, {}},
         {kNoId, kStatic, "Drives:", kLabelRight, 5, 88, 33, 8, {}, {}},
-        {IDC_DRIVES, kCombo, "", WS_VISIBLE | CBS_DROPDOWNLIST | WS_GROUP, 40, 29, 170, 68, {}, {}},
+        {IDC_DRIVES, kCombo, "", WS_VISIBLE | CBS_DROPDOWNLIST | WS_TABSTOP | WS_GROUP, 40, 29, 170, 68, {}, {}},
         {kNoId, kStatic, "Directories", kLabelCentre, 5, 77, 100, 8, {}, {}},
-        {IDC_DIRS, kList, "", WS_VISIBLE | LS_HORZSCROLL, 5, 20, 100, 57, {}, {}},
+        {IDC_DIRS, kList, "", WS_VISIBLE | LS_HORZSCROLL | WS_TABSTOP, 5, 20, 100, 57, {}, {}},
         {kNoId, kStatic, "Files", kLabelCentre, 110, 77, 100, 8, {}, {}},
-        {IDC_FILES, kList, "", WS_VISIBLE | LS_HORZSCROLL, 110, 20, 100, 57, {}, {}},
+        {IDC_FILES, kList, "", WS_VISIBLE | LS_HORZSCROLL | WS_TABSTOP, 110, 20, 100, 57, {}, {}},
         {DID_OK, kButton, "Open", WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 90, 5, 60, 12, {},
          {}},
         {DID_CANCEL, kButton, "Cancel", WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 151, 5, 60, 12, {}, {}},
@@ -309,8 +309,9 @@ struct ElementPels {
     bool MaskBit(uint32_t fileRow, uint32_t x) const {
         return (r.U8(maskBits + fileRow * MaskRow() + x / 8) >> (7 - x % 8)) & 1;
     }
-    bool And(uint32_t x, uint32_t y) const { return MaskBit(n - 1 - y, x); }
-    bool Xor(uint32_t x, uint32_t y) const { return MaskBit(2 * n - 1 - y, x); }
+    // The AND rows are the upper mask half, the XOR rows the lower.
+    bool And(uint32_t x, uint32_t y) const { return MaskBit(2 * n - 1 - y, x); }
+    bool Xor(uint32_t x, uint32_t y) const { return MaskBit(n - 1 - y, x); }
     uint8_t Colour(uint32_t x, uint32_t y) const {
         uint8_t b = r.U8(colourBits + (n - 1 - y) * ((n * 4 + 31) / 32 * 4) + x / 2);
         return x % 2 ? b & 0x0F : b >> 4;
@@ -405,8 +406,10 @@ TEST(ProgramIcon, ComposedByTheProgramsLoader) {
     std::vector<uint8_t> bytes = LoadResource(RT_POINTER, ID_WINDOW);
     ASSERT_FALSE(bytes.empty());
     hab = WinInitialize(0);
-    std::vector<DecodedImage> images;
-    ASSERT_EQ(DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE, images), 3u);
+    DecodedFile decoded;
+    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE, BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
+    const std::vector<DecodedImage>& images = decoded.images;
+    ASSERT_EQ(images.size(), 3u);
     for (size_t i = 0; i < images.size(); ++i) {
         const DecodedImage& image = images[i];
         const LONG n = static_cast<LONG>(kIconElements[i].size);

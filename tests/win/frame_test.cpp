@@ -195,7 +195,7 @@ TEST_F(WinTest, FrameIconKeepsTheTransparentPelsOfItsResource) {
     image.type = BFT_COLORICON;
     image.colourBitCount = 4;  // 32 x 32
     fixture::Bytes mask(4 * 64, 0);
-    for (int i = 0; i < 4; ++i) mask[31 * 4 + i] = 0xFF;  // top row: AND 1, XOR 0
+    for (int i = 0; i < 4; ++i) mask[63 * 4 + i] = 0xFF;  // top row: AND 1 (upper half), XOR 0
     fixture::Bytes colours(16 * 32, 0x11);                 // index 1 everywhere ...
     for (int i = 0; i < 16; ++i) colours[31 * 16 + i] = 0;  // ... but 0 (black) in the top row
     fixture::Bytes table(16 * 4, 0);
@@ -267,6 +267,37 @@ TEST_F(WinTest, SystemPointersSetTheApplicationCursor) {
     EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrow);
     EXPECT_FALSE(WinSetPointer(HWND_DESKTOP, wait ^ 0x00010000));  // a stale generation
     EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrow);
+}
+
+// A frame made and shown as the program makes it, a posted message, and its end: what the client
+// hears, in order, and whether it was sent or posted.
+TEST_F(WinTest, FrameLifeAsTheClientHearsIt) {
+    Recorder().alsoRecorded = {WM_SHOW, WM_SETFOCUS};
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON;
+    HWND client = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kRecorderClass, "Tarvelo", 0, NULLHANDLE, 0, &client);
+    ASSERT_NE(frame, NULLHANDLE);
+    EXPECT_TRUE(MatchesSequence(Log(), {{client, WM_CREATE, kSent}})) << "WM_CREATE inside WinCreateStdWindow";
+    WinSetWindowPos(frame, HWND_TOP, 10, 31, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    RunUntilIdle();
+    RECTL rcl;
+    WinQueryWindowRect(client, &rcl);
+    WinPostMsg(client, WM_USER, MPFROMLONG(7), MPVOID);
+    RunUntilIdle();
+    WinDestroyWindow(frame);
+
+    const std::vector<Expected> expected = {
+        {client, WM_CREATE, kSent},
+        // The frame's inside, and again once the window manager's border is known.
+        {client, WM_SIZE, kSent | kOptional},
+        {client, WM_SIZE, kSent | kParam2, 0, MAKEULONG(rcl.xRight, rcl.yTop)},
+        {client, WM_SETFOCUS, kSent | kParams, 0, TRUE},
+        {client, WM_ERASEBACKGROUND, kSent},
+        {client, WM_PAINT, kSent},
+        {client, WM_USER, kPosted | kParams, 7, 0},
+        {client, WM_DESTROY, kSent},
+    };
+    EXPECT_TRUE(MatchesSequence(Log(), expected));
 }
 
 }  // namespace
