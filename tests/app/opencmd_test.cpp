@@ -161,3 +161,75 @@ TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each reason a chosen file shows nothing gets one sentence with its name; the images before it
+// stay, and the title names the file whose images they are, or a file that was read but showed
+// nothing. A file that shows some of its images says nothing.
+TEST_F(OpenCommandTest, MessageBoxSaysWhyAFileShowsNothing) {
+    Write("ARROW.PTR", Os2Pointer(fixture::Os2::V2));
+    dir_.WriteFile("notes.ico", "These are not the icons you are looking for.\n");
+    fixture::Bytes cut = fixture::Os2Single(fixture::Os2::V2, apptest::ColourImage(32, 32));
+    cut.resize(120);  // headers that point past the end of the file
+    Write("cut.ico", cut);
+    dir_.MakeDir("folder.ico");
+    fixture::Bytes half = fixture::Os2Array(fixture::Os2::V2, {apptest::ColourImage(16, 16), apptest::ColourImage(32, 32)});
+    half.resize(half.size() - 8);  // the second image's last pels are missing
+    Write("half.ico", half);
+
+    const struct {
+        const char* name;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"gone.ico", "\"gone.ico\" cannot be found.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
+        {"folder.ico", "\"folder.ico\" is not a file.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
+        {"notes.ico", "\"notes.ico\" is not an icon or pointer file.", "Tarvelo - notes.ico"},
+        {"cut.ico", "\"cut.ico\" holds no image that can be shown.", "Tarvelo - cut.ico"},
+    };
+    struct Seen {
+        std::string text, title;
+        HBITMAP hbm;
+    };
+    std::vector<Seen> seen;
+    HBITMAP hbmShown = NULLHANDLE;
+    std::string halfText = "(not run)";
+    LONG cImagesHalf = 0;
+    Steps steps{[&] {
+        strcpy(szFileName, "ARROW.PTR");
+        OpenIconFile(hwndClient);
+        hbmShown = aImages[0].hbmImage;
+    }};
+    for (const auto& c : cases) {
+        steps.push_back([&c] {
+            strcpy(szFileName, c.name);
+            OpenIconFile(hwndClient);
+        });
+        steps.push_back([&] { seen.push_back({TakeFailureBox(), "", NULLHANDLE}); });
+        steps.push_back([&] {
+            seen.back().title = Title();
+            seen.back().hbm = cImages == 1 ? aImages[0].hbmImage : NULLHANDLE;
+        });
+    }
+    steps.push_back([] {
+        strcpy(szFileName, "half.ico");
+        OpenIconFile(hwndClient);
+    });
+    steps.push_back([&] {
+        halfText = apptest::FailureText();
+        cImagesHalf = cImages;
+    });
+    EXPECT_EQ(RunProgramWith(steps), 0);
+
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); i++) {
+        EXPECT_EQ(seen[i].text, cases[i].text);
+        EXPECT_EQ(seen[i].title, cases[i].title) << cases[i].name;
+        EXPECT_EQ(seen[i].hbm, hbmShown) << cases[i].name;
+    }
+    EXPECT_EQ(halfText, "");
+    EXPECT_EQ(cImagesHalf, 1);
+}
+
+}  // namespace
