@@ -2,11 +2,11 @@
 // $XDG_CONFIG_HOME/tarvelo/settings (~/.config/tarvelo/settings by default), one line:
 // "backdrop=white", "grey", "black" or "checkerboard". A file that is missing, unreadable or
 // damaged gives White; a setting that cannot be written is simply not kept.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -86,9 +86,11 @@ void SaveBackdropSetting(ULONG idm)
         return;
     std::filesystem::create_directories(dir, ec);
 
-    // Written beside the file under a name of its own and then renamed over it, so that the file
-    // is always either the old setting or the new one, whoever else writes it at the same time.
-    std::snprintf(szSuffix, sizeof(szSuffix), ".%08x", (unsigned)std::random_device{}());
+    // Written beside the file under a name of its own ("x": never over another's) and then renamed
+    // over it, so that the file is always either the old setting or the new one, whoever else
+    // writes it at the same time.
+    std::snprintf(szSuffix, sizeof(szSuffix), ".%08x",
+                  (unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
     pathTemp = dir / (std::string("settings") + szSuffix);
     pf = std::fopen(pathTemp.c_str(), "wx");
     if (!pf)

@@ -6,34 +6,7 @@ set -euo pipefail
 tarvelo=$(realpath "$1")
 helper=$(realpath "$2")
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: the end-to-end run needs $tool (apt-get install xvfb xdotool)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb=
-viewer=
-cleanup() {
-  [ -n "$viewer" ] && kill "$viewer" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-wait_window() {
-  local id
-  id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-  [ -n "$id" ] || fail "no window titled like '$1'"
-  echo "$id"
-}
+source "$(dirname "$0")/x_session.sh"
 
 # Waits until the pel at x, y of the window shows the colour.
 wait_pel() {
@@ -47,14 +20,6 @@ wait_pel() {
 }
 
 "$helper" corners "$work/corners.ico"
-export XDG_CONFIG_HOME="$work/config"
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-export QT_QPA_PLATFORM=xcb
 
 mkdir "$work/elsewhere"
 (cd "$work/elsewhere" && exec "$tarvelo" ../corners.ico) &
@@ -80,11 +45,6 @@ wait_pel "$frame" $((x0 + 16)) $((y0 + 16)) FF0000 "the inside stays red"
 xdotool key --clearmodifiers alt+f
 sleep 0.3
 xdotool key x
-status=0
-for _ in $(seq 100); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$viewer" 2>/dev/null && fail "the viewer did not end after File > Exit"
-wait "$viewer" || status=$?
-viewer=
-[ "$status" -eq 0 ] || fail "exit code $status"
+expect_viewer_ends "File > Exit"
 grep -qx 'backdrop=black' "$XDG_CONFIG_HOME/tarvelo/settings" || fail "the backdrop was not kept"
 echo "PASSED: started with corners.ico, showed it over black, ended from File > Exit with 0"
