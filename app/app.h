@@ -4,13 +4,9 @@
 #define TARVELO_APP_H
 
 #include "os2.h"
+#include "program/handles.h"
 
-extern HMQ hmq;
-extern HWND hwndFrame;
-extern HWND hwndClient;
-extern HPOINTER hptrWait;
-extern HPOINTER hptrArrow;
-extern BOOL fIconFile;  // the chosen name ends in ".ico": the loader takes "CI" images then
+extern BOOL fIconFile;  // the chosen name ends in ".ico": the loader converts a Windows file as an icon
 
 // The command line, read before the window system starts. Returns -1 when the program is to run,
 // with *ppszFile the file to open first (a path; a file URI is decoded in place) or NULL for none;
