@@ -80,6 +80,8 @@ struct DecodedImage {
     LONG cy = 0;
     BOOL fColor = FALSE;  // it had a colour bitmap
     std::vector<uint32_t> pels;
+    std::vector<uint8_t> alpha;  // per pel: 0 where the mask says transparent, else 255
+    ULONG cInverted = 0;         // pels whose mask inverts what lies under them
 };
 
 // The composed pels of aImages[iImage]; FALSE when iImage is not a valid entry.

@@ -1,0 +1,199 @@
+// tarvelo-thumbnailer -s SIZE INPUT OUTPUT
+//
+// Writes a PNG thumbnail (with alpha) of an icon or pointer file for file managers, through the
+// viewer's own loader and composition. INPUT is a path or a file:// URI. OUTPUT appears whole or
+// not at all: the PNG is written beside it under a temporary name and then renamed.
+// Exit status: 0 written, 1 INPUT shows no image or OUTPUT cannot be written, 2 bad arguments.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "gpi/reset_colour.h"
+#include "iconfile/iconfile.h"
+#include "tools/common/png_write.h"
+#include "tools/tarvelo-thumbnailer/thumbnail.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: tarvelo-thumbnailer -s SIZE INPUT OUTPUT\n"
+    "  Writes a PNG thumbnail of the icon or pointer file INPUT (a path or a file:// URI) to\n"
+    "  OUTPUT, at most SIZE pels on its longer side.\n";
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "tarvelo-thumbnailer: %s\n%s", problem, kUsage);
+    return 2;
+}
+
+int Fail(const std::string& name, const char* reason) {
+    std::fprintf(stderr, "tarvelo-thumbnailer: %s %s\n", name.c_str(), reason);
+    return 1;
+}
+
+int HexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+// A file:// URI (empty host or localhost) becomes its path, percent escapes decoded; anything
+// else is a path already. FALSE for a URI that names no local file.
+bool PathFromInput(const std::string& input, std::string* ppath) {
+    const std::string scheme = "file://";
+    if (input.compare(0, scheme.size(), scheme) != 0) {
+        *ppath = input;
+        return true;
+    }
+    std::string rest = input.substr(scheme.size());
+    if (rest.compare(0, 10, "localhost/") == 0) rest.erase(0, 9);
+    if (rest.empty() || rest[0] != '/') return false;
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        const int hi = i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
+        const int lo = hi >= 0 ? HexDigit(rest[i + 2]) : -1;
+        if (lo < 0 || (hi == 0 && lo == 0)) return false;
+        path += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    *ppath = path;
+    return true;
+}
+
+bool ParseSize(const char* psz, LONG* plSize) {
+    if (*psz < '0' || *psz > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long l = std::strtol(psz, &end, 10);
+    if (*end != '\0' || errno != 0 || l <= 0 || l > INT32_MAX) return false;
+    *plSize = static_cast<LONG>(l);
+    return true;
+}
+
+// Files are read whole, as the viewer reads them, up to the loader's limit.
+const off_t kMaxFileBytes = 64 << 20;
+
+const char* ReadInput(const std::string& path, std::vector<BYTE>& bytes) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? "does not exist" : "cannot be opened";
+    struct stat st;
+    const char* pszProblem = nullptr;
+    if (fstat(fd, &st) != 0) {
+        pszProblem = "cannot be read";
+    } else if (!S_ISREG(st.st_mode)) {
+        pszProblem = "is not a file";
+    } else if (st.st_size > kMaxFileBytes) {
+        pszProblem = "is larger than 64 MiB";
+    } else {
+        bytes.resize(static_cast<size_t>(st.st_size));
+        size_t cbRead = 0;
+        while (cbRead < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + cbRead, bytes.size() - cbRead);
+            if (n <= 0) break;
+            cbRead += static_cast<size_t>(n);
+        }
+        if (cbRead != bytes.size()) pszProblem = "cannot be read";
+    }
+    close(fd);
+    return pszProblem;
+}
+
+// The composed images with their transparency: composed over white and over black, a pel that
+// shows white over white and black over black is transparent.
+void DecodeWithAlpha(const std::vector<BYTE>& bytes, BOOL fIconFile, std::vector<DecodedImage>& images) {
+    std::vector<DecodedImage> overBlack;
+    platform::gpi::SetResetColour(0x000000);
+    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile, overBlack);
+    platform::gpi::SetResetColour(0xFFFFFF);
+    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile, images);
+    for (size_t i = 0; i < images.size() && i < overBlack.size(); ++i) {
+        DecodedImage& image = images[i];
+        image.alpha.assign(image.pels.size(), 255);
+        for (size_t k = 0; k < image.pels.size(); ++k) {
+            const uint32_t white = image.pels[k], black = overBlack[i].pels[k];
+            if (white != black && white == 0xFFFFFF) image.alpha[k] = 0;
+            if (white != black && white == 0x000000) ++image.cInverted;
+        }
+    }
+}
+
+// Writes the PNG under a temporary name in OUTPUT's directory and renames it into place.
+bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
+    const size_t iSlash = output.rfind('/');
+    std::string temp = (iSlash == std::string::npos ? std::string() : output.substr(0, iSlash + 1)) +
+                       ".tarvelo-thumbnailer-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    // mkstemp makes the file private; give it the mode a plain creation would.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    std::FILE* file = fdopen(fd, "wb");
+    bool fWritten = file && WritePngPels(file, image.cx, image.cy, image.pels.data(), image.alpha.data());
+    if (file) fWritten = std::fclose(file) == 0 && fWritten;
+    else close(fd);
+    if (fWritten && std::rename(temp.c_str(), output.c_str()) == 0) return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* pszSize = nullptr;
+    const char* apszArgs[2] = {nullptr, nullptr};
+    int cArgs = 0;
+    bool fOptions = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* psz = argv[i];
+        if (fOptions && std::strcmp(psz, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (fOptions && std::strcmp(psz, "--") == 0) {
+            fOptions = false;
+        } else if (fOptions && std::strcmp(psz, "-s") == 0) {
+            if (i + 1 >= argc) return Usage("-s lacks its SIZE");
+            pszSize = argv[++i];
+        } else if (fOptions && psz[0] == '-' && psz[1] != '\0') {
+            return Usage("unknown option");
+        } else if (cArgs < 2) {
+            apszArgs[cArgs++] = psz;
+        } else {
+            return Usage("too many arguments");
+        }
+    }
+    LONG lSize = 0;
+    if (!pszSize) return Usage("-s SIZE is needed");
+    if (!ParseSize(pszSize, &lSize)) return Usage("SIZE takes a whole number of pels above 0");
+    if (cArgs != 2) return Usage("INPUT and OUTPUT are needed");
+
+    std::string path;
+    if (!PathFromInput(apszArgs[0], &path)) return Fail(apszArgs[0], "is not a local file");
+    std::vector<BYTE> bytes;
+    if (const char* pszProblem = ReadInput(path, bytes)) return Fail(path, pszProblem);
+
+    // The viewer decides by the bare name it lists.
+    const size_t iSlash = path.rfind('/');
+    const BOOL fIconFile = IsIconFileName(path.c_str() + (iSlash == std::string::npos ? 0 : iSlash + 1));
+    hab = WinInitialize(0);
+    std::vector<DecodedImage> images;
+    DecodeWithAlpha(bytes, fIconFile, images);
+    WinTerminate(hab);
+
+    const LONG iImage = ChooseThumbnailImage(images, lSize);
+    if (iImage < 0) return Fail(path, "holds no image that can be shown");
+    if (!WriteThumbnail(apszArgs[1], ScaleImageToFit(images[static_cast<size_t>(iImage)], lSize)))
+        return Fail(apszArgs[1], "cannot be written");
+    return 0;
+}
