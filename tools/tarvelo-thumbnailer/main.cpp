@@ -16,9 +16,9 @@
 #include <string>
 
 #include "gpi/reset_colour.h"
+#include "common/png_encode.h"
 #include "iconfile/iconfile.h"
-#include "tools/common/png_write.h"
-#include "tools/tarvelo-thumbnailer/thumbnail.h"
+#include "tarvelo-thumbnailer/thumbnail.h"
 
 namespace {
 
@@ -128,8 +128,23 @@ void DecodeWithAlpha(const std::vector<BYTE>& bytes, BOOL fIconFile, std::vector
     }
 }
 
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t cbWritten = 0;
+    while (cbWritten < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + cbWritten, bytes.size() - cbWritten);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        cbWritten += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // Writes the PNG under a temporary name in OUTPUT's directory and renames it into place.
 bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
+    std::vector<uint8_t> png;
+    if (!EncodePng(image.pels.data(), image.alpha.data(), static_cast<uint32_t>(image.cx),
+                   static_cast<uint32_t>(image.cy), png))
+        return false;
     const size_t iSlash = output.rfind('/');
     std::string temp = (iSlash == std::string::npos ? std::string() : output.substr(0, iSlash + 1)) +
                        ".tarvelo-thumbnailer-XXXXXX";
@@ -138,11 +153,8 @@ bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
     // mkstemp makes the file private; give it the mode a plain creation would.
     const mode_t mask = umask(0);
     umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    std::FILE* file = fdopen(fd, "wb");
-    bool fWritten = file && WritePngPels(file, image.cx, image.cy, image.pels.data(), image.alpha.data());
-    if (file) fWritten = std::fclose(file) == 0 && fWritten;
-    else close(fd);
+    bool fWritten = fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, png);
+    fWritten = close(fd) == 0 && fWritten;
     if (fWritten && std::rename(temp.c_str(), output.c_str()) == 0) return true;
     unlink(temp.c_str());
     return false;

@@ -1,4 +1,4 @@
-#include "tools/tarvelo-thumbnailer/thumbnail.h"
+#include "tarvelo-thumbnailer/thumbnail.h"
 
 #include <algorithm>
 #include <cmath>
