@@ -2,7 +2,6 @@
 // by the installed MIME types and thumbnailer entry and runs it in its sandbox, which sees only
 // /usr. So this test installs the build into /usr/local, and runs only when asked to.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "dos/temp_dir.h"
+#include "desktop/read_rgba.h"
 #include "support/icon_builder.h"
 
 using namespace fixture;
@@ -25,23 +25,6 @@ bool Asked() {
 int Status(const std::string& command) {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A PNG's pels as 0xAARRGGBB, top row first; empty when it cannot be read.
-std::vector<uint32_t> ReadRgba(const std::string& path, uint32_t* pcx, uint32_t* pcy) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr);
-    *pcx = image.width;
-    *pcy = image.height;
-    std::vector<uint32_t> pels;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-        pels.push_back((uint32_t{rgba[i + 3]} << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
-    return pels;
 }
 
 // The rows of a 32-pel-wide mask half: one 4-byte word repeated.

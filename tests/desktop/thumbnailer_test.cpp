@@ -1,7 +1,6 @@
 // tarvelo-thumbnailer: which image it takes, how it scales, and as a command: transparency,
 // inverted pels, URIs, and hostile files that must leave OUTPUT as it was.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <sstream>
 
 #include "dos/temp_dir.h"
+#include "desktop/read_rgba.h"
 #include "support/icon_builder.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
 
@@ -112,24 +112,6 @@ protected:
     TempDir dir_;
 };
 
-// A PNG's pels as 0xAARRGGBB, top row first.
-std::vector<uint32_t> ReadRgba(const std::string& path, uint32_t* pcx, uint32_t* pcy) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGBA)) << "an alpha channel";
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr);
-    *pcx = image.width;
-    *pcy = image.height;
-    std::vector<uint32_t> pels;
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4)
-        pels.push_back((uint32_t{rgba[i + 3]} << 24) | (rgba[i] << 16) | (rgba[i + 1] << 8) | rgba[i + 2]);
-    return pels;
-}
-
 // An 8 x 8 Windows icon, 24 bits per pel, the same in every row: columns 0-3 transparent (AND 1,
 // black), 4-5 inverting (AND 1, white), 6-7 opaque red (AND 0).
 Bytes TransparentInvertedOpaque() {
@@ -168,7 +150,9 @@ TEST_F(ThumbnailerTest, TransparentPelsGetAlphaZeroAndInvertedOnesShowAsOverWhit
         const ThumbnailRun run = Thumbnail(std::string("-s ") + c.size + " " + input + " " + output);
         ASSERT_EQ(run.status, 0) << run.err;
         uint32_t cx = 0, cy = 0;
-        const std::vector<uint32_t> pels = ReadRgba(output, &cx, &cy);
+        png_uint_32 format = 0;
+        const std::vector<uint32_t> pels = ReadRgba(output, &cx, &cy, &format);
+        EXPECT_EQ(format, static_cast<png_uint_32>(PNG_FORMAT_RGBA)) << "an alpha channel";
         ASSERT_EQ(cx, c.cx) << "size " << c.size;
         ASSERT_EQ(cy, c.cx) << "size " << c.size;
         for (uint32_t y = 0; y < cy; ++y)
