@@ -552,6 +552,11 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Dialogs.
 ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams);
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
+// The controls of the dialog template in the cbTemplate bytes at pTemplate, made as WinDlgBox makes
+// them, on hwnd: the frame item's presentation parameters are set on hwnd, then each control becomes
+// a child of hwnd, owned by it, in template order from the top down. FALSE, with nothing done, when
+// the template cannot be read.
+BOOL WinCreateDlgItems(HWND hwnd, PVOID pTemplate, ULONG cbTemplate);
 MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
 ULONG WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG cchBufferMax, PSZ pchBuffer);

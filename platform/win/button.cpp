@@ -1,9 +1,11 @@
 // WC_BUTTON: push buttons on a QPushButton. A click, by the mouse, by Space or by the "~"
 // mnemonic, posts WM_COMMAND with the button's id to its owner; keys the button has no use for are
 // posted to it as WM_CHAR, whose default processing hands them to the owner, so that the dialog
-// manager sees Enter, Escape, Tab and the arrows.
+// manager sees Enter, Escape, Tab and the arrows. The focused button shows a dotted focus frame
+// inside its bevel; the default button keeps its emphasis beside it.
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyleOptionButton>
 
 #include "win/controls.h"
 #include "win/window.h"
@@ -29,6 +31,15 @@ public:
 protected:
     // Tab and Backtab belong to the dialog manager, not to Qt's focus chain.
     bool focusNextPrevChild(bool) override { return false; }
+
+    void paintEvent(QPaintEvent* event) override {
+        QPushButton::paintEvent(event);
+        if (!hasFocus()) return;
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        DrawFocusFrame(this, style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this),
+                       palette().color(QPalette::ButtonText));
+    }
 
     void mousePressEvent(QMouseEvent* event) override {
         byPointer_ = true;

@@ -2,6 +2,7 @@
 // list. Choosing an item changes the selection (CBN_LBSELECT); a click on an entry of the
 // dropped-down list (or Enter in it) also confirms the entry, as desktop users expect, and so does
 // Enter on the closed combo box (CBN_ENTER). Other keys it has no use for go on to the owner.
+// With the focus, a dotted frame surrounds the shown item.
 //
 // The window's rectangle includes the room for the dropped-down list, as on the home system; the
 // combo box sits at its top and the rest lets clicks through to what lies below.
@@ -9,8 +10,10 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QResizeEvent>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
+#include "win/controls.h"
 #include "win/list_control.h"
 
 namespace platform::win {
@@ -41,6 +44,15 @@ public:
 
 protected:
     bool focusNextPrevChild(bool) override { return false; }
+
+    void paintEvent(QPaintEvent* event) override {
+        QComboBox::paintEvent(event);
+        if (!hasFocus()) return;
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        DrawFocusFrame(this, style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this),
+                       palette().color(QPalette::ButtonText));
+    }
 
     // Keys reach the combo box itself only while the list is closed, so whatever they choose is
     // not a choice in the list.

@@ -1,13 +1,17 @@
-// What the dialog manager and the simple controls share: dialog codes, class registration and the
-// mnemonic marker.
+// What the dialog manager and the controls share: dialog codes, class registration, the mnemonic
+// marker and the focus frame.
 #ifndef TARVELO_PLATFORM_WIN_CONTROLS_H
 #define TARVELO_PLATFORM_WIN_CONTROLS_H
 
+#include <QColor>
+#include <QRect>
 #include <QString>
 
 #include <string_view>
 
 #include "os2def.h"
+
+class QWidget;
 
 namespace platform::win {
 
@@ -20,6 +24,10 @@ constexpr ULONG DLGC_PUSHBUTTON = 0x0020;
 // Window text with "~" before the mnemonic character, as Qt shows it ("&" before it, literal
 // "&" doubled). The bytes are decoded as DisplayText decodes them.
 QString MnemonicTextForQt(std::string_view bytes);
+
+// A dotted frame just inside `rect` of `widget` (or of the viewport it paints on), drawn from
+// the widget's paint event over what it painted, to show that it has the focus.
+void DrawFocusFrame(QWidget* widget, const QRect& rect, const QColor& colour);
 
 void RegisterStaticClass();
 void RegisterButtonClass();

@@ -1,5 +1,6 @@
 // The dialog manager: a dialog from its RT_DIALOG template, the modal loop of WinDlgBox,
-// WinDismissDlg, and the dialog item shortcuts.
+// WinDismissDlg, the controls of a template on any window (WinCreateDlgItems), and the dialog item
+// shortcuts.
 #include <map>
 
 #include "bsedos.h"
@@ -76,25 +77,25 @@ FRAMECDATA FrameDataOf(const DialogItem& item) {
     return FRAMECDATA{sizeof(FRAMECDATA), item.flFrameCreateFlags, 0, 0};
 }
 
-// Creates the controls in template order, each behind the ones before it, owned by the dialog.
-// Control data points into `bytes`, which outlive the creation. A frame among the controls gets a
-// FRAMECDATA record made from its flags instead: it reads that whole record, and the template's
-// bytes may end sooner.
-void CreateControls(HWND hwndDlg, const DialogTemplate& dialog, const std::vector<BYTE>& bytes,
+// Creates the controls in template order, each behind the ones before it, owned by the window
+// that carries them; an item left out of the template gets NULLHANDLE. Control data points into
+// `bytes`, which outlive the creation. A frame among the controls gets a FRAMECDATA record made
+// from its flags instead: it reads that whole record, and the template's bytes may end sooner.
+void CreateControls(HWND hwndCarrier, const DialogTemplate& dialog, std::span<const BYTE> bytes,
                     std::vector<HWND>* created) {
-    for (const DialogItem& item : dialog.controls) {
+    for (const std::optional<DialogItem>& item : dialog.controls) {
         HWND hwnd = NULLHANDLE;
-        if (item.HasClass()) {
+        if (item) {
             POINTL origin;
             SIZEL size;
-            MapItemRect(hwndDlg, item, &origin, &size);
-            std::vector<BYTE> presParams = EncodePresParams(item.presParams);
-            PCSZ pszClass = item.className ? item.className->c_str() : item.predefinedClass;
-            FRAMECDATA frameData = FrameDataOf(item);
-            PVOID ctlData = item.ctlDataOffset ? const_cast<BYTE*>(bytes.data() + *item.ctlDataOffset) : nullptr;
+            MapItemRect(hwndCarrier, *item, &origin, &size);
+            std::vector<BYTE> presParams = EncodePresParams(item->presParams);
+            PCSZ pszClass = item->className ? item->className->c_str() : item->predefinedClass;
+            FRAMECDATA frameData = FrameDataOf(*item);
+            PVOID ctlData = item->ctlDataOffset ? const_cast<BYTE*>(bytes.data() + *item->ctlDataOffset) : nullptr;
             if (FindWindowClass(pszClass) == FindWindowClass(WC_FRAME)) ctlData = &frameData;
-            hwnd = WinCreateWindow(hwndDlg, pszClass, item.text ? item.text->c_str() : nullptr, item.flStyle, origin.x,
-                                   origin.y, size.cx, size.cy, hwndDlg, HWND_BOTTOM, item.id, ctlData,
+            hwnd = WinCreateWindow(hwndCarrier, pszClass, item->text ? item->text->c_str() : nullptr, item->flStyle,
+                                   origin.x, origin.y, size.cx, size.cy, hwndCarrier, HWND_BOTTOM, item->id, ctlData,
                                    presParams.empty() ? nullptr : presParams.data());
         }
         created->push_back(hwnd);
@@ -182,6 +183,18 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     if (disableOwner) WinEnableWindow(hwndOwner, TRUE);
     WinDestroyWindow(hwndDlg);
     return result;
+}
+
+BOOL WinCreateDlgItems(HWND hwnd, PVOID pTemplate, ULONG cbTemplate) {
+    if (!FindWindow(hwnd) || !pTemplate) return FALSE;
+    std::span<const BYTE> bytes(static_cast<const BYTE*>(pTemplate), cbTemplate);
+    std::optional<DialogTemplate> dialog = ParseDialogTemplate(bytes);
+    if (!dialog) return FALSE;
+    for (PresParamEntry& entry : dialog->frame.presParams)
+        WinSetPresParam(hwnd, entry.id, static_cast<ULONG>(entry.value.size()), entry.value.data());
+    std::vector<HWND> controls;
+    CreateControls(hwnd, *dialog, bytes, &controls);
+    return TRUE;
 }
 
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult) {

@@ -54,7 +54,9 @@ std::vector<PresParamEntry> ReadPresParams(const ByteView& view, size_t offset) 
     return entries;
 }
 
-std::optional<DialogItem> ReadItem(const ByteView& view, size_t offset) {
+// The item at `offset`, or nothing when it is left out; `isFrame` drops the class check, since the
+// frame item's class is not used.
+std::optional<DialogItem> ReadItem(const ByteView& view, size_t offset, bool isFrame) {
     DialogItem item;
     USHORT cchClassName = view.U16(offset + 4);
     USHORT offClassName = view.U16(offset + 6);
@@ -65,6 +67,7 @@ std::optional<DialogItem> ReadItem(const ByteView& view, size_t offset) {
         if (!item.className) return std::nullopt;
     } else {
         item.predefinedClass = PredefinedClassFromNumber(offClassName);
+        if (!item.predefinedClass && !isFrame) return std::nullopt;
     }
     if (cchText != 0) {
         item.text = view.String(offText, cchText);
@@ -78,9 +81,13 @@ std::optional<DialogItem> ReadItem(const ByteView& view, size_t offset) {
     item.id = view.U16(offset + 24);
     USHORT offPresParams = view.U16(offset + 26);
     if (offPresParams != kNoOffset) item.presParams = ReadPresParams(view, offPresParams);
+    // Control data is whatever the class reads; it must at least begin inside the template.
     USHORT offCtlData = view.U16(offset + 28);
-    if (offCtlData != kNoOffset && offCtlData < view.size()) item.ctlDataOffset = offCtlData;
-    if (item.ctlDataOffset && view.Has(offCtlData, 4)) item.flFrameCreateFlags = view.U32(offCtlData);
+    if (offCtlData != kNoOffset) {
+        if (offCtlData >= view.size()) return std::nullopt;
+        item.ctlDataOffset = offCtlData;
+        if (view.Has(offCtlData, 4)) item.flFrameCreateFlags = view.U32(offCtlData);
+    }
     return item;
 }
 
@@ -93,22 +100,20 @@ PCSZ PredefinedClassFromNumber(USHORT number) {
 }
 
 std::optional<DialogTemplate> ParseDialogTemplate(std::span<const BYTE> bytes) {
-    ByteView view(bytes);
+    if (bytes.size() < 2) return std::nullopt;
+    ByteView view(bytes.first(std::min<size_t>(bytes.size(), ByteView(bytes).U16(0))));
     if (!view.Has(0, kHeaderSize + kItemSize)) return std::nullopt;
     DialogTemplate dialog;
     dialog.iItemFocus = view.U16(10);
-    std::optional<DialogItem> frame = ReadItem(view, kHeaderSize);
+    std::optional<DialogItem> frame = ReadItem(view, kHeaderSize, true);
     if (!frame) return std::nullopt;
     dialog.frame = std::move(*frame);
 
-    size_t cChildren = view.U16(kHeaderSize + 2);
-    if (!view.Has(kHeaderSize, (cChildren + 1) * kItemSize)) return std::nullopt;
+    // Items past the template's end are not there; cChildren cannot ask for more than 65535.
+    size_t cChildren = std::min<size_t>(view.U16(kHeaderSize + 2), (view.size() - kHeaderSize) / kItemSize - 1);
     dialog.controls.reserve(cChildren);
-    for (size_t i = 1; i <= cChildren; ++i) {
-        std::optional<DialogItem> control = ReadItem(view, kHeaderSize + i * kItemSize);
-        if (!control) return std::nullopt;
-        dialog.controls.push_back(std::move(*control));
-    }
+    for (size_t i = 1; i <= cChildren; ++i)
+        dialog.controls.push_back(ReadItem(view, kHeaderSize + i * kItemSize, false));
     return dialog;
 }
 

@@ -1,5 +1,6 @@
-// Binary dialog templates (RT_DIALOG), parsed from bytes into a plain item list. Every field is
-// read through bounds checks against the loaded length; nothing is cast over the bytes.
+// Binary dialog templates (RT_DIALOG), parsed from bytes into a plain item list: the one reader
+// behind WinDlgBox and WinCreateDlgItems. Every field is read through bounds checks against the
+// loaded length; nothing is cast over the bytes.
 #ifndef TARVELO_PLATFORM_WIN_DIALOG_TEMPLATE_H
 #define TARVELO_PLATFORM_WIN_DIALOG_TEMPLATE_H
 
@@ -29,20 +30,22 @@ struct DialogItem {
     std::vector<PresParamEntry> presParams;
     std::optional<size_t> ctlDataOffset;  // into the template bytes; absent for 0xFFFF
     ULONG flFrameCreateFlags = 0;  // the first ULONG of the control data, FCF_* flags for a frame
-
-    bool HasClass() const { return predefinedClass != nullptr || className.has_value(); }
 };
 
 struct DialogTemplate {
     USHORT iItemFocus = 0xFFFF;  // index into the item array (0 is the frame), 0xFFFF for none
     DialogItem frame;
-    std::vector<DialogItem> controls;  // items 1 .. cChildren of the frame item, in array order
+    // Items 1 .. cChildren of the frame item in array order, as far as they lie inside the
+    // template; nothing for an item that is left out.
+    std::vector<std::optional<DialogItem>> controls;
 };
 
-// The template in `bytes`, or nothing when a header, an item or one of its strings lies outside
-// the bytes. A class number without a predefined class leaves the item without a class (it is
-// not created). A presentation parameter block whose entries overrun it keeps the entries that
-// fit and stops there.
+// The template in `bytes`, read no further than its cbTemplate. An item is left out when its
+// class name, text or control data starts or ends outside the template, or its class number names
+// no predefined class; a template whose header or frame item is like that is not read at all. Text
+// and class names are their counted bytes, up to an embedded zero. A presentation parameter block
+// keeps the entries that lie inside both its count and the template, and stops at the first that
+// does not.
 std::optional<DialogTemplate> ParseDialogTemplate(std::span<const BYTE> bytes);
 
 // The predefined class identifier of a template class number, or nullptr.

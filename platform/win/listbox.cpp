@@ -1,12 +1,14 @@
 // WC_LISTBOX: a single-selection list on a QListView of uniform rows. The arrows, Home/End,
 // PageUp/PageDown and typed characters move the selection as Qt does (LN_SELECT); a double-click
 // on an item and Enter confirm it (LN_ENTER); every other key goes on to the owner as WM_CHAR.
-// LS_HORZSCROLL adds a horizontal scroll bar as wide as the widest item.
+// LS_HORZSCROLL adds a horizontal scroll bar as wide as the widest item. With the focus, a dotted
+// frame marks the current item, which is the first one while nothing is selected.
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
 
+#include "win/controls.h"
 #include "win/list_control.h"
 
 namespace platform::win {
@@ -53,6 +55,19 @@ public:
 protected:
     // Tab and Backtab belong to the dialog manager, not to Qt's focus chain.
     bool focusNextPrevChild(bool) override { return false; }
+
+    void paintEvent(QPaintEvent* event) override {
+        QListView::paintEvent(event);
+        if (!hasFocus() || model()->rowCount() == 0) return;
+        QModelIndex current = currentIndex().isValid() ? currentIndex() : model()->index(0, 0);
+        DrawFocusFrame(viewport(), visualRect(current), palette().color(QPalette::Text));
+    }
+
+    // The frame may have stood on the first item without it being current.
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QListView::currentChanged(current, previous);
+        viewport()->update();
+    }
 
     void keyPressEvent(QKeyEvent* event) override {
         if (horizontalScroll_ && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {

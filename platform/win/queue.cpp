@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "common/handle_table.h"
 #include "host/window_host.h"
@@ -33,6 +34,23 @@ HMQ& CurrentQueue() {
 std::deque<std::function<void()>>& IdleSteps() {
     static std::deque<std::function<void()>> steps;
     return steps;
+}
+
+// True while the innermost window procedure call delivers a posted message (WinDispatchMsg),
+// false while it handles a sent one (WinSendMsg).
+bool& DeliveringPosted() {
+    static bool posted = false;
+    return posted;
+}
+
+MRESULT CallWindowProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool posted) {
+    Window* window = FindWindow(hwnd);
+    if (!window || !window->proc) return nullptr;
+    PFNWP proc = window->proc;
+    bool outer = std::exchange(DeliveringPosted(), posted);
+    MRESULT result = proc(hwnd, msg, mp1, mp2);
+    DeliveringPosted() = outer;
+    return result;
 }
 
 QElapsedTimer& Clock() {
@@ -132,6 +150,8 @@ bool TakeDispatchableMessage(QMSG* qmsg) {
     return true;
 }
 
+bool InPostedMessage() { return DeliveringPosted(); }
+
 bool IsQuitQueued() {
     MessageQueue* queue = Queues().Find(CurrentQueue());
     return queue && std::any_of(queue->messages.begin(), queue->messages.end(),
@@ -167,10 +187,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    Window* window = FindWindow(hwnd);
-    if (!window || !window->proc) return nullptr;
-    PFNWP proc = window->proc;
-    return proc(hwnd, msg, mp1, mp2);
+    return CallWindowProcedure(hwnd, msg, mp1, mp2, false);
 }
 
 BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast) {
@@ -193,5 +210,5 @@ BOOL WinGetMsg(HAB, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG ms
 
 MRESULT WinDispatchMsg(HAB, PQMSG pqmsg) {
     if (!pqmsg) return nullptr;
-    return WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
+    return CallWindowProcedure(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2, true);
 }

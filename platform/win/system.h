@@ -47,6 +47,9 @@ size_t PendingIdleSteps();
 // Takes the next queued message other than WM_QUIT without waiting; false when there is none.
 bool TakeDispatchableMessage(QMSG* qmsg);
 bool IsQuitQueued();
+// True inside a window procedure that WinDispatchMsg called for a posted message, false inside
+// one that WinSendMsg called.
+bool InPostedMessage();
 
 // Frames (frame.cpp).
 void RegisterFrameClass();

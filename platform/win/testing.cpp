@@ -88,6 +88,8 @@ void RunUntilIdle() {
 
 bool IsQuitQueued() { return win::IsQuitQueued(); }
 
+bool InPostedMessage() { return win::InPostedMessage(); }
+
 void RunWhenIdle(std::vector<std::function<void()>> steps) {
     for (auto& step : steps) QueueIdleStep(std::move(step));
 }

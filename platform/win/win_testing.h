@@ -29,6 +29,10 @@ void TypeText(std::string_view text);
 void RunUntilIdle();
 bool IsQuitQueued();
 
+// Inside a window procedure: true when the message it handles was posted (and dispatched from a
+// loop), false when it was sent.
+bool InPostedMessage();
+
 // Steps that WinGetMsg runs one by one whenever the program's loop (or a modal dialog's) is idle:
 // the way to drive a modal dialog from inside its own loop.
 void RunWhenIdle(std::vector<std::function<void()>> steps);

@@ -368,6 +368,7 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
 BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
     Window* window = FindWindow(hwnd);
     if (!window) return FALSE;
+    bool wasVisible = (window->style & WS_VISIBLE) != 0;
     if (fShow) {
         window->style |= WS_VISIBLE;
         // Showing a window also turns its drawing back on.
@@ -376,6 +377,8 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
         window->style &= ~WS_VISIBLE;
     }
     SyncWidgetVisibility(*window);
+    // The window hears of a change of its own visibility state.
+    if (wasVisible != (fShow != FALSE)) WinSendMsg(hwnd, WM_SHOW, MPFROMSHORT(fShow ? TRUE : FALSE), nullptr);
     return TRUE;
 }
 

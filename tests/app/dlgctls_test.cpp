@@ -4,6 +4,7 @@
 
 #include "app/program_run.h"
 #include "dialog/template_builder.h"
+#include "win/window.h"
 
 namespace {
 
@@ -246,6 +247,76 @@ TEST(CreateDlgControls, ReadsNoFurtherThanTheResource) {
               }}),
               0);
     EXPECT_EQ(children, byId);
+}
+
+// What a control was made as: enough to tell two controls apart.
+struct Made {
+    std::string wndClass, text;
+    USHORT id;
+    ULONG flStyle;
+    LONG cx, cy;
+    bool operator==(const Made&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Made& m) {
+    return os << "{" << m.wndClass << " " << m.id << " \"" << m.text << "\" 0x" << std::hex << m.flStyle << std::dec
+              << " " << m.cx << "x" << m.cy << "}";
+}
+
+std::vector<Made> MadeControls(HWND hwnd) {
+    std::vector<Made> made;
+    for (HWND child : ChildrenTopDown(hwnd)) {
+        const platform::win::Window* window = platform::win::FindWindow(child);
+        made.push_back({window->wndClass->key, window->text, window->id, window->style, window->cx, window->cy});
+    }
+    return made;
+}
+
+// One reader behind both: WinDlgBox and CreateDlgControls make the same controls of the same
+// template, damaged items and a cbTemplate short of the resource included.
+TEST(CreateDlgControls, MakesTheControlsWinDlgBoxMakes) {
+    TemplateItem named = Control(0, "Named", 0x80000001, 8, 72, 185, 16, 77);
+    named.className = "Probe";
+    TemplateItem badText = Control(5, "gone", 0x80000001, 5, 5, 30, 8, 78);
+    TemplateItem menu = Control(4, "no menus", 0x80000000, 0, 0, 10, 10, 79);
+    TemplateItem badCtlData = Control(7, std::nullopt, 0x80000000, 0, 0, 40, 40, 80);
+    TemplateItem coloured = Control(5, "Label", 0x80000001, 5, 88, 33, 8, 81);
+    coloured.presParams = PresParams({{PP_FOREGROUNDCOLORINDEX, kBlue}});
+    TemplateItem beyond = Control(3, "beyond", 0x80000000, 5, 5, 40, 12, 82);
+    std::vector<BYTE> bytes = BuildTemplate({Frame(PresParams({{PP_FONTNAMESIZE, FontValue("8.Helv")}})), named,
+                                             badText, menu, badCtlData, coloured,
+                                             Control(3, "OK", 0x80030000, 135, 5, 60, 12, DID_OK), beyond});
+    dialog_test::Put16(bytes, 14 + 30 * 2 + 10, 0xFFF0);
+    dialog_test::Put16(bytes, 14 + 30 * 4 + 28, 0xFFF0);
+    // The last item's class name lies in the resource but beyond cbTemplate.
+    size_t lastItem = 14 + 30 * 7;
+    dialog_test::Put16(bytes, lastItem + 4, 4);
+    dialog_test::Put16(bytes, lastItem + 6, static_cast<USHORT>(bytes.size()));
+    bytes.insert(bytes.end(), {'R', 'O', 'P', 's', 0});
+    dialog_test::Put16(bytes, 0, static_cast<USHORT>(bytes.size() - 5));
+    ULONG id = RegisterTemplate(bytes);
+
+    static std::vector<Made> inDialog;
+    inDialog.clear();
+    std::vector<Made> onCarrier;
+    ULONG ulResult = 0;
+    EXPECT_EQ(RunProgramWith({[&] {
+                  HWND hwnd = NewCarrier();
+                  CreateDlgControls(hwnd, id);
+                  onCarrier = MadeControls(hwnd);
+                  ulResult = WinDlgBox(HWND_DESKTOP, hwnd, [](HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+                      if (msg != WM_INITDLG) return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
+                      inDialog = MadeControls(hwndDlg);
+                      WinDismissDlg(hwndDlg, 5);
+                      return MRFROMLONG(FALSE);
+                  }, NULLHANDLE, id, nullptr);
+              }}),
+              0);
+    EXPECT_EQ(ulResult, 5u);
+    ASSERT_EQ(onCarrier.size(), 3u) << "the named, coloured and OK controls";
+    EXPECT_EQ(onCarrier[0].text, "Named");
+    EXPECT_EQ(onCarrier[1].id, 81);
+    EXPECT_EQ(onCarrier[2].id, DID_OK);
+    EXPECT_EQ(inDialog, onCarrier);
 }
 
 MPARAM KeyFlags(USHORT fs) { return MPFROMSHORT(fs); }

@@ -32,6 +32,7 @@ constexpr ULONG kFocusItemDialog = 9002;
 constexpr ULONG kOffScreenDialog = 9003;
 constexpr ULONG kAlignmentDialog = 9004;
 constexpr ULONG kInnerFrameDialog = 9005;
+constexpr ULONG kSequenceDialog = 9006;
 constexpr ULONG kMissingDialog = 9099;
 constexpr ULONG kTimedOut = 0xDEAD;
 
@@ -75,6 +76,10 @@ protected:
                                                           Control(5, "XX", text | DT_LEFT, 0, 70, 200, 20, 1),
                                                           Control(5, "XX", text | DT_CENTER, 0, 40, 200, 20, 2),
                                                           Control(5, "XX", text | DT_RIGHT, 0, 10, 200, 20, 3)}));
+        TemplateItem recorder = Control(0, std::nullopt, WS_VISIBLE | WS_TABSTOP | WS_GROUP, 5, 60, 40, 20, kPlain);
+        recorder.className = kRecorderClass;
+        TemplateItem ok = Control(3, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 5, 5, 40, 12, DID_OK);
+        RegisterTemplate(kSequenceDialog, BuildTemplate({Frame(10, 10, 200, 100), recorder, ok}));
         // A frame among the controls whose control data is the template's last byte.
         TemplateItem innerFrame = Control(1, "Inner", WS_VISIBLE, 5, 5, 50, 30, kPlain);
         innerFrame.ctlData = std::vector<BYTE>{0x01};
@@ -451,6 +456,51 @@ TEST_F(DialogTest, ConstructionTemplateFromTheResources) {
     EXPECT_STREQ(text, "Top row is individual bitmap images and bottom row is cumulative effect.");
     EXPECT_NE(okButton, NULLHANDLE);
     EXPECT_EQ(focus, DID_OK) << "the only tab stop takes the focus";
+}
+
+// WinDlgBox from creation to its end as the dialog and its first tab stop (a window of a program
+// class) hear it: WM_INITDLG after the controls exist and before the dialog shows, the focus once
+// it shows, the button's command posted, hiding before destruction. Painting comes whenever Qt
+// shows a window and is left out.
+TEST_F(DialogTest, DialogLifeAsASequence) {
+    Recorder().alsoRecorded = {WM_SHOW, WM_SETFOCUS};
+    DialogHandler() = [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, MRESULT*) {
+        if (msg == WM_INITDLG) dialog_ = hwnd;
+        for (ULONG recorded : {WM_SIZE, WM_INITDLG, WM_SHOW, WM_COMMAND, WM_DESTROY})
+            if (msg == recorded) Recorder().Note(hwnd, msg, mp1, mp2);
+        return false;
+    };
+    Log().clear();
+    HWND first = NULLHANDLE, button = NULLHANDLE;
+    ULONG result = Run(kSequenceDialog, {[&](HWND hwnd) {
+                           first = Item(hwnd, kPlain);
+                           button = Item(hwnd, DID_OK);
+                           RECTL rcl;
+                           WinQueryWindowRect(button, &rcl);
+                           Click(button, POINTL{rcl.xRight / 2, rcl.yTop / 2});
+                       }});
+    EXPECT_EQ(result, ULONG{DID_OK});
+    std::vector<Received> log;
+    for (const Received& r : Log())
+        if (r.msg != WM_PAINT && r.msg != WM_ERASEBACKGROUND) log.push_back(r);
+
+    const ULONG createParams = static_cast<ULONG>(reinterpret_cast<uintptr_t>(&createParams_));
+    const std::vector<Expected> expected = {
+        {dialog_, WM_SIZE, kSent},
+        {first, WM_CREATE, kSent},
+        {first, WM_SIZE, kSent},
+        {dialog_, WM_INITDLG, kSent | kParams, first, createParams},
+        // The frame lays itself out again once the window manager's border is known.
+        {dialog_, WM_SIZE, kSent | kOptional},
+        {dialog_, WM_SHOW, kSent | kParams, TRUE, 0},
+        {first, WM_SETFOCUS, kSent | kParams, 0, TRUE},
+        {first, WM_SETFOCUS, kSent | kParams, button, FALSE},
+        {dialog_, WM_COMMAND, kPosted | kParams, DID_OK, MAKEULONG(CMDSRC_PUSHBUTTON, TRUE)},
+        {dialog_, WM_SHOW, kSent | kParams, FALSE, 0},
+        {dialog_, WM_DESTROY, kSent},
+        {first, WM_DESTROY, kSent},
+    };
+    EXPECT_TRUE(MatchesSequence(log, expected));
 }
 
 }  // namespace

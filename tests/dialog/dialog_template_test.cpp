@@ -1,5 +1,5 @@
 // Dialog templates parsed from bytes: fields, classes, presentation parameters, and templates
-// whose offsets or counts point outside their bytes.
+// whose offsets, counts or length point outside their bytes.
 #include "win/dialog_template.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +50,8 @@ TEST(DialogTemplate, ReadsFrameAndControlsInArrayOrder) {
     EXPECT_EQ(parsed->frame.presParams[0].value, std::vector<BYTE>({'8', '.', 'H', 'e', 'l', 'v', 0}));
 
     ASSERT_EQ(parsed->controls.size(), 2u);
-    const auto& first = parsed->controls[0];
+    ASSERT_TRUE(parsed->controls[0] && parsed->controls[1]);
+    const auto& first = *parsed->controls[0];
     EXPECT_EQ(first.predefinedClass, WC_STATIC);
     EXPECT_EQ(first.text, "Top row");
     EXPECT_EQ(first.flStyle, 0x80004001u);
@@ -59,7 +60,7 @@ TEST(DialogTemplate, ReadsFrameAndControlsInArrayOrder) {
     ASSERT_EQ(first.presParams.size(), 1u);
     EXPECT_EQ(first.presParams[0].value.size(), 4u);
     EXPECT_FALSE(first.ctlDataOffset);
-    const auto& second = parsed->controls[1];
+    const auto& second = *parsed->controls[1];
     EXPECT_EQ(second.predefinedClass, WC_BUTTON);
     EXPECT_EQ(second.x, -135) << "positions are signed";
     EXPECT_EQ(second.id, DID_OK);
@@ -75,11 +76,12 @@ TEST(DialogTemplate, ClassesByNameByNumberAndUnknown) {
     auto parsed = Parse(BuildTemplate({Frame(), named, listbox, menu, noText}));
     ASSERT_TRUE(parsed);
     ASSERT_EQ(parsed->controls.size(), 4u);
-    EXPECT_EQ(parsed->controls[0].className, "ROPs");
-    EXPECT_EQ(parsed->controls[0].predefinedClass, nullptr);
-    EXPECT_EQ(parsed->controls[1].predefinedClass, WC_LISTBOX);
-    EXPECT_FALSE(parsed->controls[2].HasClass());
-    EXPECT_FALSE(parsed->controls[3].text) << "cchText 0 means no text";
+    ASSERT_TRUE(parsed->controls[0] && parsed->controls[1] && parsed->controls[3]);
+    EXPECT_EQ(parsed->controls[0]->className, "ROPs");
+    EXPECT_EQ(parsed->controls[0]->predefinedClass, nullptr);
+    EXPECT_EQ(parsed->controls[1]->predefinedClass, WC_LISTBOX);
+    EXPECT_FALSE(parsed->controls[2]) << "a class number without a class leaves the item out";
+    EXPECT_FALSE(parsed->controls[3]->text) << "cchText 0 means no text";
 }
 
 TEST(DialogTemplate, PresParamWalkStaysInsideTheBlock) {
@@ -112,34 +114,77 @@ TEST(DialogTemplate, PresParamWalkStaysInsideTheBlock) {
     }
 }
 
-TEST(DialogTemplate, RejectsOffsetsAndCountsOutsideTheBytes) {
-    std::vector<BYTE> good = BuildTemplate({Frame(), Control(5, "abc", 0, 0, 0, 10, 10, 1)});
+// A control whose parts lie outside the bytes is left out and the others stay; the frame item
+// cannot be left out, so a damaged one leaves no template.
+TEST(DialogTemplate, LeavesOutItemsThatReachOutsideTheBytes) {
+    std::vector<BYTE> good =
+        BuildTemplate({Frame(), Control(5, "abc", 0, 0, 0, 10, 10, 1), Control(5, "def", 0, 0, 0, 10, 10, 2)});
     ASSERT_TRUE(Parse(good));
     const size_t control = 14 + 30;
     struct Case {
         const char* name;
         size_t at;
         USHORT value;
+        bool fTemplate;  // false: no template at all
     };
     const Case cases[] = {
-        {"more children than items", 14 + 2, 5},
-        {"text offset past the end", control + 10, static_cast<USHORT>(good.size())},
-        {"text longer than the bytes", control + 8, 0xFFFF},
-        {"class name longer than the bytes", control + 4, 0x2000},
+        {"text offset past the end", control + 10, static_cast<USHORT>(good.size()), true},
+        {"text longer than the bytes", control + 8, 0xFFFF, true},
+        {"class name longer than the bytes", control + 4, 0x2000, true},
+        {"control data past the end", control + 28, 0xFFF0, true},
+        {"frame text past the end", 14 + 10, 0xFFF0, false},
+        {"frame control data past the end", 14 + 28, 0xFFF0, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         std::vector<BYTE> bad = good;
         dialog_test::Put16(bad, c.at, c.value);
-        EXPECT_FALSE(Parse(bad)) << c.name;
+        auto parsed = Parse(bad);
+        ASSERT_EQ(parsed.has_value(), c.fTemplate);
+        if (!parsed) continue;
+        ASSERT_EQ(parsed->controls.size(), 2u);
+        EXPECT_FALSE(parsed->controls[0]);
+        ASSERT_TRUE(parsed->controls[1]);
+        EXPECT_EQ(parsed->controls[1]->text, "def");
     }
+
+    std::vector<BYTE> manyChildren = good;
+    dialog_test::Put16(manyChildren, 14 + 2, 0xFFFF);
+    auto parsed = Parse(manyChildren);
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->controls.size(), (good.size() - 14) / 30 - 1) << "as many items as the bytes hold";
+
     EXPECT_FALSE(Parse(std::vector<BYTE>(good.begin(), good.begin() + 14 + 29))) << "cut inside the frame item";
     EXPECT_FALSE(Parse({})) << "no bytes";
+}
 
-    std::vector<BYTE> farCtlData = good;
-    dialog_test::Put16(farCtlData, 14 + 28, 0xFFF0);
-    auto parsed = Parse(farCtlData);
-    ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->frame.flFrameCreateFlags, 0u) << "frame control data outside the bytes is ignored";
+// cbTemplate smaller than the bytes: items and strings beyond it are not the template's.
+TEST(DialogTemplate, ReadsNoFurtherThanCbTemplate) {
+    TemplateItem frame = Control(1, std::nullopt, 0, 0, 0, 100, 50, 1);
+    std::vector<BYTE> bytes = BuildTemplate({frame, Control(5, std::nullopt, 0, 0, 0, 10, 10, 11),
+                                             Control(5, std::nullopt, 0, 0, 0, 10, 10, 12),
+                                             Control(5, "text", 0, 0, 0, 10, 10, 13)});
+    struct Case {
+        USHORT cbTemplate;
+        std::vector<bool> present;  // per control, while inside the template
+    };
+    const Case cases[] = {
+        {static_cast<USHORT>(bytes.size()), {true, true, true}},
+        {14 + 30 * 4, {true, true, false}},  // the third control's text lies beyond
+        {14 + 30 * 3 + 29, {true, true}},
+        {14 + 30 * 2, {true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cbTemplate);
+        std::vector<BYTE> cut = bytes;
+        dialog_test::Put16(cut, 0, c.cbTemplate);
+        auto parsed = Parse(cut);
+        ASSERT_TRUE(parsed);
+        ASSERT_EQ(parsed->controls.size(), c.present.size());
+        for (size_t i = 0; i < c.present.size(); ++i) EXPECT_EQ(parsed->controls[i].has_value(), c.present[i]) << i;
+    }
+    dialog_test::Put16(bytes, 0, 14 + 29);
+    EXPECT_FALSE(Parse(bytes)) << "cbTemplate inside the frame item";
 }
 
 TEST(DialogTemplate, TextStopsAtAnEmbeddedZero) {
@@ -147,7 +192,8 @@ TEST(DialogTemplate, TextStopsAtAnEmbeddedZero) {
     dialog_test::Put16(bytes, 14 + 30 + 8, 7);  // cchText one too many: takes in the terminator
     auto parsed = Parse(bytes);
     ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->controls[0].text, "abcdef");
+    ASSERT_TRUE(parsed->controls[0]);
+    EXPECT_EQ(parsed->controls[0]->text, "abcdef");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "opendlg_fixture.h"
 #include "win/window.h"
@@ -224,6 +225,85 @@ TEST_F(OpenDlgBoxTest, LastFileIndexIsSelectedAgain) {
                   wt::PressKey(Qt::Key_Escape);
               }}),
               static_cast<ULONG>(FALSE));
+}
+
+// The drive box takes the focus when the dialog opens; Tab visits every control and comes back
+// to it, Backtab goes the other way.
+TEST_F(OpenDlgBoxTest, TabAndBacktabVisitEveryControl) {
+    dir_.WriteFile("a.ico", "");
+    UseDriveC();
+    const ULONG order[] = {IDC_DRIVES, IDC_DIRS, IDC_FILES, DID_OK, DID_CANCEL, IDC_DRIVES};
+    std::vector<std::function<void()>> steps;
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        steps.push_back([&order, i] {
+            EXPECT_EQ(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID), order[i]) << "Tab " << i;
+            wt::PressKey(Qt::Key_Tab);
+        });
+    for (size_t i = std::size(order) - 1; i > 0; --i)
+        steps.push_back([&order, i] {
+            EXPECT_EQ(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID), order[i]) << "Backtab " << i;
+            wt::PressKey(Qt::Key_Backtab);
+        });
+    steps.push_back([&order] {
+        EXPECT_EQ(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID), order[0]);
+        wt::PressKey(Qt::Key_Escape);
+    });
+    EXPECT_EQ(RunDialog(std::move(steps)), static_cast<ULONG>(FALSE));
+}
+
+// Tab to the files, the moving keys, Enter: the file opens without the mouse.
+TEST_F(OpenDlgBoxTest, KeyboardAloneOpensAFile) {
+    for (const char* name : {"a.ico", "b.ico", "c.ico"}) dir_.WriteFile(name, "");
+    UseDriveC();
+    struct Move {
+        Qt::Key key;
+        SHORT selected;
+    };
+    const Move moves[] = {{Qt::Key_End, 2}, {Qt::Key_Up, 1}, {Qt::Key_Home, 0}, {Qt::Key_PageDown, 2}, {Qt::Key_Up, 1}};
+    std::vector<std::function<void()>> steps = {[] { wt::PressKey(Qt::Key_Tab); }, [] { wt::PressKey(Qt::Key_Tab); }};
+    SHORT previous = LIT_NONE;
+    for (const Move& move : moves) {
+        steps.push_back([previous, key = move.key] {
+            EXPECT_EQ(Selection(Item(IDC_FILES)), previous);
+            wt::PressKey(key);
+        });
+        previous = move.selected;
+    }
+    steps.push_back([previous] {
+        EXPECT_EQ(Selection(Item(IDC_FILES)), previous);
+        wt::PressKey(Qt::Key_Return);
+    });
+    EXPECT_EQ(RunDialog(std::move(steps)), static_cast<ULONG>(TRUE));
+    EXPECT_STREQ(szFileName, "b.ico");
+}
+
+// The focused control shows a dotted frame in its text colour: black pels that go when the focus
+// moves on. The lists show it on their first item while nothing is selected.
+TEST_F(OpenDlgBoxTest, FocusedControlShowsItsFocusFrame) {
+    dir_.MakeDir("sub");
+    dir_.WriteFile("a.ico", "");
+    UseDriveC();
+    const ULONG order[] = {IDC_DRIVES, IDC_DIRS, IDC_FILES, DID_OK};
+    std::vector<std::function<void()>> steps;
+    for (ULONG id : order) {
+        auto focused = std::make_shared<wt::Pels>();
+        steps.push_back([id, focused] {
+            ASSERT_EQ(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID), id);
+            *focused = wt::GrabWidget(Item(id));
+            wt::PressKey(Qt::Key_Tab);
+        });
+        steps.push_back([id, focused] {
+            SCOPED_TRACE(id);
+            wt::Pels unfocused = wt::GrabWidget(Item(id));
+            ASSERT_EQ(unfocused.pels.size(), focused->pels.size());
+            size_t cGone = 0;
+            for (size_t i = 0; i < unfocused.pels.size(); ++i)
+                if (focused->pels[i] == 0x000000 && unfocused.pels[i] != 0x000000) ++cGone;
+            EXPECT_GE(cGone, 20u);
+        });
+    }
+    steps.push_back([] { wt::PressKey(Qt::Key_Escape); });
+    EXPECT_EQ(RunDialog(std::move(steps)), static_cast<ULONG>(FALSE));
 }
 
 // The current directory vanishes while the dialog is open: the next refresh lists nothing and

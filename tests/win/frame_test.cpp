@@ -269,5 +269,36 @@ TEST_F(WinTest, SystemPointersSetTheApplicationCursor) {
     EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrow);
 }
 
+// A frame made and shown as the program makes it, a posted message, and its end: what the client
+// hears, in order, and whether it was sent or posted.
+TEST_F(WinTest, FrameLifeAsTheClientHearsIt) {
+    Recorder().alsoRecorded = {WM_SHOW, WM_SETFOCUS};
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON;
+    HWND client = NULLHANDLE;
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, kRecorderClass, "Tarvelo", 0, NULLHANDLE, 0, &client);
+    ASSERT_NE(frame, NULLHANDLE);
+    EXPECT_TRUE(MatchesSequence(Log(), {{client, WM_CREATE, kSent}})) << "WM_CREATE inside WinCreateStdWindow";
+    WinSetWindowPos(frame, HWND_TOP, 10, 31, 400, 300, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
+    RunUntilIdle();
+    RECTL rcl;
+    WinQueryWindowRect(client, &rcl);
+    WinPostMsg(client, WM_USER, MPFROMLONG(7), MPVOID);
+    RunUntilIdle();
+    WinDestroyWindow(frame);
+
+    const std::vector<Expected> expected = {
+        {client, WM_CREATE, kSent},
+        // The frame's inside, and again once the window manager's border is known.
+        {client, WM_SIZE, kSent | kOptional},
+        {client, WM_SIZE, kSent | kParam2, 0, MAKEULONG(rcl.xRight, rcl.yTop)},
+        {client, WM_SETFOCUS, kSent | kParams, 0, TRUE},
+        {client, WM_ERASEBACKGROUND, kSent},
+        {client, WM_PAINT, kSent},
+        {client, WM_USER, kPosted | kParams, 7, 0},
+        {client, WM_DESTROY, kSent},
+    };
+    EXPECT_TRUE(MatchesSequence(Log(), expected));
+}
+
 }  // namespace
 }  // namespace wintest

@@ -14,10 +14,10 @@ TEST_F(WinTest, ButtonsArriveWithPmCoordinates) {
     platform::win::testing::Click(hwnd, POINTL{199, 0}, 1, Qt::ShiftModifier);
     RunUntilIdle();
     std::vector<Received> expected = {
-        {hwnd, WM_BUTTON2DOWN, MAKEULONG(10, 20), 0},
-        {hwnd, WM_BUTTON2UP, MAKEULONG(10, 20), 0},
-        {hwnd, WM_BUTTON1DOWN, MAKEULONG(199, 0), MAKEULONG(0, KC_SHIFT)},
-        {hwnd, WM_BUTTON1UP, MAKEULONG(199, 0), MAKEULONG(0, KC_SHIFT)},
+        {hwnd, WM_BUTTON2DOWN, MAKEULONG(10, 20), 0, true},
+        {hwnd, WM_BUTTON2UP, MAKEULONG(10, 20), 0, true},
+        {hwnd, WM_BUTTON1DOWN, MAKEULONG(199, 0), MAKEULONG(0, KC_SHIFT), true},
+        {hwnd, WM_BUTTON1UP, MAKEULONG(199, 0), MAKEULONG(0, KC_SHIFT), true},
     };
     EXPECT_EQ(Log(), expected);
 }

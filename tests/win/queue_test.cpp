@@ -23,7 +23,7 @@ TEST_F(WinTest, PostedMessagesComeBackInOrderAndQuitEndsTheLoop) {
     }
     EXPECT_EQ(qmsg.msg, ULONG{WM_QUIT});
     std::vector<Received> expected = {
-        {hwnd, WM_USER, 1, 10}, {hwnd, WM_USER + 1, 2, 20}, {hwnd, WM_USER + 2, 3, 30}};
+        {hwnd, WM_USER, 1, 10, true}, {hwnd, WM_USER + 1, 2, 20, true}, {hwnd, WM_USER + 2, 3, 30, true}};
     EXPECT_EQ(Log(), expected);
     ASSERT_TRUE(WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0));
     EXPECT_EQ(LONGFROMMP(qmsg.mp1), 4u);
