@@ -13,7 +13,8 @@ POINTL ptlColumn3 = {0, 0};
 #define CY_ROWGAP 10
 #define CX_COLUMNGAP 5
 
-enum SOURCE { SRC_MASKLOWER, SRC_MASKUPPER, SRC_COLOR };
+// The upper half of the mask holds the AND rows, the lower half the XOR rows.
+enum SOURCE { SRC_ANDMASK, SRC_XORMASK, SRC_COLOR };
 
 void HitTestImages(MPARAM mp1)
 {
@@ -59,7 +60,7 @@ static void DrawStep(HPS hps, const POINTL* pptlColumn, BOOL fTop, SOURCE src, L
     const IMAGEENTRY* pImage = &aImages[iSelImage];
     LONG cx = pImage->cx, cy = pImage->cy;
     LONG y = pptlColumn->y + (fTop ? cy + CY_ROWGAP : 0);
-    LONG ySource = src == SRC_MASKUPPER ? cy : 0;
+    LONG ySource = src == SRC_ANDMASK ? cy : 0;
     POINTL aptl[4] = {
         {pptlColumn->x, y}, {pptlColumn->x + cx, y + cy}, {0, ySource}, {cx, ySource + cy},
     };
@@ -77,18 +78,18 @@ static void DrawConstruction(HWND hwnd)
     GpiSetColor(hps, CLR_WHITE);
     GpiSetBackColor(hps, CLR_BLACK);
 
-    DrawStep(hps, &ptlColumn1, FALSE, SRC_MASKLOWER, ROP_SRCAND);
-    DrawStep(hps, &ptlColumn1, TRUE, SRC_MASKLOWER, ROP_SRCCOPY);
+    DrawStep(hps, &ptlColumn1, FALSE, SRC_ANDMASK, ROP_SRCAND);
+    DrawStep(hps, &ptlColumn1, TRUE, SRC_ANDMASK, ROP_SRCCOPY);
     if (fColor) {
-        DrawStep(hps, &ptlColumn2, FALSE, SRC_MASKLOWER, ROP_SRCAND);
+        DrawStep(hps, &ptlColumn2, FALSE, SRC_ANDMASK, ROP_SRCAND);
         DrawStep(hps, &ptlColumn2, FALSE, SRC_COLOR, ROP_SRCPAINT);
         DrawStep(hps, &ptlColumn2, TRUE, SRC_COLOR, ROP_SRCCOPY);
     }
-    DrawStep(hps, &ptlColumn3, FALSE, SRC_MASKLOWER, ROP_SRCAND);
+    DrawStep(hps, &ptlColumn3, FALSE, SRC_ANDMASK, ROP_SRCAND);
     if (fColor)
         DrawStep(hps, &ptlColumn3, FALSE, SRC_COLOR, ROP_SRCPAINT);
-    DrawStep(hps, &ptlColumn3, FALSE, SRC_MASKUPPER, ROP_SRCINVERT);
-    DrawStep(hps, &ptlColumn3, TRUE, SRC_MASKUPPER, ROP_SRCCOPY);
+    DrawStep(hps, &ptlColumn3, FALSE, SRC_XORMASK, ROP_SRCINVERT);
+    DrawStep(hps, &ptlColumn3, TRUE, SRC_XORMASK, ROP_SRCCOPY);
 
     WinReleasePS(hps);
 }

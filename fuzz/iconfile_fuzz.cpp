@@ -1,5 +1,5 @@
 // Feeds each input to the loader as a file that was read, once as an icon and once as a pointer
-// file, then releases everything again.
+// file, and to the decoder over a checkerboard, then releases everything again.
 #include <cstdlib>
 #include <cstring>
 
@@ -15,5 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadIconBuffer(pb, static_cast<ULONG>(size), fIconFile);
     }
     ReleaseIconFile();
+    static const BACKDROP checkerboard = {0xCCCCCC, 0x888888, 3};
+    DecodedFile decoded;
+    DecodeIconImages(data, static_cast<ULONG>(size), TRUE, checkerboard, decoded);
     return 0;
 }

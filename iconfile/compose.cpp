@@ -1,4 +1,5 @@
-// The image table and the composition of each image from its mask and colour bitmaps.
+// The viewer's image table and the composition of each image from its mask and colour bitmaps
+// over a backdrop.
 #include <cstring>
 
 #include "iconfile/iconfile_internal.h"
@@ -20,19 +21,40 @@ void CloseMemoryPS(HPS hps, HDC hdc) {
     GpiDestroyPS(hps);
 }
 
-void EmptyImageTable(void) {
-    for (LONG i = 0; i < cImages; ++i) {
-        GpiDeleteBitmap(aImages[i].hbmMask);
-        if (aImages[i].hbmColor != NULLHANDLE) GpiDeleteBitmap(aImages[i].hbmColor);
-        GpiDeleteBitmap(aImages[i].hbmImage);
+void DeleteImages(PIMAGEENTRY aEntries, LONG cEntries) {
+    for (LONG i = 0; i < cEntries; ++i) {
+        GpiDeleteBitmap(aEntries[i].hbmMask);
+        if (aEntries[i].hbmColor != NULLHANDLE) GpiDeleteBitmap(aEntries[i].hbmColor);
+        GpiDeleteBitmap(aEntries[i].hbmImage);
     }
-    std::memset(aImages, 0, sizeof aImages);
-    cImages = 0;
+    std::memset(aEntries, 0, sizeof(IMAGEENTRY) * (size_t)(cEntries > 0 ? cEntries : 0));
 }
 
-// Each pel becomes ((reset colour AND lower mask half) OR colour) XOR upper mask half: with white
-// as foreground and black as background a mask bit stands for all ones or all zeros.
-void ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, LONG iImage) {
+namespace {
+
+// Fills the cx x cy bitmap selected in hps with the backdrop, in RGB mode.
+void FillBackdrop(HPS hps, LONG cx, LONG cy, PCBACKDROP pbd) {
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    RECTL rcl = {0, 0, cx, cy};
+    WinFillRect(hps, &rcl, (LONG)(pbd->rgbLight & 0xFFFFFF));
+    // No bitmap side exceeds 0xFFFF, so a larger square changes nothing and cannot overflow.
+    const LONG cxSquare = pbd->cxSquare < 0x10000 ? pbd->cxSquare : 0x10000;
+    if (cxSquare <= 0) return;
+    for (LONG y = 0; y < cy; y += cxSquare) {
+        // The dark squares of a row begin one square in on every other row.
+        for (LONG x = (y / cxSquare) % 2 ? 0 : cxSquare; x < cx; x += 2 * cxSquare) {
+            rcl = {x, y, x + cxSquare, y + cxSquare};
+            WinFillRect(hps, &rcl, (LONG)(pbd->rgbDark & 0xFFFFFF));
+        }
+    }
+}
+
+}  // namespace
+
+// Each pel becomes ((backdrop AND upper mask half) OR colour) XOR lower mask half, the order
+// real files keep their AND and XOR rows in: with white as foreground and black as background a
+// mask bit stands for all ones or all zeros.
+HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd) {
     HDC hdc;
     HPS hps = OpenMemoryPS(cx, cy, &hdc);
 
@@ -46,27 +68,24 @@ void ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, LONG iIma
     bmp.cPlanes = (USHORT)alFormats[0];
     bmp.cBitCount = (USHORT)alFormats[1];
     HBITMAP hbmImage = GpiCreateBitmap(hps, &bmp, 0, nullptr, nullptr);
-    GpiSetBitmap(hps, hbmImage);
+    if (hbmImage == NULLHANDLE || GpiSetBitmap(hps, hbmImage) == HBM_ERROR) {
+        if (hbmImage != NULLHANDLE) GpiDeleteBitmap(hbmImage);
+        CloseMemoryPS(hps, hdc);
+        return NULLHANDLE;
+    }
 
+    FillBackdrop(hps, cx, cy, pbd);
     GpiSetColor(hps, CLR_WHITE);
     GpiSetBackColor(hps, CLR_BLACK);
-    GpiErase(hps);
 
     // Target corners are inclusive and the source's upper right is exclusive, so both rectangles
     // are (cx + 1) x (cy + 1) pels: copied pel for pel, the extra column and row clipped away.
-    POINTL aptl[4] = {{0, 0}, {cx, cy}, {0, 0}, {cx + 1, cy + 1}};
-    GpiWCBitBlt(hps, hbmMask, 4, aptl, ROP_SRCAND, BBO_OR);
-    if (hbmColor != NULLHANDLE) GpiWCBitBlt(hps, hbmColor, 4, aptl, ROP_SRCPAINT, BBO_OR);
-    aptl[2].y = cy;
-    aptl[3].y = 2 * cy + 1;
-    GpiWCBitBlt(hps, hbmMask, 4, aptl, ROP_SRCINVERT, BBO_OR);
+    POINTL aptlUpper[4] = {{0, 0}, {cx, cy}, {0, cy}, {cx + 1, 2 * cy + 1}};
+    POINTL aptlLower[4] = {{0, 0}, {cx, cy}, {0, 0}, {cx + 1, cy + 1}};
+    GpiWCBitBlt(hps, hbmMask, 4, aptlUpper, ROP_SRCAND, BBO_OR);
+    if (hbmColor != NULLHANDLE) GpiWCBitBlt(hps, hbmColor, 4, aptlLower, ROP_SRCPAINT, BBO_OR);
+    GpiWCBitBlt(hps, hbmMask, 4, aptlLower, ROP_SRCINVERT, BBO_OR);
 
     CloseMemoryPS(hps, hdc);
-
-    IMAGEENTRY* pimg = &aImages[iImage];
-    pimg->cx = cx;
-    pimg->cy = cy;
-    pimg->hbmMask = hbmMask;
-    pimg->hbmColor = hbmColor;
-    pimg->hbmImage = hbmImage;
+    return hbmImage;
 }

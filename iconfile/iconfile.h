@@ -1,5 +1,7 @@
 // Icon and pointer files: the image table, loading and recognition, the Windows converters and
-// the composition of each image. Plain procedures and program-wide variables.
+// the composition of each image. Plain procedures and program-wide variables for the viewer; the
+// readers and the composition themselves work on what they are handed, so that files can be
+// decoded on several threads at once.
 #ifndef TARVELO_ICONFILE_H
 #define TARVELO_ICONFILE_H
 
@@ -12,7 +14,7 @@
 
 typedef struct _IMAGEENTRY {
     HBITMAP hbmImage;   // the composed image, cx x cy, display format
-    HBITMAP hbmMask;    // 1 bit per pel, cx x 2cy: lower half ANDed, upper half XORed
+    HBITMAP hbmMask;    // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
     HBITMAP hbmColor;   // cx x cy, or NULLHANDLE for a monochrome image
     RECTL rclImage;     // where the client draws it (LayoutImages)
     POINTL aptlBevel[8];
@@ -21,14 +23,46 @@ typedef struct _IMAGEENTRY {
 } IMAGEENTRY;
 typedef IMAGEENTRY* PIMAGEENTRY;
 
+// What images are composed over: rgbLight alone when cxSquare is 0, else a checkerboard of
+// cxSquare x cxSquare squares, rgbLight in the lower-left corner. Colours are 0x00RRGGBB.
+typedef struct _BACKDROP {
+    ULONG rgbLight;
+    ULONG rgbDark;
+    LONG cxSquare;
+} BACKDROP;
+typedef const BACKDROP* PCBACKDROP;
+
+// How loading a file went.
+typedef enum _ICONSTATUS {
+    ICON_OK,
+    ICON_NOTFOUND,     // no such file or directory
+    ICON_NOTAFILE,     // a directory, device, pipe or other file that is not a regular file
+    ICON_UNREADABLE,   // cannot be opened or read in full
+    ICON_TOOLARGE,     // over the 64 MiB read limit
+    ICON_NOTICONFILE,  // not an icon or pointer file
+    ICON_NOIMAGES      // read and recognised, but no image could be shown
+} ICONSTATUS;
+
+// The images of one file as the readers fill it, with the format flags of the file and the
+// backdrop they are composed over. Entries 0 to cImages - 1 are valid, the rest are zero.
+typedef struct _ICONTABLE {
+    IMAGEENTRY aImages[MAX_IMAGES];
+    LONG cImages;
+    BOOL fOS2v2Format;  // OS/2 2.x, or converted into it
+    BOOL fWinFormat;    // Windows 3.x
+    BACKDROP backdrop;
+} ICONTABLE;
+typedef ICONTABLE* PICONTABLE;
+
 // The program's anchor block: main assigns it from WinInitialize (so do the export tool and tests).
 extern HAB hab;
 
-// The images of the current file: entries 0 to cImages - 1 are valid, the rest are zero.
+// The viewer's images, those of the file LoadIconFile last loaded: entries 0 to cImages - 1 are
+// valid, the rest are zero.
 extern IMAGEENTRY aImages[MAX_IMAGES];
 extern LONG cImages;
 
-// The current file's bytes (its converted form for a Windows file), from malloc; NULL at start.
+// The viewer's file's bytes (its converted form for a Windows file), from malloc; NULL at start.
 // Nothing reads it after the images exist; ReleaseIconFile frees it.
 extern PBYTE pbFile;
 extern BOOL fOS2v2Format;  // OS/2 2.x, or converted into it
@@ -38,58 +72,77 @@ extern BOOL fWinFormat;    // Windows 3.x
 // the name has no ".". This decides fIconFile for the viewer's Open command and the export tool.
 BOOL IsIconFileName(PCSZ pszName);
 
-// Reads the file (a name relative to the current directory, or a path) and loads its images.
-// A file that cannot be opened or read in full changes nothing; one that is read replaces the
-// previous images, buffer and flags, even when it yields no image. fIconFile selects the colour
-// type the readers accept ("CI" when set, else "CP") and the Windows converter.
-void LoadIconFile(PCSZ pszFileName, BOOL fIconFile);
+// Words that follow a file's name to say why it shows nothing, e.g. "is not an icon or pointer
+// file"; "" for ICON_OK.
+PCSZ DescribeIconStatus(ICONSTATUS status);
 
-// The step of LoadIconFile after the read: deletes the previous images, recognises and loads pb,
-// then frees the previous pbFile and keeps pb (or its converted form) as pbFile. Takes over pb,
-// which must come from malloc; cb is the number of bytes in it.
-void LoadIconBuffer(PBYTE pb, ULONG cb, BOOL fIconFile);
+// Reads the whole file (a name relative to the current directory, or a path) with the loader's
+// checks: a regular file of at most 64 MiB, read in full. bytes is left empty unless ICON_OK.
+ICONSTATUS ReadIconFileBytes(PCSZ pszFileName, std::vector<BYTE>& bytes);
 
-// Deletes every image's bitmaps, empties the table and frees pbFile (the client's WM_DESTROY).
+// Reads the file and loads its images into the viewer's table, composed over the viewer's
+// backdrop. fIconFile selects the Windows converter (icon or cursor). Only ICON_OK replaces the
+// previous images, pbFile and the flags; any other status leaves them as they were.
+ICONSTATUS LoadIconFile(PCSZ pszFileName, BOOL fIconFile);
+
+// The step of LoadIconFile after the read. Takes over pb, which must come from malloc (cb bytes):
+// on ICON_OK it, or its converted form, becomes pbFile; otherwise it is freed.
+ICONSTATUS LoadIconBuffer(PBYTE pb, ULONG cb, BOOL fIconFile);
+
+// Sets the viewer's backdrop (solid white at start) and composes the images of its table over
+// it again, keeping their mask and colour bitmaps.
+void SetImageBackdrop(PCBACKDROP pbd);
+
+// Deletes every image's bitmaps, empties the viewer's table and frees pbFile (the client's
+// WM_DESTROY).
 void ReleaseIconFile(void);
 
 // The readers of the four OS/2 layouts. Each reads the cb bytes at pb and appends the images it
-// takes to aImages from cImages on; usColorType (BFT_COLORICON or BFT_COLORPOINTER) marks a
-// colour image. An image whose headers, colour tables or pels lie outside the bytes, or whose
-// bitmaps cannot be made, is skipped.
-void LoadOS2v1Image(PBYTE pb, ULONG cb, USHORT usColorType);
-void LoadOS2v2Image(PBYTE pb, ULONG cb, USHORT usColorType);
-void LoadOS2v1Array(PBYTE pb, ULONG cb, USHORT usColorType);
-void LoadOS2v2Array(PBYTE pb, ULONG cb, USHORT usColorType);
+// takes to ptbl->aImages from ptbl->cImages on, composed over ptbl->backdrop; an image of type
+// "CI" or "CP" is a colour image. An image whose headers, colour tables or pels lie outside the
+// bytes, or whose bitmaps cannot be made, is skipped.
+void LoadOS2v1Image(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
+void LoadOS2v2Image(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
+void LoadOS2v1Array(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
+void LoadOS2v2Array(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
 
 // Rewrite a Windows 3.x icon or cursor file as an OS/2 2.x single-image file (one image) or
-// bitmap array (several). They take over pbWin (from malloc) and free it; *pcb holds its length
-// on entry and the new buffer's length on return. The result comes from malloc and belongs to the
-// caller; NULL only when it cannot be allocated. Entries that cannot be converted are left out;
-// when none remains the result holds no bytes (*pcb = 0).
-PBYTE ConvertWinIcon(PBYTE pbWin, PULONG pcb);
-PBYTE ConvertWinCursor(PBYTE pbWin, PULONG pcb);
+// bitmap array (several). *pcb holds pbWin's length on entry and the new buffer's length on
+// return. The result comes from malloc and belongs to the caller; NULL only when it cannot be
+// allocated. Entries that cannot be converted are left out; when none remains the result holds
+// no bytes (*pcb = 0).
+PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb);
+PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb);
 
-// Composes hbmMask (and hbmColor, unless NULLHANDLE) into a cx x cy display bitmap and stores
-// all three and the size in aImages[iImage], which then owns the bitmaps. Neither bitmap may be
-// selected into a presentation space. Changes neither cImages nor the layout fields.
-void ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, LONG iImage);
+// Composes hbmMask (and hbmColor, unless NULLHANDLE) over the backdrop into a new cx x cy
+// display bitmap: ((backdrop AND upper mask half) OR colour) XOR lower mask half. Neither bitmap
+// may be selected into a presentation space; both stay the caller's. NULLHANDLE on failure.
+HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd);
 
-// Pels of a composed image, 0x00RRGGBB, bottom row first (cx per row).
+// One composed image, bottom row first (cx per row).
 struct DecodedImage {
     LONG cx = 0;
     LONG cy = 0;
-    BOOL fColor = FALSE;  // it had a colour bitmap
-    std::vector<uint32_t> pels;
-    std::vector<uint8_t> alpha;  // per pel: 0 where the mask says transparent, else 255
-    ULONG cInverted = 0;         // pels whose mask inverts what lies under them
+    BOOL fColor = FALSE;            // it had a colour bitmap
+    std::vector<uint32_t> pels;    // 0x00RRGGBB over the backdrop asked for
+    std::vector<uint8_t> alpha;    // 0 where the mask is transparent (AND 1, XOR 0), else 255
+    ULONG cInverted = 0;           // pels with AND 1 and XOR 1, which invert the backdrop
 };
 
-// The composed pels of aImages[iImage]; FALSE when iImage is not a valid entry.
+// The images of one file as DecodeIconImages gives them.
+struct DecodedFile {
+    ICONSTATUS status = ICON_NOTICONFILE;  // ICON_OK, ICON_NOTICONFILE or ICON_NOIMAGES
+    BOOL fOS2v2Format = FALSE;
+    BOOL fWinFormat = FALSE;
+    std::vector<DecodedImage> images;
+};
+
+// The pels of the viewer's aImages[iImage]; FALSE when iImage is not a valid entry.
 BOOL QueryImagePels(LONG iImage, DecodedImage& image);
 
-// Decodes the images of the cb bytes at pb (any layout LoadIconFile reads) through the same
-// readers and composition, without touching the current images: aImages, cImages, pbFile
-// and the flags are left exactly as they were. Returns the number of images in out.
-ULONG DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, std::vector<DecodedImage>& out);
+// Decodes the cb bytes at pb (any layout LoadIconFile reads) through the same readers and
+// composition, over the backdrop given, without touching the viewer's table. Safe to call from
+// several threads at once.
+void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
 
 #endif

@@ -9,13 +9,17 @@
 HPS OpenMemoryPS(LONG cx, LONG cy, HDC* phdc);
 void CloseMemoryPS(HPS hps, HDC hdc);
 
-// Deletes the bitmaps of entries 0 to cImages - 1 (mask, colour, image), then zeroes the table
-// and cImages.
-void EmptyImageTable(void);
+// Deletes the bitmaps (mask, colour, image) of the first cEntries entries and zeroes them.
+void DeleteImages(PIMAGEENTRY aEntries, LONG cEntries);
 
-// Recognises the cb bytes at pb (taken over) and loads their images into the empty table; sets
-// the format flags. Returns the buffer that now holds the file: pb, or for a Windows file its
-// converted form (NULL when that could not be allocated); *pcb is its length.
-PBYTE ReadIconImages(PBYTE pb, PULONG pcb, BOOL fIconFile);
+// Recognises the cb bytes at pb and loads their images into the empty table ptbl, setting its
+// format flags. A Windows file is converted first: *ppbConverted then receives the converted
+// buffer (from malloc, the caller's; NULL when it could not be made) and *pcbConverted its
+// length; for an OS/2 file *ppbConverted is NULL.
+ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE ptbl, PBYTE* ppbConverted,
+                          PULONG pcbConverted);
+
+// The pels, alpha and inverted count of one composed entry; FALSE when they cannot be read.
+BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image);
 
 #endif

@@ -1,5 +1,5 @@
 // Loading a file: read it whole, recognise its layout, convert a Windows file, walk the images,
-// create their bitmaps and have each composed into the image table.
+// create their bitmaps and have each composed into an image table.
 #include <cstdlib>
 #include <cstring>
 
@@ -9,6 +9,9 @@
 PBYTE pbFile = nullptr;
 BOOL fOS2v2Format = FALSE;
 BOOL fWinFormat = FALSE;
+
+// What LoadIconFile composes the viewer's images over.
+static BACKDROP bdImages = {0xFFFFFF, 0xFFFFFF, 0};
 
 namespace {
 
@@ -29,7 +32,7 @@ struct OS2FORMAT {
 const OS2FORMAT fmtOS2v1 = {26, 3, CB_INFOHEADER1, FALSE};
 const OS2FORMAT fmtOS2v2 = {78, 4, CB_INFOHEADER2, TRUE};
 
-enum FILEFORMAT { FORMAT_OS2V1, FORMAT_OS2V2, FORMAT_WINDOWS };
+enum FILEFORMAT { FORMAT_OS2V1, FORMAT_OS2V2, FORMAT_WINDOWS, FORMAT_UNKNOWN };
 
 BOOL IsImageType(USHORT usType) {
     return usType == BFT_ICON || usType == BFT_COLORICON || usType == BFT_POINTER || usType == BFT_COLORPOINTER;
@@ -74,10 +77,11 @@ HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offB
                            (PBITMAPINFO2)pbInfo);
 }
 
-// The image whose mask file header lies at offHeader goes into entry cImages. A colour image
-// (its mask header's type is usColorType) has its colour file header right behind the mask's
-// two-entry colour table, and its colour bitmap is created first. FALSE when it is skipped.
-BOOL LoadImageAt(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, USHORT usColorType, HPS hps) {
+// The image whose mask file header lies at offHeader goes into the table's next entry. A colour
+// image (its mask header's type is "CI" or "CP", whatever the file's name) has its colour file
+// header right behind the mask's two-entry colour table, and its colour bitmap is created first.
+// FALSE when it is skipped.
+BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, HPS hps) {
     const USHORT usType = ReadUShort(prdr, offHeader);
     const ULONG offMaskBits = ReadULong(prdr, offHeader + 10);
     ULONG cx, cy;
@@ -85,7 +89,7 @@ BOOL LoadImageAt(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, USH
     if (!prdr->fOk) return FALSE;
 
     HBITMAP hbmColor = NULLHANDLE;
-    if (usType == usColorType) {
+    if (usType == BFT_COLORICON || usType == BFT_COLORPOINTER) {
         const uint64_t offColor = offHeader + fmt.cbFileHeader + 2 * fmt.cbRgb;
         const ULONG offColorBits = ReadULong(prdr, offColor + 10);
         ReadImageSize(prdr, offColor, fmt, &cx, &cy);
@@ -96,52 +100,66 @@ BOOL LoadImageAt(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, USH
         cy /= 2;
     }
     HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits);
-    if (hbmMask == NULLHANDLE || cy == 0) {
+    HBITMAP hbmImage = NULLHANDLE;
+    if (hbmMask != NULLHANDLE && cy != 0) hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop);
+    if (hbmImage == NULLHANDLE) {
         if (hbmMask != NULLHANDLE) GpiDeleteBitmap(hbmMask);
         if (hbmColor != NULLHANDLE) GpiDeleteBitmap(hbmColor);
         return FALSE;
     }
-    ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, cImages);
-    ++cImages;
+    IMAGEENTRY* pimg = &ptbl->aImages[ptbl->cImages++];
+    pimg->cx = (LONG)cx;
+    pimg->cy = (LONG)cy;
+    pimg->hbmMask = hbmMask;
+    pimg->hbmColor = hbmColor;
+    pimg->hbmImage = hbmImage;
     return TRUE;
 }
 
-void LoadSingleImage(PBYTE pb, ULONG cb, const OS2FORMAT& fmt, USHORT usColorType) {
+// Bitmaps are made through a memory presentation space of the caller's own, so that nothing is
+// shared with another thread decoding at the same time.
+void LoadSingleImage(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) {
     BYTEREADER rdr = MakeByteReader(pb, cb);
-    if (ReadULong(&rdr, 14) != fmt.cbFix || !rdr.fOk) return;
-    HPS hps = WinGetPS(HWND_DESKTOP);
-    LoadImageAt(&rdr, 0, fmt, usColorType, hps);
-    WinReleasePS(hps);
+    if (ReadULong(&rdr, 14) != fmt.cbFix || !rdr.fOk || ptbl->cImages >= MAX_IMAGES) return;
+    HDC hdc;
+    HPS hps = OpenMemoryPS(1, 1, &hdc);
+    LoadImageAt(ptbl, &rdr, 0, fmt, hps);
+    CloseMemoryPS(hps, hdc);
 }
 
-// Elements follow their offNext chain from offset 0 until one whose offNext is 0, until 32 images
-// are taken, or until an element's header leaves the file. Elements that are skipped count
+// Elements follow their offNext chain from offset 0 until one whose offNext is 0, until the table
+// holds 32 images, or until an element's header leaves the file. Elements that are skipped count
 // towards a limit of their own, so that a chain looping through them ends too.
-void LoadArray(PBYTE pb, ULONG cb, const OS2FORMAT& fmt, USHORT usColorType) {
+void LoadArray(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) {
     BYTEREADER rdr = MakeByteReader(pb, cb);
-    HPS hps = WinGetPS(HWND_DESKTOP);
+    HDC hdc;
+    HPS hps = OpenMemoryPS(1, 1, &hdc);
     ULONG offElement = 0;
     LONG cSkipped = 0;
-    for (;;) {
+    while (ptbl->cImages < MAX_IMAGES) {
         rdr.fOk = TRUE;
         const ULONG offNext = ReadULong(&rdr, offElement + 6);
         if (!rdr.fOk) break;
-        if (!LoadImageAt(&rdr, offElement + 14, fmt, usColorType, hps)) ++cSkipped;
-        if (cImages >= MAX_IMAGES || cSkipped >= MAX_IMAGES || offNext == 0) break;
+        if (!LoadImageAt(ptbl, &rdr, offElement + 14, fmt, hps)) ++cSkipped;
+        if (cSkipped >= MAX_IMAGES || offNext == 0) break;
         offElement = offNext;
     }
-    WinReleasePS(hps);
+    CloseMemoryPS(hps, hdc);
 }
 
-// The cbSize at offset 2 names the format. Some old OS/2 tools wrote the file's length there
-// instead; a Windows file always begins with the word 0, so an OS/2 type word with an information
-// header of a known length at the usual place still counts as OS/2.
+// A Windows file begins with the word 0, its type (1 icon, 2 cursor) and a count of entries.
+BOOL IsWindowsHeader(BYTEREADER* prdr) {
+    const USHORT usReserved = ReadUShort(prdr, 0);
+    const USHORT usType = ReadUShort(prdr, 2);
+    const USHORT cEntries = ReadUShort(prdr, 4);
+    return prdr->fOk && usReserved == 0 && (usType == 1 || usType == 2) && cEntries != 0;
+}
+
+// The cbSize at offset 2 names the format, when the type word at offset 0 is that of an image or
+// an array. Some old OS/2 tools wrote the file's length there instead; a Windows file always
+// begins with the word 0, so an OS/2 type word with an information header of a known length at
+// the usual place still counts as OS/2.
 FILEFORMAT RecognizeFormat(BYTEREADER* prdr) {
-    switch (ReadULong(prdr, 2)) {
-        case 26: case 40: return FORMAT_OS2V1;
-        case 78: case 92: return FORMAT_OS2V2;
-        default: break;
-    }
     const USHORT usType = ReadUShort(prdr, 0);
     uint64_t offInfo;
     if (IsImageType(usType))
@@ -149,91 +167,191 @@ FILEFORMAT RecognizeFormat(BYTEREADER* prdr) {
     else if (usType == BFT_BITMAPARRAY)
         offInfo = 28;
     else
-        return FORMAT_WINDOWS;
+        return IsWindowsHeader(prdr) ? FORMAT_WINDOWS : FORMAT_UNKNOWN;
+    switch (ReadULong(prdr, 2)) {
+        case 26: case 40: return FORMAT_OS2V1;
+        case 78: case 92: return FORMAT_OS2V2;
+        default: break;
+    }
     const ULONG cbFix = ReadULong(prdr, offInfo);
-    if (!prdr->fOk) return FORMAT_WINDOWS;
+    if (!prdr->fOk) return FORMAT_UNKNOWN;
     if (cbFix == CB_INFOHEADER1) return FORMAT_OS2V1;
     if (cbFix >= CB_MININFOHEADER2 && cbFix <= CB_INFOHEADER2) return FORMAT_OS2V2;
-    return FORMAT_WINDOWS;
+    return FORMAT_UNKNOWN;
 }
 
-// A single image or an array, by the type word at offset 0 alone; any other type loads nothing.
-void LoadOS2File(PBYTE pb, ULONG cb, BOOL fOS2v2, USHORT usColorType) {
+// A single image or an array, by the type word at offset 0.
+void LoadOS2File(PICONTABLE ptbl, const BYTE* pb, ULONG cb, BOOL fOS2v2) {
     BYTEREADER rdr = MakeByteReader(pb, cb);
-    const USHORT usType = ReadUShort(&rdr, 0);
-    if (!rdr.fOk) return;
-    if (IsImageType(usType))
-        (fOS2v2 ? LoadOS2v2Image : LoadOS2v1Image)(pb, cb, usColorType);
-    else if (usType == BFT_BITMAPARRAY)
-        (fOS2v2 ? LoadOS2v2Array : LoadOS2v1Array)(pb, cb, usColorType);
+    if (IsImageType(ReadUShort(&rdr, 0)))
+        (fOS2v2 ? LoadOS2v2Image : LoadOS2v1Image)(ptbl, pb, cb);
+    else
+        (fOS2v2 ? LoadOS2v2Array : LoadOS2v1Array)(ptbl, pb, cb);
+}
+
+// Whether a name that cannot be opened is there but no regular file (a directory, a device, a
+// pipe, a dangling link): the search lists those as directories or system files.
+BOOL IsOtherThanFile(PCSZ pszFileName) {
+    HDIR hdir = HDIR_CREATE;
+    FILEFINDBUF3 ffb;
+    ULONG cFound = 1;
+    if (DosFindFirst(pszFileName, &hdir, FILE_DIRECTORY | FILE_SYSTEM | FILE_HIDDEN | FILE_READONLY | FILE_ARCHIVED,
+                     &ffb, sizeof ffb, &cFound, FIL_STANDARD) != NO_ERROR)
+        return FALSE;
+    DosFindClose(hdir);
+    return (ffb.attrFile & (FILE_DIRECTORY | FILE_SYSTEM)) != 0;
+}
+
+// Opens the file for reading and checks what it is: *phf and *pcb are set on ICON_OK.
+ICONSTATUS OpenIconFile(PCSZ pszFileName, HFILE* phf, PULONG pcb) {
+    ULONG ulAction;
+    const APIRET rc = DosOpen(pszFileName, phf, &ulAction, 0, FILE_NORMAL,
+                              OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+    if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return ICON_NOTFOUND;
+    if (rc != NO_ERROR) return IsOtherThanFile(pszFileName) ? ICON_NOTAFILE : ICON_UNREADABLE;
+    FILESTATUS3 fs;
+    ICONSTATUS status = ICON_OK;
+    if (DosQueryFileInfo(*phf, FIL_STANDARD, &fs, sizeof fs) != NO_ERROR)
+        status = ICON_UNREADABLE;
+    else if (fs.cbFile > CB_MAXICONFILE)
+        status = ICON_TOOLARGE;
+    if (status != ICON_OK) {
+        DosClose(*phf);
+        return status;
+    }
+    *pcb = fs.cbFile;
+    return ICON_OK;
+}
+
+// Reads all cb bytes of the opened file into pb and closes it.
+ICONSTATUS ReadOpenedFile(HFILE hf, PBYTE pb, ULONG cb) {
+    ULONG cbRead = 0;
+    const APIRET rc = DosRead(hf, pb, cb, &cbRead);
+    DosClose(hf);
+    return rc == NO_ERROR && cbRead == cb ? ICON_OK : ICON_UNREADABLE;
+}
+
+// Moves the table's images and flags into the viewer's variables, whose old images go.
+void TakeIntoViewer(ICONTABLE* ptbl) {
+    DeleteImages(aImages, cImages);
+    std::memcpy(aImages, ptbl->aImages, sizeof aImages);
+    cImages = ptbl->cImages;
+    fOS2v2Format = ptbl->fOS2v2Format;
+    fWinFormat = ptbl->fWinFormat;
 }
 
 }  // namespace
 
-void LoadOS2v1Image(PBYTE pb, ULONG cb, USHORT usColorType) { LoadSingleImage(pb, cb, fmtOS2v1, usColorType); }
-void LoadOS2v2Image(PBYTE pb, ULONG cb, USHORT usColorType) { LoadSingleImage(pb, cb, fmtOS2v2, usColorType); }
-void LoadOS2v1Array(PBYTE pb, ULONG cb, USHORT usColorType) { LoadArray(pb, cb, fmtOS2v1, usColorType); }
-void LoadOS2v2Array(PBYTE pb, ULONG cb, USHORT usColorType) { LoadArray(pb, cb, fmtOS2v2, usColorType); }
+void LoadOS2v1Image(PICONTABLE ptbl, const BYTE* pb, ULONG cb) { LoadSingleImage(ptbl, pb, cb, fmtOS2v1); }
+void LoadOS2v2Image(PICONTABLE ptbl, const BYTE* pb, ULONG cb) { LoadSingleImage(ptbl, pb, cb, fmtOS2v2); }
+void LoadOS2v1Array(PICONTABLE ptbl, const BYTE* pb, ULONG cb) { LoadArray(ptbl, pb, cb, fmtOS2v1); }
+void LoadOS2v2Array(PICONTABLE ptbl, const BYTE* pb, ULONG cb) { LoadArray(ptbl, pb, cb, fmtOS2v2); }
 
-PBYTE ReadIconImages(PBYTE pb, PULONG pcb, BOOL fIconFile) {
-    const USHORT usColorType = fIconFile ? BFT_COLORICON : BFT_COLORPOINTER;
-    BYTEREADER rdr = MakeByteReader(pb, *pcb);
-    switch (RecognizeFormat(&rdr)) {
+PCSZ DescribeIconStatus(ICONSTATUS status) {
+    switch (status) {
+        case ICON_OK: return "";
+        case ICON_NOTFOUND: return "cannot be found";
+        case ICON_NOTAFILE: return "is not a file";
+        case ICON_UNREADABLE: return "cannot be read";
+        case ICON_TOOLARGE: return "is too large to be an icon or pointer file";
+        case ICON_NOTICONFILE: return "is not an icon or pointer file";
+        case ICON_NOIMAGES: return "holds no image that can be shown";
+    }
+    return "cannot be read";
+}
+
+ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE ptbl, PBYTE* ppbConverted,
+                          PULONG pcbConverted) {
+    *ppbConverted = nullptr;
+    *pcbConverted = 0;
+    BYTEREADER rdr = MakeByteReader(pb, cb);
+    const FILEFORMAT format = RecognizeFormat(&rdr);
+    switch (format) {
+        case FORMAT_UNKNOWN:
+            return ICON_NOTICONFILE;
         case FORMAT_OS2V1:
-            fOS2v2Format = FALSE;
-            fWinFormat = FALSE;
-            LoadOS2File(pb, *pcb, FALSE, usColorType);
-            break;
         case FORMAT_OS2V2:
-            fOS2v2Format = TRUE;
-            fWinFormat = FALSE;
-            LoadOS2File(pb, *pcb, TRUE, usColorType);
+            ptbl->fOS2v2Format = format == FORMAT_OS2V2;
+            LoadOS2File(ptbl, pb, cb, ptbl->fOS2v2Format);
             break;
         case FORMAT_WINDOWS:
-            pb = fIconFile ? ConvertWinIcon(pb, pcb) : ConvertWinCursor(pb, pcb);
-            LoadOS2File(pb, *pcb, TRUE, usColorType);
-            fOS2v2Format = TRUE;
-            fWinFormat = TRUE;
+            *pcbConverted = cb;
+            *ppbConverted = fIconFile ? ConvertWinIcon(pb, pcbConverted) : ConvertWinCursor(pb, pcbConverted);
+            if (*ppbConverted) LoadOS2File(ptbl, *ppbConverted, *pcbConverted, TRUE);
+            ptbl->fOS2v2Format = TRUE;
+            ptbl->fWinFormat = TRUE;
             break;
     }
-    return pb;
+    return ptbl->cImages > 0 ? ICON_OK : ICON_NOIMAGES;
 }
 
-void LoadIconBuffer(PBYTE pb, ULONG cb, BOOL fIconFile) {
-    EmptyImageTable();
-    pb = ReadIconImages(pb, &cb, fIconFile);
+ICONSTATUS LoadIconBuffer(PBYTE pb, ULONG cb, BOOL fIconFile) {
+    ICONTABLE tbl;
+    std::memset(&tbl, 0, sizeof tbl);
+    tbl.backdrop = bdImages;
+    PBYTE pbConverted;
+    ULONG cbConverted;
+    const ICONSTATUS status = ReadIconImages(pb, cb, fIconFile, &tbl, &pbConverted, &cbConverted);
+    if (pbConverted) {
+        std::free(pb);
+        pb = pbConverted;
+    }
+    if (status != ICON_OK) {
+        DeleteImages(tbl.aImages, tbl.cImages);
+        std::free(pb);
+        return status;
+    }
+    TakeIntoViewer(&tbl);
     std::free(pbFile);
     pbFile = pb;
+    return ICON_OK;
 }
 
-void LoadIconFile(PCSZ pszFileName, BOOL fIconFile) {
+ICONSTATUS ReadIconFileBytes(PCSZ pszFileName, std::vector<BYTE>& bytes) {
+    bytes.clear();
     HFILE hf;
-    ULONG ulAction;
-    if (DosOpen(pszFileName, &hf, &ulAction, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
-                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
-        return;
-    FILESTATUS3 fs;
-    if (DosQueryFileInfo(hf, FIL_STANDARD, &fs, sizeof fs) != NO_ERROR || fs.cbFile > CB_MAXICONFILE) {
-        DosClose(hf);
-        return;
-    }
-    PBYTE pb = (PBYTE)std::malloc(fs.cbFile ? fs.cbFile : 1);
+    ULONG cb = 0;
+    ICONSTATUS status = OpenIconFile(pszFileName, &hf, &cb);
+    if (status != ICON_OK) return status;
+    bytes.resize(cb);
+    status = ReadOpenedFile(hf, bytes.data(), cb);
+    if (status != ICON_OK) bytes.clear();
+    return status;
+}
+
+ICONSTATUS LoadIconFile(PCSZ pszFileName, BOOL fIconFile) {
+    HFILE hf;
+    ULONG cb = 0;
+    ICONSTATUS status = OpenIconFile(pszFileName, &hf, &cb);
+    if (status != ICON_OK) return status;
+    PBYTE pb = (PBYTE)std::malloc(cb ? cb : 1);
     if (!pb) {
         DosClose(hf);
-        return;
+        return ICON_UNREADABLE;
     }
-    ULONG cbRead = 0;
-    if (DosRead(hf, pb, fs.cbFile, &cbRead) != NO_ERROR || cbRead != fs.cbFile) {
+    status = ReadOpenedFile(hf, pb, cb);
+    if (status != ICON_OK) {
         std::free(pb);
-        DosClose(hf);
-        return;
+        return status;
     }
-    DosClose(hf);
-    LoadIconBuffer(pb, fs.cbFile, fIconFile);
+    return LoadIconBuffer(pb, cb, fIconFile);
+}
+
+void SetImageBackdrop(PCBACKDROP pbd) {
+    bdImages = *pbd;
+    for (LONG i = 0; i < cImages; ++i) {
+        IMAGEENTRY* pimg = &aImages[i];
+        const HBITMAP hbmImage = ComposeImage(pimg->hbmMask, pimg->hbmColor, pimg->cx, pimg->cy, &bdImages);
+        if (hbmImage == NULLHANDLE) continue;
+        GpiDeleteBitmap(pimg->hbmImage);
+        pimg->hbmImage = hbmImage;
+    }
 }
 
 void ReleaseIconFile(void) {
-    EmptyImageTable();
+    DeleteImages(aImages, cImages);
+    cImages = 0;
     std::free(pbFile);
     pbFile = nullptr;
 }

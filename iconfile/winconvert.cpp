@@ -208,10 +208,71 @@ void ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, const WINI
     }
 }
 
+// The palette index of a black entry (entries the file leaves out are black), or -1.
+LONG BlackIndex(const WINIMAGE& img) {
+    for (ULONG i = 0; i < img.cColors; ++i) {
+        if (i >= img.cPaletteEntries) return (LONG)i;
+        const BYTE* e = img.pbPalette + 4 * i;
+        if (e[0] == 0 && e[1] == 0 && e[2] == 0) return (LONG)i;
+    }
+    return -1;
+}
+
+// Whether colour pel x of a row is white; a palette pel is looked up.
+BOOL IsWhitePel(const BYTE* pbRow, ULONG x, const WINIMAGE& img) {
+    switch (img.cBitCount) {
+        case 4: case 8: {
+            const ULONG i = img.cBitCount == 8 ? pbRow[x] : (pbRow[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+            if (i >= img.cPaletteEntries) return FALSE;
+            const BYTE* e = img.pbPalette + 4 * i;
+            return e[0] == 0xFF && e[1] == 0xFF && e[2] == 0xFF;
+        }
+        case 16: return ((pbRow[2 * x] | (pbRow[2 * x + 1] << 8)) & 0x7FFF) == 0x7FFF;
+        default: {
+            const BYTE* p = pbRow + (size_t)x * (img.cBitCount / 8);
+            return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF;
+        }
+    }
+}
+
+// Sets colour pel x of a row to black: palette index iBlack, or all bits 0.
+void ClearPel(PBYTE pbRow, ULONG x, const WINIMAGE& img, LONG iBlack) {
+    switch (img.cBitCount) {
+        case 4: {
+            BYTE& b = pbRow[x / 2];
+            b = x % 2 ? (BYTE)((b & 0xF0) | iBlack) : (BYTE)((b & 0x0F) | (iBlack << 4));
+            break;
+        }
+        case 8: pbRow[x] = (BYTE)iBlack; break;
+        default: std::memset(pbRow + (size_t)x * (img.cBitCount / 8), 0, img.cBitCount / 8); break;
+    }
+}
+
+// Windows draws a colour image as (screen AND mask) XOR colour; the OS/2 form ORs the colour and
+// XORs the lower mask half. Where the AND bit is 1 the colour pel becomes black, and a white one
+// sets the XOR bit instead, so that it inverts the screen. Other colours there are shown as
+// transparent. A palette without a black entry leaves the pels as they are.
+void MoveInversionToXorMask(PBYTE pbXorMask, const BYTE* pbAnd, PBYTE pbColor, const WINIMAGE& img) {
+    const LONG iBlack = img.cBitCount <= 8 ? BlackIndex(img) : 0;
+    if (iBlack < 0) return;
+    const uint64_t cbColorRow = img.cbColor / (img.cy / 2);
+    for (ULONG y = 0; y < img.cy / 2; ++y) {
+        const BYTE* pbAndRow = pbAnd + y * img.cbMaskRow;
+        PBYTE pbXorRow = pbXorMask + y * img.cbMaskRow;
+        PBYTE pbColorRow = pbColor + y * cbColorRow;
+        for (ULONG x = 0; x < img.cx; ++x) {
+            const BYTE bit = (BYTE)(0x80 >> (x % 8));
+            if (!(pbAndRow[x / 8] & bit)) continue;
+            if (IsWhitePel(pbColorRow, x, img)) pbXorRow[x / 8] |= bit;
+            ClearPel(pbColorRow, x, img, iBlack);
+        }
+    }
+}
+
 // The rows keep their order and padding: both layouts store them bottom row first, padded to 4
 // bytes. A monochrome image's XOR rows fill the lower mask half and its AND rows the upper one; a
-// colour image's lower half stays 0 and its AND rows go to the upper half. FALSE when a PNG entry's
-// data cannot be decoded after all.
+// colour image's AND rows go to the upper half, and its lower half marks the pels that invert.
+// FALSE when a PNG entry's data cannot be decoded after all.
 BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
     if (IsMonochrome(img)) {
         std::memcpy(pb, img.pbXor, img.cbMask);
@@ -229,6 +290,7 @@ BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
     }
     std::memcpy(pbColor, img.pbXor, img.cbColor);
     std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
+    MoveInversionToXorMask(pb, pbAnd, pbColor, img);
     return TRUE;
 }
 
@@ -267,7 +329,7 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
     return pbNew;
 }
 
-PBYTE ConvertWinFile(PBYTE pbWin, PULONG pcb, BOOL fIcon) {
+PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) {
     BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
     const USHORT cEntries = ReadUShort(&rdr, 4);
 
@@ -300,13 +362,12 @@ PBYTE ConvertWinFile(PBYTE pbWin, PULONG pcb, BOOL fIcon) {
         }
         pbNew = WriteConverted(aGood, cbTotal, fIcon, afFailed);
     }
-    std::free(pbWin);
     *pcb = pbNew ? (ULONG)cbTotal : 0;
     return pbNew;
 }
 
 }  // namespace
 
-PBYTE ConvertWinIcon(PBYTE pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE); }
+PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE); }
 
-PBYTE ConvertWinCursor(PBYTE pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE); }
+PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE); }

@@ -26,19 +26,21 @@ const TempDir& DirectoryOf(int files) {
     return *dir;
 }
 
-// One search as the Open dialog runs it: files only (mask 0) or directories only (0x1010).
-void ListAll(benchmark::State& state, ULONG attributes) {
+// One search in batches of `batch` records with room for the longest names, the Open dialog's
+// being 71: files only (mask 0) or directories only (0x1010).
+void ListAll(benchmark::State& state, ULONG attributes, ULONG batch = 71) {
     const TempDir& dir = DirectoryOf(static_cast<int>(state.range(0)));
     platform::dos::SetDriveTable({{.letter = 'C', .root = dir.path()}}, 'C');
-    std::vector<unsigned char> buffer(20306);
+    const ULONG size = batch * 286;
+    std::vector<unsigned char> buffer(size);
     for (auto _ : state) {
         HDIR hdir = HDIR_CREATE;
-        ULONG count = 71, total = 0;
-        APIRET rc = DosFindFirst("*.*", &hdir, attributes, buffer.data(), 20306, &count, FIL_STANDARD);
+        ULONG count = batch, total = 0;
+        APIRET rc = DosFindFirst("*.*", &hdir, attributes, buffer.data(), size, &count, FIL_STANDARD);
         while (rc == NO_ERROR) {
             total += count;
-            if (count != 71) break;
-            rc = DosFindNext(hdir, buffer.data(), 20306, &count);
+            if (count != batch) break;
+            rc = DosFindNext(hdir, buffer.data(), size, &count);
         }
         if (rc == NO_ERROR || rc == ERROR_NO_MORE_FILES) DosFindClose(hdir);
         benchmark::DoNotOptimize(total);
@@ -47,6 +49,7 @@ void ListAll(benchmark::State& state, ULONG attributes) {
 }
 
 void BM_FindFiles(benchmark::State& state) { ListAll(state, FILE_NORMAL); }
+void BM_FindFilesInBatchesOf1024(benchmark::State& state) { ListAll(state, FILE_NORMAL, 1024); }
 void BM_FindDirectories(benchmark::State& state) { ListAll(state, MUST_HAVE_DIRECTORY | FILE_DIRECTORY); }
 
 void BM_Readdir(benchmark::State& state) {
@@ -62,6 +65,7 @@ void BM_Readdir(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FindFiles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindFilesInBatchesOf1024)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindDirectories)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Readdir)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,9 @@
 // The Open dialog's refresh of its directory and file lists over large directories, against
 // listing and sorting the same directory with `ls -f | sort`. Run with QT_QPA_PLATFORM=offscreen.
+// Each benchmark runs five times, interleaved with the others; at the end the program prints the
+// ratios against their goals, each the median of the five repetitions' own ratios.
+#include <unistd.h>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -87,7 +92,66 @@ void BM_LsSort(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-BENCHMARK(BM_Refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_LsSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr int kRepetitions = 5;
+
+BENCHMARK(BM_Refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_LsSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+
+// Shows the aggregates of each benchmark and keeps every repetition's time for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> aggregates;
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate) aggregates.push_back(run);
+            else if (!run.error_occurred)
+                times_[run.run_name.function_name + "/" + run.run_name.args][run.repetition_index] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(aggregates);
+    }
+
+    // The median over the repetitions of each one's numerator / denominator; nullopt when either
+    // was not run.
+    std::optional<double> MedianRatio(const std::string& numerator, const std::string& denominator) const {
+        auto n = times_.find(numerator), d = times_.find(denominator);
+        if (n == times_.end() || d == times_.end()) return std::nullopt;
+        std::vector<double> ratios;
+        for (const auto& [repetition, time] : n->second)
+            if (auto other = d->second.find(repetition); other != d->second.end()) ratios.push_back(time / other->second);
+        if (ratios.empty()) return std::nullopt;
+        std::sort(ratios.begin(), ratios.end());
+        const size_t middle = ratios.size() / 2;
+        return ratios.size() % 2 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
+    }
+
+private:
+    std::map<std::string, std::map<int64_t, double>> times_;  // benchmark/args -> repetition -> time
+};
+
+void PrintRatio(const RatioReporter& reporter, const char* label, const char* numerator, const char* denominator,
+                double goal) {
+    if (std::optional<double> ratio = reporter.MedianRatio(numerator, denominator))
+        std::printf("%-40s %6.2f  (goal <= %g)\n", label, *ratio, goal);
+}
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    // Repetitions interleaved unless the command line says otherwise, so that each repetition's
+    // ratio compares times taken close together.
+    std::vector<char*> args(argv, argv + argc);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    std::printf("\nmedians of %d repetitions' ratios:\n", kRepetitions);
+    PrintRatio(reporter, "refresh 100,000 / ls -f | sort 100,000:", "BM_Refresh/100000", "BM_LsSort/100000", 1.5);
+    PrintRatio(reporter, "refresh 100,000 / refresh 10,000:", "BM_Refresh/100000", "BM_Refresh/10000", 11);
+    return 0;
+}

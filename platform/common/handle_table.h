@@ -1,12 +1,15 @@
 // Typed handle tables. A handle is a 32-bit value: a 4-bit kind tag, a 12-bit generation and a
 // 16-bit slot number plus one. A handle whose slot was freed (or reused), or that carries the tag
 // of another kind, finds nothing, so stale and foreign handles make calls fail instead of crash.
+// Every operation is locked, so threads may add, find and remove at once; an object stays where
+// it is until it is removed, so a pointer found stays valid for the thread that owns the handle.
 #ifndef TARVELO_PLATFORM_HANDLE_TABLE_H
 #define TARVELO_PLATFORM_HANDLE_TABLE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -30,6 +33,7 @@ public:
 
     // Stores the object and returns its handle, or 0 when every slot is taken.
     uint32_t Add(std::unique_ptr<T> object) {
+        std::lock_guard<std::mutex> lock(mutex_);
         uint32_t slot;
         if (!free_.empty()) {
             slot = free_.back();
@@ -47,12 +51,14 @@ public:
 
     // The object of a live handle of this kind, or nullptr.
     T* Find(uint32_t handle) const {
+        std::lock_guard<std::mutex> lock(mutex_);
         const Entry* entry = Lookup(handle);
         return entry ? entry->object.get() : nullptr;
     }
 
     // Removes the object and returns it; nullptr for a stale or foreign handle.
     std::unique_ptr<T> Remove(uint32_t handle) {
+        std::lock_guard<std::mutex> lock(mutex_);
         Entry* entry = const_cast<Entry*>(Lookup(handle));
         if (!entry) return nullptr;
         std::unique_ptr<T> object = std::move(entry->object);
@@ -63,11 +69,15 @@ public:
         return object;
     }
 
-    size_t Live() const { return live_; }
+    size_t Live() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return live_;
+    }
 
-    // Calls fn(handle, object) for every live object, in slot order.
+    // Calls fn(handle, object) for every live object, in slot order; fn must not use the table.
     template <typename Fn>
     void ForEach(Fn&& fn) const {
+        std::lock_guard<std::mutex> lock(mutex_);
         for (uint32_t slot = 0; slot < entries_.size(); ++slot)
             if (entries_[slot].object) fn(Encode(slot, entries_[slot].generation), entries_[slot].object.get());
     }
@@ -93,6 +103,7 @@ private:
         return &entry;
     }
 
+    mutable std::mutex mutex_;
     std::vector<Entry> entries_;
     std::vector<uint32_t> free_;
     size_t live_ = 0;

@@ -38,7 +38,12 @@ bool FillFileStatus(const FileFacts& facts, ULONG attributes, FILESTATUS3* statu
     PackTime(facts.lastWrite, &status->fdateLastWrite, &status->ftimeLastWrite);
     status->fdateCreation = status->fdateLastWrite;
     status->ftimeCreation = status->ftimeLastWrite;
-    PackTime(facts.lastAccess, &status->fdateLastAccess, &status->ftimeLastAccess);
+    if (facts.lastAccess == facts.lastWrite) {  // a file not read since it was written: one conversion
+        status->fdateLastAccess = status->fdateLastWrite;
+        status->ftimeLastAccess = status->ftimeLastWrite;
+    } else {
+        PackTime(facts.lastAccess, &status->fdateLastAccess, &status->ftimeLastAccess);
+    }
     unsigned long long size = facts.size < 0 ? 0 : static_cast<unsigned long long>(facts.size);
     unsigned long long blocks = facts.blocks < 0 ? 0 : static_cast<unsigned long long>(facts.blocks);
     status->cbFile = Clamp32(size);

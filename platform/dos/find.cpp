@@ -6,13 +6,19 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "bsedos.h"
@@ -26,6 +32,14 @@ namespace {
 constexpr ULONG kSpecialAttributes = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
 constexpr ULONG kMustHaveAttributes = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 constexpr size_t kNameOffset = offsetof(FILEFINDBUF3, achName);
+constexpr size_t kSmallestRecord = kNameOffset + 2;  // a one-byte name and its terminator
+// A batch's entries are looked at on up to this many threads, the caller's among them, one for
+// every kLooksPerThread entries: starting and joining a thread costs about as much as 30 to 40
+// stats, and the host's stat scales poorly beyond a few threads. Threads claim kLooksPerClaim
+// entries at a time.
+constexpr unsigned kMaxLookThreads = 4;
+constexpr size_t kLooksPerThread = 128;
+constexpr size_t kLooksPerClaim = 16;
 
 // What the mask and a look at an entry decided: whether it is returned, and with what.
 struct Look {
@@ -142,7 +156,8 @@ bool Writable(const Search& search, const char* name, const struct stat& st) {
     return (st.st_mode & bit) || faccessat(search.directory, name, W_OK, AT_EACCESS) == 0;
 }
 
-// The look at entry `index`: whether the mask returns it, and with what.
+// The look at entry `index`: whether the mask returns it, and with what. System calls only, so that
+// it may run on any thread.
 Look LookAt(const Search& search, size_t index) {
     const char* name = search.names.data() + search.starts[index];
     struct stat st;
@@ -155,6 +170,37 @@ Look LookAt(const Search& search, size_t index) {
     return {.returned = true, .attributes = attr, .facts = FactsOf(st)};
 }
 
+unsigned LookThreads() {
+    static const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxLookThreads);
+    return threads;
+}
+
+// looks[i] becomes the look at entry first + i. The entries are shared among a few threads that
+// are joined before this returns, so that no thread outlives the call (a fork between calls
+// inherits none). Each look is system calls only and writes its own element; whoever is free
+// claims the next few entries, so the caller does them all should no thread start.
+void LookAtEntries(const Search& search, size_t first, std::span<Look> looks) {
+    std::atomic<size_t> claimed{0};
+    auto work = [&] {
+        for (size_t begin; (begin = claimed.fetch_add(kLooksPerClaim, std::memory_order_relaxed)) < looks.size();) {
+            const size_t end = std::min(begin + kLooksPerClaim, looks.size());
+            for (size_t i = begin; i < end; ++i) looks[i] = LookAt(search, first + i);
+        }
+    };
+    const size_t helpers = std::max<size_t>(std::min<size_t>(LookThreads(), looks.size() / kLooksPerThread), 1) - 1;
+    std::array<std::thread, kMaxLookThreads - 1> threads;
+    for (size_t t = 0; t < helpers; ++t) {
+        try {
+            threads[t] = std::thread(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    work();
+    for (std::thread& thread : threads)
+        if (thread.joinable()) thread.join();
+}
+
 // Fills the buffer with up to *count records of the search's next entries and chains them; the
 // last record's oNextEntryOffset is 0. Records never reach past cbBuf.
 APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
@@ -163,8 +209,18 @@ APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
     ULONG produced = 0;
     size_t offset = 0, last = 0;
     APIRET rc = NO_ERROR;
+    // The looks at the entries from search.next on, taken together: as many as the batch still
+    // wants and the buffer has room for, and more when some of them were left out.
+    std::vector<Look> looks;
+    size_t used = 0;
     while (produced < wanted && search.next < search.starts.size()) {
-        const Look look = LookAt(search, search.next);
+        if (used == looks.size()) {
+            const size_t room = std::max<size_t>(1, (cbBuf - offset) / kSmallestRecord);
+            looks.assign(std::min({size_t{wanted - produced}, search.starts.size() - search.next, room}), Look{});
+            LookAtEntries(search, search.next, looks);
+            used = 0;
+        }
+        const Look& look = looks[used++];
         if (!look.returned) {
             ++search.next;
             continue;

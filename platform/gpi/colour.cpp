@@ -1,7 +1,6 @@
-// Colours of a presentation space: the default colour table by index, RGB mode, the foreground
-// and background attributes and the reset colour.
+// Colours of a presentation space: the default colour table by index, RGB mode, and the
+// foreground and background attributes.
 #include "gpi/gpi_internal.h"
-#include "gpi/reset_colour.h"
 
 namespace platform::gpi {
 namespace {
@@ -12,17 +11,9 @@ constexpr uint32_t kDefaultTable[16] = {
     0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
 };
 
-uint32_t& StoredResetColour() {
-    static uint32_t colour = kDefaultTable[CLR_BACKGROUND];
-    return colour;
-}
-
 PresentationSpace* FindPS(HPS hps) { return PresentationSpaces().Find(hps); }
 
 }  // namespace
-
-void SetResetColour(uint32_t rgb) { StoredResetColour() = rgb & kRgbMask; }
-uint32_t ResetColour() { return StoredResetColour(); }
 
 bool IsValidColour(bool rgbMode, LONG value) {
     if (value >= CLR_FALSE && value < 0) return true;  // CLR_FALSE, CLR_TRUE, CLR_DEFAULT, CLR_WHITE, CLR_BLACK

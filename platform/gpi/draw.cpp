@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "gpi/gpi_internal.h"
-#include "gpi/reset_colour.h"
 #include "pmwin.h"
 
 namespace platform::gpi {
@@ -56,12 +55,14 @@ void DrawLine(const Canvas& canvas, POINTL from, POINTL to, uint32_t rgb) {
 
 using namespace platform::gpi;
 
-// Fills what the PS draws on (the selected bitmap, or the window's clip area) with the reset colour.
+// Fills what the PS draws on (the selected bitmap, or the window's clip area) with the reset
+// colour, CLR_BACKGROUND of the default table: white.
 BOOL GpiErase(HPS hps) {
     const PresentationSpace* ps = PresentationSpaces().Find(hps);
     if (!ps) return FALSE;
     const Canvas canvas = CanvasOf(*ps);
-    FillArea(canvas, canvas.clip.xLeft, canvas.clip.yBottom, canvas.clip.xRight, canvas.clip.yTop, ResetColour());
+    FillArea(canvas, canvas.clip.xLeft, canvas.clip.yBottom, canvas.clip.xRight, canvas.clip.yTop,
+             ResolveColour(false, CLR_BACKGROUND, ColourRole::Background));
     return TRUE;
 }
 

@@ -7,7 +7,6 @@
 
 #include "bsedos.h"
 #include "dos/resource_table.h"
-#include "gpi/reset_colour.h"
 #include "iconfile/iconfile.h"
 #include "win/menu.h"
 #include "win/system.h"
@@ -109,35 +108,26 @@ MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-// The window icon: every image of the RT_POINTER resource, decoded by the icon file reader. Each
-// image is composed over white and over black: a pel that shows the backdrop in both is
-// transparent, every other pel keeps what it shows over white.
+// The window icon: every image of the RT_POINTER resource, decoded by the icon file reader over
+// white. Pels the mask leaves transparent are transparent, every other pel keeps what it shows.
 void SetFrameIcon(Window& frame, HMODULE hmod, ULONG id) {
     size_t size = 0;
     PVOID pb = nullptr;
     if (!dos::QueryResourceSize(RT_POINTER, id, &size) || size > 0xFFFFFFFFu) return;
     if (DosGetResource(hmod, RT_POINTER, id, &pb) != 0) return;
-    const uint32_t resetColour = gpi::ResetColour();
-    std::vector<DecodedImage> overWhite, overBlack;
-    gpi::SetResetColour(0xFFFFFF);
-    DecodeIconImages(static_cast<const BYTE*>(pb), static_cast<ULONG>(size), TRUE, overWhite);
-    gpi::SetResetColour(0x000000);
-    DecodeIconImages(static_cast<const BYTE*>(pb), static_cast<ULONG>(size), TRUE, overBlack);
-    gpi::SetResetColour(resetColour);
+    static const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
+    DecodedFile decoded;
+    DecodeIconImages(static_cast<const BYTE*>(pb), static_cast<ULONG>(size), TRUE, white, decoded);
     DosFreeResource(pb);
     QIcon icon;
-    for (size_t i = 0; i < overWhite.size() && i < overBlack.size(); ++i) {
-        const DecodedImage& image = overWhite[i];
-        const size_t pels = static_cast<size_t>(image.cx) * static_cast<size_t>(image.cy);
-        if (image.cx <= 0 || image.cy <= 0 || image.pels.size() != pels || overBlack[i].pels.size() != pels) continue;
+    for (const DecodedImage& image : decoded.images) {
         QImage picture(image.cx, image.cy, QImage::Format_ARGB32);
         // Decoded rows run bottom-up.
         for (LONG y = 0; y < image.cy; ++y) {
             QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(image.cy - 1 - y));
             for (LONG x = 0; x < image.cx; ++x) {
                 const size_t at = static_cast<size_t>(y) * image.cx + x;
-                const bool transparent = image.pels[at] == 0xFFFFFFu && overBlack[i].pels[at] == 0;
-                row[x] = transparent ? 0u : 0xFF000000u | image.pels[at];
+                row[x] = image.alpha[at] ? 0xFF000000u | image.pels[at] : 0u;
             }
         }
         icon.addPixmap(QPixmap::fromImage(picture));

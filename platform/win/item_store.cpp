@@ -15,6 +15,14 @@ unsigned char FoldCase(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static
 
 int Sign(bool less) { return less ? -1 : 1; }
 
+// Eight bytes of the item from `first` on, folded, big-endian, zeros past its end.
+uint64_t FoldedWord(std::string_view item, size_t first) {
+    uint64_t word = 0;
+    for (size_t i = first; i < first + 8; ++i)
+        word = (word << 8) | (i < item.size() ? FoldCase(static_cast<unsigned char>(item[i])) : 0);
+    return word;
+}
+
 }  // namespace
 
 // One pass: up to the first byte that differs the strings agree in both senses. Where that byte
@@ -38,13 +46,13 @@ int CompareItems(std::string_view a, std::string_view b) {
 const std::string& ItemStore::At(size_t index) const {
     assert(index < size_);
     Position at = Locate(index);
-    return Item(blocks_[at.block][at.offset]);
+    return Item(blocks_[at.block].itemSlots[at.offset]);
 }
 
 ItemStore::Position ItemStore::Locate(size_t index) const {
     if (index == size_) {
         if (blocks_.empty()) return {0, 0};
-        return {blocks_.size() - 1, blocks_.back().size()};
+        return {blocks_.size() - 1, blocks_.back().Size()};
     }
     size_t block = static_cast<size_t>(std::upper_bound(starts_.begin(), starts_.end(), index) - starts_.begin()) - 1;
     return {block, index - starts_[block]};
@@ -52,16 +60,25 @@ ItemStore::Position ItemStore::Locate(size_t index) const {
 
 void ItemStore::RenumberFrom(size_t block) {
     starts_.resize(blocks_.size());
-    size_t start = block == 0 ? 0 : starts_[block - 1] + blocks_[block - 1].size();
+    size_t start = block == 0 ? 0 : starts_[block - 1] + blocks_[block - 1].Size();
     for (size_t b = block; b < blocks_.size(); ++b) {
         starts_[b] = start;
-        start += blocks_[b].size();
+        start += blocks_[b].Size();
     }
+}
+
+ItemStore::OrderKey ItemStore::OrderKeyOf(std::string_view item) { return {FoldedWord(item, 0), FoldedWord(item, 8)}; }
+
+int ItemStore::CompareAt(std::string_view item, OrderKey key, const Block& block, size_t offset) const {
+    const OrderKey other = block.keys[offset];
+    if (key != other) return Sign(key < other);
+    return CompareItems(item, Item(block.itemSlots[offset]));
 }
 
 void ItemStore::Insert(size_t index, std::string item) {
     assert(index <= size_);
     Position at = Locate(index);
+    const OrderKey key = OrderKeyOf(item);
     Slot slot;
     if (freeSlots_.empty()) {
         slot = static_cast<Slot>(slots_.size());
@@ -72,47 +89,59 @@ void ItemStore::Insert(size_t index, std::string item) {
         slots_[slot] = std::move(item);
     }
     if (blocks_.empty()) blocks_.emplace_back();
-    auto& block = blocks_[at.block];
-    block.insert(block.begin() + static_cast<std::ptrdiff_t>(at.offset), slot);
+    Block& block = blocks_[at.block];
+    const auto offset = static_cast<std::ptrdiff_t>(at.offset);
+    block.itemSlots.insert(block.itemSlots.begin() + offset, slot);
+    block.keys.insert(block.keys.begin() + offset, key);
     ++size_;
-    if (block.size() >= kSplitSize) {
-        auto half = block.begin() + static_cast<std::ptrdiff_t>(block.size() / 2);
-        std::vector<Slot> upper(half, block.end());
-        block.erase(half, block.end());
+    if (block.Size() >= kSplitSize) {
+        const auto half = static_cast<std::ptrdiff_t>(block.Size() / 2);
+        Block upper{.itemSlots = std::vector<Slot>(block.itemSlots.begin() + half, block.itemSlots.end()),
+                    .keys = std::vector<OrderKey>(block.keys.begin() + half, block.keys.end())};
+        block.itemSlots.resize(static_cast<size_t>(half));
+        block.keys.resize(static_cast<size_t>(half));
         blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at.block) + 1, std::move(upper));
     }
     RenumberFrom(at.block);
 }
 
 size_t ItemStore::SortedPosition(std::string_view item, SortOrder order) const {
-    auto before = [order](std::string_view a, std::string_view b) {
-        int c = CompareItems(a, b);
+    const OrderKey key = OrderKeyOf(item);
+    auto before = [&](const Block& block, size_t offset) {
+        int c = CompareAt(item, key, block, offset);
         return order == SortOrder::Ascending ? c < 0 : c > 0;
     };
     // The first block whose last item sorts after the new one holds its place; past all of them
     // it goes at the end.
     auto block = std::partition_point(blocks_.begin(), blocks_.end(),
-                                      [&](const std::vector<Slot>& b) { return !before(item, Item(b.back())); });
+                                      [&](const Block& b) { return !before(b, b.Size() - 1); });
     if (block == blocks_.end()) return size_;
-    auto within = std::upper_bound(block->begin(), block->end(), item,
-                                   [&](std::string_view a, Slot b) { return before(a, Item(b)); });
-    return starts_[static_cast<size_t>(block - blocks_.begin())] + static_cast<size_t>(within - block->begin());
+    size_t low = 0, high = block->Size();  // the first offset whose item sorts after the new one
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (before(*block, middle)) high = middle;
+        else low = middle + 1;
+    }
+    return starts_[static_cast<size_t>(block - blocks_.begin())] + low;
 }
 
 void ItemStore::Erase(size_t index) {
     assert(index < size_);
     Position at = Locate(index);
-    auto& block = blocks_[at.block];
-    const auto erased = block.begin() + static_cast<std::ptrdiff_t>(at.offset);
-    slots_[*erased] = std::string();  // gives its memory back
-    freeSlots_.push_back(*erased);
-    block.erase(erased);
+    Block& block = blocks_[at.block];
+    const auto offset = static_cast<std::ptrdiff_t>(at.offset);
+    const Slot erased = block.itemSlots[at.offset];
+    slots_[erased] = std::string();  // gives its memory back
+    freeSlots_.push_back(erased);
+    block.itemSlots.erase(block.itemSlots.begin() + offset);
+    block.keys.erase(block.keys.begin() + offset);
     --size_;
     auto next = blocks_.begin() + static_cast<std::ptrdiff_t>(at.block) + 1;
-    if (block.empty()) {
+    if (block.itemSlots.empty()) {
         blocks_.erase(next - 1);
-    } else if (block.size() < kMergeSize && next != blocks_.end() && block.size() + next->size() < kSplitSize) {
-        block.insert(block.end(), next->begin(), next->end());
+    } else if (block.Size() < kMergeSize && next != blocks_.end() && block.Size() + next->Size() < kSplitSize) {
+        block.itemSlots.insert(block.itemSlots.end(), next->itemSlots.begin(), next->itemSlots.end());
+        block.keys.insert(block.keys.end(), next->keys.begin(), next->keys.end());
         blocks_.erase(next);
     }
     RenumberFrom(std::min(at.block, blocks_.size()));

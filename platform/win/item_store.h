@@ -1,10 +1,13 @@
 // The items of a list box or combo box: byte strings in a blocked sequence, so that inserting in
 // the middle (sorted insertion of a whole directory) moves at most one block's items, not all of
 // them. The blocks hold slot numbers of the strings, which stay where they were put, so that a move
-// is a few bytes per item. No Qt here; the controls show the store through a model of their own.
+// is a few bytes per item, and beside each an order key of the string's first bytes, so that most
+// steps of a sorted insertion's search decide without reaching the string. No Qt here; the
+// controls show the store through a model of their own.
 #ifndef TARVELO_PLATFORM_WIN_ITEM_STORE_H
 #define TARVELO_PLATFORM_WIN_ITEM_STORE_H
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,13 +45,28 @@ private:
         size_t block;
         size_t offset;
     };
+    using Slot = uint32_t;
+    // The first sixteen bytes of an item with ASCII letters folded, in two big-endian halves, zeros
+    // behind a shorter item: where two keys differ they order their items as CompareItems does.
+    // Sixteen bytes tell most file names in a directory apart.
+    struct OrderKey {
+        uint64_t high = 0, low = 0;
+        auto operator<=>(const OrderKey&) const = default;
+    };
+    struct Block {
+        std::vector<Slot> itemSlots;
+        std::vector<OrderKey> keys;  // keys[i] belongs to itemSlots[i]
+        size_t Size() const { return itemSlots.size(); }
+    };
+
     Position Locate(size_t index) const;
     void RenumberFrom(size_t block);
-
-    using Slot = uint32_t;
     const std::string& Item(Slot slot) const { return slots_[slot]; }
+    static OrderKey OrderKeyOf(std::string_view item);
+    // CompareItems(item, the item at `offset` of `block`), from the keys where they differ.
+    int CompareAt(std::string_view item, OrderKey key, const Block& block, size_t offset) const;
 
-    std::vector<std::vector<Slot>> blocks_;
+    std::vector<Block> blocks_;
     std::vector<size_t> starts_;  // index of each block's first item
     std::vector<std::string> slots_;
     std::vector<Slot> freeSlots_;  // slots of erased items, used again first

@@ -80,14 +80,14 @@ std::vector<uint8_t> WriteColourIconArray(const std::vector<IconImage>& images) 
             PutRgb2(out, colourHeader + sizeof(BITMAPFILEHEADER2) + i * sizeof(RGB2), kClassicPalette[i]);
         }
 
-        // Rows are stored bottom-up. The lower mask half is ANDed onto the background (1 keeps
-        // it: transparent), the upper half XORed (all 0: nothing inverts); transparent pels have
+        // Rows are stored bottom-up. The upper mask half is ANDed onto the background (1 keeps
+        // it: transparent), the lower half XORed (all 0: nothing inverts); transparent pels have
         // colour 0 so that ORing the colour bitmap leaves the background as it is.
         for (int y = 0; y < n; ++y) {
             const uint8_t* row = &image.pels[static_cast<size_t>(n - 1 - y) * n];
             for (int x = 0; x < n; ++x) {
                 bool transparent = row[x] == kTransparent;
-                if (transparent) out[maskBits + y * maskRow + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+                if (transparent) out[maskBits + (n + y) * maskRow + x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
                 uint8_t index = transparent ? 0 : row[x] & 0x0F;
                 out[colourBits + y * colourRow + x / 2] |= static_cast<uint8_t>(x % 2 ? index : index << 4);
             }

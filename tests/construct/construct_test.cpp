@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
 // that each blit's one-pel stretch repeats.
 constexpr int kBlocks = 4, kBlock = 8, kSize = kBlocks * kBlock;
 
-bool LowerBit(int bx, int by) { return ((bx + by) & 1) != 0; }  // the half ANDed first
-bool UpperBit(int bx, int by) { return (by & 2) != 0 || bx == 3; }  // the half XORed last
+bool LowerBit(int bx, int by) { return ((bx + by) & 1) != 0; }  // the XOR half, applied last
+bool UpperBit(int bx, int by) { return (by & 2) != 0 || bx == 3; }  // the AND half, applied first
 int ColourIndex(int bx, int by) { return bx + kBlocks * by; }
 uint32_t Palette(int i) { return (uint32_t(i * 16) << 16) | (uint32_t(255 - i * 15) << 8) | uint32_t(i * 37 & 0xFF); }
 
@@ -253,13 +253,15 @@ TEST(ConstructionPels, ColourImageBuildsUpToTheComposedResult) {
     for (int by = 0; by < kBlocks; by++)
         for (int bx = 0; bx < kBlocks; bx++) {
             SCOPED_TRACE(::testing::Message() << "block " << bx << "," << by);
-            uint32_t lower = Bits(LowerBit(bx, by)), upper = Bits(UpperBit(bx, by)), colour = Palette(ColourIndex(bx, by));
-            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, false, bx, by), background & lower);
-            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, true, bx, by), lower);
-            EXPECT_EQ(BlockPel(drawn, drawn.ptl2, false, bx, by), (background & lower) | colour);
+            // The xorMask mask half is the AND mask and comes first; the andMask half is the XOR mask.
+            uint32_t andMask = Bits(UpperBit(bx, by)), xorMask = Bits(LowerBit(bx, by));
+            uint32_t colour = Palette(ColourIndex(bx, by));
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, false, bx, by), background & andMask);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, true, bx, by), andMask);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl2, false, bx, by), (background & andMask) | colour);
             EXPECT_EQ(BlockPel(drawn, drawn.ptl2, true, bx, by), colour);
-            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, false, bx, by), ((background & lower) | colour) ^ upper);
-            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, true, bx, by), upper);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, false, bx, by), ((background & andMask) | colour) ^ xorMask);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, true, bx, by), xorMask);
         }
 }
 
@@ -272,11 +274,11 @@ TEST(ConstructionPels, MonoImageHasTwoColumns) {
     for (int by = 0; by < kBlocks; by++)
         for (int bx = 0; bx < kBlocks; bx++) {
             SCOPED_TRACE(::testing::Message() << "block " << bx << "," << by);
-            uint32_t lower = Bits(LowerBit(bx, by)), upper = Bits(UpperBit(bx, by));
-            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, false, bx, by), background & lower);
-            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, true, bx, by), lower);
-            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, false, bx, by), (background & lower) ^ upper);
-            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, true, bx, by), upper);
+            uint32_t andMask = Bits(UpperBit(bx, by)), xorMask = Bits(LowerBit(bx, by));
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, false, bx, by), background & andMask);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, true, bx, by), andMask);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, false, bx, by), (background & andMask) ^ xorMask);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, true, bx, by), xorMask);
         }
 }
 

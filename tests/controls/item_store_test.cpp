@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/item_store.h"
@@ -21,12 +22,17 @@ std::vector<std::string> Contents(const ItemStore& store) {
     return out;
 }
 
+// Half of the names begin with one of a few prefixes of about sixteen bytes that differ only in
+// case or length, so that names agree in their first bytes and differ behind them.
 std::string RandomName(std::mt19937& rng) {
-    static constexpr char kChars[] = "abcXYZ019._-~ \xE4\xFF";
+    static constexpr std::string_view kChars("abcXYZ019._-~ \xE4\xFF\0", 17);
+    static constexpr const char* kPrefixes[] = {"IconFile", "IconFile-0123456", "iconfile-0123456", "ICONFILE-012345",
+                                                "IconFile-01234567"};
     std::uniform_int_distribution<size_t> length(0, 12);
-    std::uniform_int_distribution<size_t> pick(0, sizeof(kChars) - 2);
+    std::uniform_int_distribution<size_t> pick(0, kChars.size() - 1);
     std::string name(length(rng), ' ');
     for (char& c : name) c = kChars[pick(rng)];
+    if (rng() % 2) name.insert(0, kPrefixes[rng() % std::size(kPrefixes)]);
     return name;
 }
 

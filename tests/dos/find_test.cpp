@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
@@ -23,6 +25,8 @@ constexpr ULONG kBufferSize = 20306;
 struct Entry {
     std::string name;
     ULONG attributes;
+    ULONG size;
+    std::string record;  // the record's bytes behind oNextEntryOffset, up to the name's terminator
 };
 
 struct Listing {
@@ -53,7 +57,10 @@ Listing List(const char* fileSpec, ULONG attributes, ULONG batch = kBatch, ULONG
             }
             std::memcpy(&record, buffer.data() + offset, std::min(sizeof record, bufferSize - offset));
             if (offset + nameOffset + record.cchName + 1 > bufferSize) listing.fault = "name outside the buffer";
-            listing.entries.push_back({std::string(record.achName, record.cchName), record.attrFile});
+            const size_t end = std::min<size_t>(offset + nameOffset + record.cchName + 1, bufferSize);
+            const size_t fields = offset + sizeof record.oNextEntryOffset;
+            listing.entries.push_back({std::string(record.achName, record.cchName), record.attrFile, record.cbFile,
+                                       std::string(buffer.begin() + fields, buffer.begin() + end)});
             if (record.achName[record.cchName] != '\0') listing.fault = "name not terminated";
             bool last = i + 1 == count;
             if (last != (record.oNextEntryOffset == 0)) listing.fault = "chain does not end at the last record";
@@ -177,28 +184,76 @@ TEST_F(DosFindTest, AttributesAndMasks) {
     close(sock);
 }
 
-// Entries left out by their type before any stat, and the ones looked at batch by batch, give the
-// records and attributes that a single batch of the whole directory gives.
-TEST_F(DosFindTest, LaterBatchesAgreeWithOneBatchOfEverything) {
-    for (int i = 0; i < 400; ++i) root_.WriteFile(std::to_string(i) + ".ico", std::string(i % 7, 'x'));
+// Entries left out by their type before any stat, and the ones looked at one by one, a batch at a
+// time or all in one batch (shared among threads), give the same records byte for byte, in the
+// same order, each with its own file's size.
+TEST_F(DosFindTest, RecordsAgreeWhateverTheBatch) {
+    for (int i = 0; i < 1200; ++i) root_.WriteFile(std::to_string(i) + ".ico", std::string(i % 7, 'x'));
     root_.WriteFile(".hidden.ico", "");
     root_.MakeDir("dir");
     ASSERT_EQ(symlink("dir", (root_ / "linkdir").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", (root_ / "dangling.ico").c_str()), 0);
     ASSERT_EQ(mkfifo((root_ / "fifo.ico").c_str(), 0644), 0);
     auto records = [](const Listing& listing) {
-        std::set<std::pair<std::string, ULONG>> out;
-        for (const Entry& e : listing.entries) out.insert({e.name, e.attributes});
+        std::vector<std::string> out;
+        for (const Entry& e : listing.entries) out.push_back(e.record);
         return out;
     };
     for (ULONG mask : {FILE_NORMAL, FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM, MUST_HAVE_DIRECTORY | FILE_DIRECTORY}) {
+        Listing single = List("*.*", mask, 1);
         Listing batches = List("*.*", mask);
-        Listing whole = List("*.*", mask, 1000, 1000 * 286);
+        Listing whole = List("*.*", mask, 2000, 2000 * 286);
         EXPECT_EQ(batches.fault, "");
         EXPECT_EQ(whole.batches.size(), 1u);
-        EXPECT_EQ(records(batches), records(whole)) << "mask " << std::hex << mask;
+        EXPECT_EQ(records(batches), records(single)) << "mask " << std::hex << mask;
+        EXPECT_EQ(records(whole), records(single)) << "mask " << std::hex << mask;
+        for (const Entry& e : whole.entries) {
+            if (e.name.ends_with(".ico") && std::isdigit(static_cast<unsigned char>(e.name[0]))) {
+                EXPECT_EQ(e.size, std::stoul(e.name) % 7) << e.name;
+            }
+        }
     }
-    EXPECT_EQ(Names(List("*.*", FILE_NORMAL)).size(), 400u);
+    EXPECT_EQ(Names(List("*.*", FILE_NORMAL)).size(), 1200u);
+}
+
+// What changes behind the first batch shows in the later ones: a name that is gone, or is a
+// directory now, is left out of a file search and the batch is filled from the names behind it.
+TEST_F(DosFindTest, EntriesThatChangeAfterTheFirstBatch) {
+    for (int i = 0; i < 1000; ++i) root_.WriteFile(std::to_string(i) + ".ico", "");
+    std::vector<unsigned char> buffer(2000 * 286);
+    HDIR hdir = HDIR_CREATE;
+    ULONG count = 1;
+    ASSERT_EQ(DosFindFirst("*.*", &hdir, FILE_NORMAL, buffer.data(), buffer.size(), &count, FIL_STANDARD), NO_ERROR);
+    FILEFINDBUF3 first;
+    std::memcpy(&first, buffer.data(), sizeof first);
+    std::set<std::string> left;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = std::to_string(i) + ".ico";
+        if (name == first.achName) continue;
+        if (i % 3 == 0) {
+            ASSERT_EQ(unlink((root_ / name).c_str()), 0);
+        } else if (i % 3 == 1) {
+            ASSERT_EQ(unlink((root_ / name).c_str()), 0);
+            root_.MakeDir(name);
+        } else {
+            left.insert(name);
+        }
+    }
+    count = 2000;
+    ASSERT_EQ(DosFindNext(hdir, buffer.data(), buffer.size(), &count), NO_ERROR);
+    std::set<std::string> names;
+    size_t offset = 0;
+    for (ULONG i = 0; i < count; ++i) {
+        FILEFINDBUF3 record;
+        std::memcpy(&record, buffer.data() + offset, std::min(sizeof record, buffer.size() - offset));
+        EXPECT_EQ(record.attrFile, FILE_NORMAL) << record.achName;
+        names.insert(record.achName);
+        offset += record.oNextEntryOffset;
+    }
+    EXPECT_EQ(names, left);
+    count = 2000;
+    EXPECT_EQ(DosFindNext(hdir, buffer.data(), buffer.size(), &count), ERROR_NO_MORE_FILES);
+    EXPECT_EQ(DosFindClose(hdir), NO_ERROR);
 }
 
 TEST_F(DosFindTest, TheRootHasNeitherDotNorDotDot) {

@@ -2,7 +2,6 @@
 // colour of a memory presentation space.
 #include <gtest/gtest.h>
 
-#include "gpi/reset_colour.h"
 #include "gpi_fixture.h"
 
 namespace {
@@ -83,11 +82,6 @@ TEST(Colour, MemoryPsErasesToWhiteInEitherMode) {
     pel.Filled(0x123456);
     ASSERT_TRUE(GpiErase(pel.ps.hps));
     EXPECT_EQ(SelectedPels(pel.ps.hps, 1, 1).at(0), 0xFFFFFFu);
-
-    platform::gpi::SetResetColour(0x336699);
-    GpiErase(pel.ps.hps);
-    EXPECT_EQ(SelectedPels(pel.ps.hps, 1, 1).at(0), 0x336699u);
-    platform::gpi::SetResetColour(0xFFFFFF);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
-// ComposeImage: the per-pel rule over the reset colour, the AND and XOR halves, the size, and what
-// it leaves behind.
+// ComposeImage: the per-pel rule over the backdrop, the AND and XOR halves, the checkerboard, the
+// size, and what it leaves behind.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "gpi/gpi_testing.h"
-#include "gpi/reset_colour.h"
 #include "iconfile/iconfile.h"
 #include "support/icon_builder.h"
 
@@ -25,7 +23,16 @@ protected:
     void TearDown() override {
         WinReleasePS(hps_);
         ReleaseIconFile();
-        platform::gpi::SetResetColour(0xFFFFFF);
+    }
+
+    // The pels ComposeImage makes, read back through an entry of the viewer's table.
+    std::vector<uint32_t> Composed(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const BACKDROP& bd) {
+        aImages[0] = IMAGEENTRY{ComposeImage(hbmMask, hbmColor, cx, cy, &bd), hbmMask, hbmColor, {}, {}, cx, cy};
+        cImages = 1;
+        DecodedImage image;
+        EXPECT_TRUE(QueryImagePels(0, image));
+        ReleaseIconFile();
+        return image.pels;
     }
 
     // A bitmap from a 2.x header, a table of 4-byte entries and bottom-up rows.
@@ -47,89 +54,85 @@ protected:
 
 const Bytes kBlackWhite = {0, 0, 0, 0, 255, 255, 255, 0};
 
-uint32_t Bit(const Bytes& mask, LONG cx, LONG x, LONG y) {
-    return (mask[y * RowBytes(cx, 1) + x / 8] >> (7 - x % 8)) & 1;
-}
-
-uint32_t Rgb24(const Bytes& bits, LONG cx, LONG x, LONG y) {
-    const uint8_t* p = &bits[y * RowBytes(cx, 24) + 3 * x];
-    return (p[2] << 16) | (p[1] << 8) | p[0];
-}
-
-TEST_F(ComposeImageTest, EachPelIsResetAndLowerHalfOrColourXorUpperHalf) {
-    const LONG cx = 7, cy = 5;  // rows padded, halves unlike each other
-    const Bytes mask = fixture::Pattern(RowBytes(cx, 1) * 2 * cy, 11);
-    const Bytes colours = fixture::Pattern(RowBytes(cx, 24) * cy, 12);
-    for (bool colour : {false, true}) {
-        for (uint32_t reset : {0xFFFFFFu, 0x123456u}) {
-            SCOPED_TRACE(std::string(colour ? "colour" : "mono") + " over " + std::to_string(reset));
-            platform::gpi::SetResetColour(reset);
-            HBITMAP hbmMask = Make(cx, 2 * cy, 1, kBlackWhite, mask);
-            HBITMAP hbmColor = colour ? Make(cx, cy, 24, {}, colours) : NULLHANDLE;
-            ComposeImage(hbmMask, hbmColor, cx, cy, 0);
-            cImages = 1;
-            DecodedImage image;
-            ASSERT_TRUE(QueryImagePels(0, image));
-            ASSERT_EQ(image.cx, cx);
-            ASSERT_EQ(image.cy, cy);
-            for (LONG y = 0; y < cy; ++y) {
-                for (LONG x = 0; x < cx; ++x) {
-                    const uint32_t lower = Bit(mask, cx, x, y) ? 0xFFFFFF : 0;
-                    const uint32_t upper = Bit(mask, cx, x, y + cy) ? 0xFFFFFF : 0;
-                    const uint32_t c = colour ? Rgb24(colours, cx, x, y) : 0;
-                    ASSERT_EQ(image.pels[y * cx + x], ((reset & lower) | c) ^ upper) << x << "," << y;
-                }
-            }
-            ReleaseIconFile();
-        }
+// Four pels, one of each (AND, XOR) pair: the AND bits are the upper mask row, the XOR bits the
+// lower one. Over white the old order (lower half ANDed) looks the same; over another colour the
+// transparent pel shows that colour and the inverting pel its inverse.
+TEST_F(ComposeImageTest, TheUpperHalfIsAndedAndTheLowerHalfXored) {
+    const LONG cx = 4, cy = 1;
+    const Bytes mask = {0x50, 0, 0, 0, 0x30, 0, 0, 0};  // XOR 0 1 0 1 below, AND 0 0 1 1 above
+    // The colour of the two opaque pels; a real file keeps colour 0 where AND is 1.
+    const Bytes colours = {0x80, 0x40, 0x20, 0x80, 0x40, 0x20, 0, 0, 0, 0, 0, 0};
+    const struct {
+        bool colour;
+        uint32_t reset;
+        std::vector<uint32_t> pels;
+    } cases[] = {
+        {false, 0xFFFFFF, {0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000}},
+        {false, 0x123456, {0x000000, 0xFFFFFF, 0x123456, 0xEDCBA9}},
+        {true, 0xFFFFFF, {0x204080, 0xDFBF7F, 0xFFFFFF, 0x000000}},
+        {true, 0x123456, {0x204080, 0xDFBF7F, 0x123456, 0xEDCBA9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.colour ? "colour" : "mono") + " over " + std::to_string(c.reset));
+        HBITMAP hbmMask = Make(cx, 2 * cy, 1, kBlackWhite, mask);
+        HBITMAP hbmColor = c.colour ? Make(cx, cy, 24, {}, colours) : NULLHANDLE;
+        EXPECT_EQ(Composed(hbmMask, hbmColor, cx, cy, BACKDROP{c.reset, c.reset, 0}), c.pels);
     }
 }
 
-TEST_F(ComposeImageTest, TheEntryOwnsUnselectedBitmapsOfExactlyTheImageSize) {
-    const size_t bitmaps = gt::LiveBitmaps(), spaces = gt::LivePresentationSpaces(), dcs = gt::LiveDeviceContexts();
-    const LONG cx = 9, cy = 3;
-    HBITMAP hbmMask = Make(cx, 2 * cy, 1, kBlackWhite, Bytes(RowBytes(cx, 1) * 2 * cy, 0x5A));
-    HBITMAP hbmColor = Make(cx, cy, 24, {}, Bytes(RowBytes(cx, 24) * cy, 0x33));
-    ComposeImage(hbmMask, hbmColor, cx, cy, 4);
-    const IMAGEENTRY& e = aImages[4];
-    EXPECT_EQ(e.hbmMask, hbmMask);
-    EXPECT_EQ(e.hbmColor, hbmColor);
-    EXPECT_EQ(e.cx, cx);
-    EXPECT_EQ(e.cy, cy);
-    EXPECT_EQ(cImages, 0) << "the loader keeps the count";
-    BITMAPINFOHEADER bmp{};
-    ASSERT_TRUE(GpiQueryBitmapParameters(e.hbmImage, &bmp));
-    EXPECT_EQ(bmp.cx, cx);
-    EXPECT_EQ(bmp.cy, cy);
-    EXPECT_EQ(gt::LivePresentationSpaces(), spaces);
-    EXPECT_EQ(gt::LiveDeviceContexts(), dcs);
-    EXPECT_EQ(gt::LiveBitmaps(), bitmaps + 3);
-
-    // Selected nowhere: another memory PS can take each of them.
-    HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
-    SIZEL sizl = {cx, cy};
-    HPS hps = GpiCreatePS(hab, hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-    for (HBITMAP hbm : {e.hbmImage, e.hbmMask, e.hbmColor}) EXPECT_NE(GpiSetBitmap(hps, hbm), HBM_ERROR);
-    GpiSetBitmap(hps, NULLHANDLE);
-    GpiAssociate(hps, NULLHANDLE);
-    DevCloseDC(hdc);
-    GpiDestroyPS(hps);
-
-    cImages = 5;
-    std::memset(&aImages[0], 0, 4 * sizeof(IMAGEENTRY));
-    ReleaseIconFile();
-    EXPECT_EQ(gt::LiveBitmaps(), bitmaps);
+// A 5 x 3 image that is transparent but for one inverting pel, over squares of 2 pels.
+TEST_F(ComposeImageTest, ACheckerboardShowsBothColoursAndInvertsUnderTheInvertingPel) {
+    const LONG cx = 5, cy = 3;
+    Bytes mask(4 * 2 * cy, 0);
+    mask[0] = 0x80;                                          // XOR 1 at (0, 0)
+    for (LONG y = cy; y < 2 * cy; ++y) mask[4 * y] = 0xF8;  // AND 1 everywhere
+    const uint32_t L = 0xCCCCCC, D = 0x666666;
+    const std::vector<uint32_t> expected = {
+        L ^ 0xFFFFFF, L, D, D, L,  // bottom row first; light in the lower-left corner
+        L, L, D, D, L,             //
+        D, D, L, L, D,
+    };
+    EXPECT_EQ(Composed(Make(cx, 2 * cy, 1, kBlackWhite, mask), NULLHANDLE, cx, cy, BACKDROP{L, D, 2}), expected);
 }
 
-TEST_F(ComposeImageTest, AMonochromeImageKeepsNoColourBitmap) {
-    const size_t bitmaps = gt::LiveBitmaps();
-    HBITMAP hbmMask = Make(4, 8, 1, kBlackWhite, Bytes(RowBytes(4, 1) * 8, 0xF0));
-    ComposeImage(hbmMask, NULLHANDLE, 4, 4, 0);
-    cImages = 1;
-    EXPECT_EQ(aImages[0].hbmColor, NULLHANDLE);
-    EXPECT_EQ(gt::LiveBitmaps(), bitmaps + 2);
-    ReleaseIconFile();
-    EXPECT_EQ(gt::LiveBitmaps(), bitmaps);
+TEST_F(ComposeImageTest, TheImageIsANewUnselectedBitmapOfTheImageSizeAndNothingElseStays) {
+    const size_t bitmaps = gt::LiveBitmaps(), spaces = gt::LivePresentationSpaces(), dcs = gt::LiveDeviceContexts();
+    const LONG cx = 9, cy = 3;
+    static const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
+    for (bool colour : {true, false}) {
+        SCOPED_TRACE(colour);
+        HBITMAP hbmMask = Make(cx, 2 * cy, 1, kBlackWhite, Bytes(RowBytes(cx, 1) * 2 * cy, 0x5A));
+        HBITMAP hbmColor = colour ? Make(cx, cy, 24, {}, Bytes(RowBytes(cx, 24) * cy, 0x33)) : NULLHANDLE;
+        HBITMAP hbmImage = ComposeImage(hbmMask, hbmColor, cx, cy, &white);
+        ASSERT_NE(hbmImage, NULLHANDLE);
+        BITMAPINFOHEADER bmp{};
+        ASSERT_TRUE(GpiQueryBitmapParameters(hbmImage, &bmp));
+        EXPECT_EQ(bmp.cx, cx);
+        EXPECT_EQ(bmp.cy, cy);
+        EXPECT_EQ(gt::LivePresentationSpaces(), spaces);
+        EXPECT_EQ(gt::LiveDeviceContexts(), dcs);
+        EXPECT_EQ(gt::LiveBitmaps(), bitmaps + (colour ? 3 : 2));
+
+        // Selected nowhere: another memory PS can take each of them, and each can be deleted.
+        HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
+        SIZEL sizl = {cx, cy};
+        HPS hps = GpiCreatePS(hab, hdc, &sizl, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+        for (HBITMAP hbm : {hbmImage, hbmMask, hbmColor}) {
+            if (hbm != NULLHANDLE) {
+                EXPECT_NE(GpiSetBitmap(hps, hbm), HBM_ERROR);
+            }
+        }
+        GpiSetBitmap(hps, NULLHANDLE);
+        GpiAssociate(hps, NULLHANDLE);
+        DevCloseDC(hdc);
+        GpiDestroyPS(hps);
+        for (HBITMAP hbm : {hbmImage, hbmMask, hbmColor}) {
+            if (hbm != NULLHANDLE) {
+                EXPECT_TRUE(GpiDeleteBitmap(hbm));
+            }
+        }
+        EXPECT_EQ(gt::LiveBitmaps(), bitmaps);
+    }
 }
 
 }  // namespace

@@ -18,10 +18,8 @@ namespace {
 constexpr uint16_t kIcon = 1, kCursor = 2;
 
 Bytes Convert(const Bytes& win, bool icon) {
-    PBYTE pb = static_cast<PBYTE>(std::malloc(win.size() ? win.size() : 1));
-    if (!win.empty()) std::memcpy(pb, win.data(), win.size());
     ULONG cb = static_cast<ULONG>(win.size());
-    PBYTE pbNew = icon ? ConvertWinIcon(pb, &cb) : ConvertWinCursor(pb, &cb);
+    PBYTE pbNew = icon ? ConvertWinIcon(win.data(), &cb) : ConvertWinCursor(win.data(), &cb);
     Bytes out(pbNew, pbNew + cb);
     std::free(pbNew);
     return out;
@@ -173,6 +171,7 @@ TEST(ConvertWinIcon, A32BitImageHasNoColourTable) {
     Bytes pels = fixture::Pattern(img.XorSize(), 4);
     for (size_t i = 3; i < pels.size(); i += 4) pels[i] = 0;  // no alpha: the AND mask stands
     img.xorBits = pels;
+    img.andBits = Bytes(img.AndSize(), 0);  // no pel under AND 1, whose colour would change
     const Bytes out = Convert(WinFile(kIcon, {img}), true);
     ASSERT_EQ(out.size(), 1330u);
     ExpectHeader2(out, 0, {BFT_COLORICON, 8, 8, 164, 16, 32, 1, 1, 2});
@@ -217,6 +216,7 @@ TEST(ConvertWinIcon, TheBitsAreFoundByTheSizesWhateverBiSizeImageSays) {
 TEST(ConvertWinIcon, AShortPaletteLeavesTheMissingEntriesZero) {
     WinImage img = Colour256Small(0, 0);
     img.clrUsed = 3;
+    img.andBits = Bytes(img.AndSize(), 0);
     const Bytes out = Convert(WinFile(kIcon, {img}), true);
     ASSERT_EQ(out.size(), 178u + 1024 + 128 + 256);
     EXPECT_EQ(Slice(out, 164, 12), img.Palette());
@@ -233,6 +233,7 @@ TEST(ConvertWinIcon, SixteenAndTwentyFourBitImagesAreTrueColourWithoutTable) {
         img.cx = img.cy = 8;
         img.bitCount = bits;
         img.clrUsed = 5;  // an optional palette in front of the bits, not converted
+        img.andBits = Bytes(img.AndSize(), 0);
         const Bytes out = Convert(WinFile(kIcon, {img}), true);
         ASSERT_EQ(out.size(), 178u + 64 + img.XorSize());
         ExpectHeader2(out, 86, {BFT_COLORICON, 4, 4, 164 + 64, 8, 8, 1, bits, 0});

@@ -79,8 +79,10 @@ TEST_F(ExportTest, WritesEachComposedImageAndDescribesThem) {
                        "{\"index\": 1, \"cx\": 16, \"cy\": 16, \"colour\": true, \"png\": \"01.png\"}]}\n");
 
     if (hab == NULLHANDLE) hab = WinInitialize(0);
-    std::vector<DecodedImage> images;
-    ASSERT_EQ(DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, images), 2u);
+    DecodedFile decoded;
+    DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
+    const std::vector<DecodedImage>& images = decoded.images;
+    ASSERT_EQ(images.size(), 2u);
     for (int i = 0; i < 2; ++i) {
         LONG cx = 0, cy = 0;
         EXPECT_EQ(ReadPng(dir_ / ("out/0" + std::to_string(i) + ".png"), &cx, &cy), images[i].pels) << i;
@@ -89,21 +91,21 @@ TEST_F(ExportTest, WritesEachComposedImageAndDescribesThem) {
     }
 }
 
-TEST_F(ExportTest, TheOptionsChooseTheColourTypeAndTheBackground) {
-    // Lower mask half all 1, upper all 0: every pel shows the background.
+TEST_F(ExportTest, TheOptionsChooseTheFileKindAndTheBackground) {
+    // Upper mask half (AND) all 1, lower (XOR) all 0: every pel shows the background.
     fixture::Os2Image img;
     img.type = BFT_COLORICON;
     img.cx = img.cy = 8;
     img.colourBitCount = 4;
-    img.maskBits = Bytes(4 * 8, 0xFF);
-    img.maskBits->resize(4 * 16, 0);
+    img.maskBits = Bytes(4 * 8, 0);
+    img.maskBits->resize(4 * 16, 0xFF);
     img.colourBits = Bytes(4 * 8, 0);
     img.colourTable = Bytes(64, 0);
     const std::string path = Write("x.ico", fixture::Os2Single(fixture::Os2::V2, img));
     const ExportRun run = Export("--as pointer --background 00FF80 " + path + " " + (dir_ / "o"));
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("\"format\": \"OS/2 2.x\""), std::string::npos);
-    EXPECT_NE(run.out.find("\"colour\": false"), std::string::npos) << "CI read as a pointer file";
+    EXPECT_NE(run.out.find("\"colour\": true"), std::string::npos) << "CI is colour in a pointer file too";
     LONG cx, cy;
     EXPECT_EQ(ReadPng(dir_ / "o/00.png", &cx, &cy), std::vector<uint32_t>(64, 0x00FF80));
 }

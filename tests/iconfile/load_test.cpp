@@ -1,12 +1,14 @@
-// LoadIconFile: every layout, the colour-type rule, the array walk, the flags, what a failed or an
+// LoadIconFile: every layout, colour by type, the array walk, the flags, what a failed or an
 // empty load leaves behind, the Windows variants, hostile files and leaks.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include "dos/temp_dir.h"
 #include "gpi/gpi_testing.h"
@@ -24,6 +26,7 @@ namespace {
 
 namespace gt = platform::gpi::testing;
 constexpr uint16_t kIcon = 1;
+constexpr BACKDROP kWhite = {0xFFFFFF, 0xFFFFFF, 0};
 
 class LoadIconFileTest : public ::testing::Test {
 protected:
@@ -44,6 +47,11 @@ protected:
         PBYTE pb = static_cast<PBYTE>(std::malloc(bytes.size() ? bytes.size() : 1));
         if (!bytes.empty()) std::memcpy(pb, bytes.data(), bytes.size());
         LoadIconBuffer(pb, static_cast<ULONG>(bytes.size()), fIconFile);
+    }
+    static DecodedFile Decode(const Bytes& bytes, BOOL fIconFile) {
+        DecodedFile decoded;
+        DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile, kWhite, decoded);
+        return decoded;
     }
     DecodedImage Pels(LONG i) {
         DecodedImage image;
@@ -74,7 +82,8 @@ std::vector<uint32_t> Expected(Os2 v, const Os2Image& img, bool colour) {
                     c = (e[2] << 16) | (e[1] << 8) | e[0];
                 }
             }
-            pels.push_back(((bit(y) ? 0xFFFFFFu : 0) | c) ^ (bit(y + img.cy) ? 0xFFFFFFu : 0));
+            // The upper mask half is ANDed, the lower half XORed.
+            pels.push_back(((bit(y + img.cy) ? 0xFFFFFFu : 0) | c) ^ (bit(y) ? 0xFFFFFFu : 0));
         }
     }
     (void)v;
@@ -93,7 +102,7 @@ Os2Image Colour(uint16_t type, uint16_t bits, uint32_t cx, uint32_t cy, uint32_t
 
 Os2Image Mono(uint16_t type, uint32_t cx, uint32_t cy, uint32_t seed) { return Colour(type, 0, cx, cy, seed); }
 
-TEST_F(LoadIconFileTest, EachOS2LayoutLoadsItsImagesWithTheColourTypeOfTheName) {
+TEST_F(LoadIconFileTest, EachOS2LayoutLoadsItsImagesColourByTheirType) {
     struct Case {
         const char* name;
         Os2 v;
@@ -106,8 +115,8 @@ TEST_F(LoadIconFileTest, EachOS2LayoutLoadsItsImagesWithTheColourTypeOfTheName) 
         {"1.x mono pointer", Os2::V1, {Mono(BFT_POINTER, 32, 32, 1)}, false, FALSE, {false}},
         {"1.x colour pointer", Os2::V1, {Colour(BFT_COLORPOINTER, 4, 32, 32, 2)}, false, FALSE, {true}},
         {"2.x colour icon", Os2::V2, {Colour(BFT_COLORICON, 8, 20, 10, 3)}, false, TRUE, {true}},
-        {"2.x colour icon as a pointer", Os2::V2, {Colour(BFT_COLORICON, 8, 20, 10, 3)}, false, FALSE, {false}},
-        {"2.x colour pointer as an icon", Os2::V2, {Colour(BFT_COLORPOINTER, 4, 16, 16, 4)}, false, TRUE, {false}},
+        {"2.x colour icon in a pointer file", Os2::V2, {Colour(BFT_COLORICON, 8, 20, 10, 3)}, false, FALSE, {true}},
+        {"2.x colour pointer in an icon file", Os2::V2, {Colour(BFT_COLORPOINTER, 4, 16, 16, 4)}, false, TRUE, {true}},
         {"2.x true colour icon", Os2::V2, {Colour(BFT_COLORICON, 24, 5, 3, 5)}, false, TRUE, {true}},
         {"1.x array",
          Os2::V1,
@@ -161,7 +170,7 @@ TEST_F(LoadIconFileTest, AnArrayStopsAfter32ImagesAlsoWhenItsChainLoops) {
     EXPECT_EQ(aImages[31].cx, 16);
 }
 
-TEST_F(LoadIconFileTest, TheFlagsFollowTheBranchWhetherOrNotAnImageIsMade) {
+TEST_F(LoadIconFileTest, TheStatusAndTheFlagsFollowTheRecognisedFormat) {
     Bytes bm26 = fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1));
     fixture::Set32(bm26, 0, 0x4d42 | (26u << 16));  // "BM", cbSize 26
     Bytes bm78 = fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1));
@@ -171,30 +180,41 @@ TEST_F(LoadIconFileTest, TheFlagsFollowTheBranchWhetherOrNotAnImageIsMade) {
     twelve.maskCbFix = 12;
     Os2Image sixtyFour = Mono(BFT_ICON, 8, 8, 1);
     sixtyFour.maskCbFix = 64;
-    WinImage win;
+    WinImage win, compressed;
+    compressed.compression = 1;
+    auto withWord = [](Bytes b, size_t at, uint16_t w) {
+        b[at] = static_cast<uint8_t>(w);
+        b[at + 1] = static_cast<uint8_t>(w >> 8);
+        return b;
+    };
     struct Case {
         const char* name;
         Bytes file;
-        LONG images;
+        ICONSTATUS status;
+        size_t images;
         BOOL os2v2, win;
     } cases[] = {
-        {"1.x", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1)), 1, FALSE, FALSE},
-        {"2.x", fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1)), 1, TRUE, FALSE},
-        {"Windows", WinFile(kIcon, {win}), 1, TRUE, TRUE},
-        {"1.x bitmap", bm26, 0, FALSE, FALSE},
-        {"2.x bitmap", bm78, 0, TRUE, FALSE},
-        {"2.x with cbFix 12", fixture::Os2Single(Os2::V2, twelve), 0, TRUE, FALSE},
-        {"1.x with cbFix 64", fixture::Os2Single(Os2::V1, sixtyFour), 0, FALSE, FALSE},
-        {"Windows without entries", WinFile(kIcon, {}), 0, TRUE, TRUE},
+        {"1.x", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1)), ICON_OK, 1, FALSE, FALSE},
+        {"2.x", fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1)), ICON_OK, 1, TRUE, FALSE},
+        {"Windows", WinFile(kIcon, {win}), ICON_OK, 1, TRUE, TRUE},
+        {"1.x bitmap", bm26, ICON_NOTICONFILE, 0, FALSE, FALSE},
+        {"2.x bitmap", bm78, ICON_NOTICONFILE, 0, FALSE, FALSE},
+        {"2.x with cbFix 12", fixture::Os2Single(Os2::V2, twelve), ICON_NOIMAGES, 0, TRUE, FALSE},
+        {"1.x with cbFix 64", fixture::Os2Single(Os2::V1, sixtyFour), ICON_NOIMAGES, 0, FALSE, FALSE},
+        {"Windows, every entry compressed", WinFile(kIcon, {compressed}), ICON_NOIMAGES, 0, TRUE, TRUE},
+        {"Windows without entries", WinFile(kIcon, {}), ICON_NOTICONFILE, 0, FALSE, FALSE},
+        {"Windows, reserved word 1", withWord(WinFile(kIcon, {win}), 0, 1), ICON_NOTICONFILE, 0, FALSE, FALSE},
+        {"Windows, type 3", withWord(WinFile(kIcon, {win}), 2, 3), ICON_NOTICONFILE, 0, FALSE, FALSE},
+        {"empty", Bytes{}, ICON_NOTICONFILE, 0, FALSE, FALSE},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, ICON_NOTICONFILE, 0, FALSE, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fOS2v2Format = !c.os2v2;
-        fWinFormat = !c.win;
-        Load(c.file, TRUE);
-        EXPECT_EQ(cImages, c.images);
-        EXPECT_EQ(fOS2v2Format, c.os2v2);
-        EXPECT_EQ(fWinFormat, c.win);
+        const DecodedFile decoded = Decode(c.file, TRUE);
+        EXPECT_EQ(decoded.status, c.status);
+        EXPECT_EQ(decoded.images.size(), c.images);
+        EXPECT_EQ(decoded.fOS2v2Format, c.os2v2);
+        EXPECT_EQ(decoded.fWinFormat, c.win);
     }
 }
 
@@ -217,20 +237,22 @@ TEST_F(LoadIconFileTest, ASizeFieldHoldingTheFileLengthStillReadsAsOS2) {
         {"1.x array",
          withLength(fixture::Os2Array(Os2::V1, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 16, 16, 2)})),
          2, FALSE, FALSE},
-        {"cbFix 99", withLength(fixture::Os2Single(Os2::V2, odd)), 0, TRUE, TRUE},
+        {"cbFix 99", withLength(fixture::Os2Single(Os2::V2, odd)), 0, FALSE, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(fixture::Get32(&c.file[2]), 26u);
-        Load(c.file, TRUE);
-        EXPECT_EQ(cImages, c.images);
-        EXPECT_EQ(fOS2v2Format, c.os2v2);
-        EXPECT_EQ(fWinFormat, c.win);
+        const DecodedFile decoded = Decode(c.file, TRUE);
+        EXPECT_EQ(decoded.status, c.images ? ICON_OK : ICON_NOTICONFILE);
+        EXPECT_EQ(static_cast<LONG>(decoded.images.size()), c.images);
+        EXPECT_EQ(decoded.fOS2v2Format, c.os2v2);
+        EXPECT_EQ(decoded.fWinFormat, c.win);
     }
 }
 
 TEST_F(LoadIconFileTest, AFileThatCannotBeReadChangesNothing) {
-    LoadIconFile(Write("good.ico", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1))).c_str(), TRUE);
+    ASSERT_EQ(LoadIconFile(Write("good.ico", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1))).c_str(), TRUE),
+              ICON_OK);
     ASSERT_EQ(cImages, 1);
     const IMAGEENTRY before = aImages[0];
     const PBYTE pbBefore = pbFile;
@@ -239,9 +261,33 @@ TEST_F(LoadIconFileTest, AFileThatCannotBeReadChangesNothing) {
     const std::string big = dir_ / "big.ico";
     dir_.WriteFile("big.ico", "");
     ASSERT_EQ(truncate(big.c_str(), 65 << 20), 0);  // sparse: larger than any icon file is read
-    for (const std::string& name : {dir_ / "missing.ico", dir_ / "folder.ico", big}) {
-        SCOPED_TRACE(name);
-        LoadIconFile(name.c_str(), TRUE);
+    const std::string pipe = dir_ / "pipe.ico";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Bytes bm = fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1));
+    bm[0] = 'B';
+    bm[1] = 'M';
+    Os2Image twelve = Mono(BFT_ICON, 8, 8, 1);
+    twelve.maskCbFix = 12;
+    const struct {
+        std::string name;
+        ICONSTATUS status;
+    } cases[] = {
+        {dir_ / "missing.ico", ICON_NOTFOUND},
+        {dir_ / "nowhere/x.ico", ICON_NOTFOUND},
+        {dir_ / "folder.ico", ICON_NOTAFILE},
+        {pipe, ICON_NOTAFILE},
+        {big, ICON_TOOLARGE},
+        {Write("bm.ico", bm), ICON_NOTICONFILE},
+        {Write("twelve.ico", fixture::Os2Single(Os2::V2, twelve)), ICON_NOIMAGES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LoadIconFile(c.name.c_str(), TRUE), c.status);
+        EXPECT_NE(std::string(DescribeIconStatus(c.status)), "");
+        std::vector<BYTE> bytes(3);
+        const bool fRead = c.status == ICON_NOTICONFILE || c.status == ICON_NOIMAGES;
+        EXPECT_EQ(ReadIconFileBytes(c.name.c_str(), bytes), fRead ? ICON_OK : c.status);
+        EXPECT_EQ(bytes.empty(), !fRead);
         EXPECT_EQ(cImages, 1);
         EXPECT_EQ(std::memcmp(&aImages[0], &before, sizeof before), 0);
         EXPECT_EQ(pbFile, pbBefore);
@@ -254,30 +300,17 @@ TEST_F(LoadIconFileTest, AFileThatCannotBeReadChangesNothing) {
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
     Write("two.ico", fixture::Os2Array(Os2::V2, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 8, 8, 2)}));
-    LoadIconFile("two.ico", TRUE);
+    EXPECT_EQ(LoadIconFile("two.ico", TRUE), ICON_OK);
     EXPECT_EQ(cImages, 2);
     EXPECT_TRUE(fOS2v2Format);
     ASSERT_EQ(chdir(cwd), 0);
 }
 
-TEST_F(LoadIconFileTest, AFileReadButWithoutImagesEmptiesTheTable) {
-    Load(fixture::Os2Array(Os2::V2, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 8, 8, 2)}), TRUE);
-    ASSERT_EQ(cImages, 2);
-    Bytes bm = fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1));
-    bm[0] = 'B';
-    bm[1] = 'M';
-    LoadIconFile(Write("bm.ico", bm).c_str(), TRUE);
-    EXPECT_EQ(cImages, 0);
-    EXPECT_EQ(gt::LiveBitmaps(), bitmaps_);
-    ASSERT_NE(pbFile, nullptr);
-    EXPECT_EQ(std::memcmp(pbFile, bm.data(), bm.size()), 0) << "the new buffer";
-}
-
 // The pels of image i of a Windows file.
-std::vector<uint32_t> WinPels(const Bytes& file, BOOL fIconFile, LONG i) {
-    std::vector<DecodedImage> images;
-    DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), fIconFile, images);
-    return static_cast<LONG>(images.size()) > i ? images[i].pels : std::vector<uint32_t>{};
+std::vector<uint32_t> WinPels(const Bytes& file, BOOL fIconFile, LONG i, const BACKDROP& backdrop = kWhite) {
+    DecodedFile decoded;
+    DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), fIconFile, backdrop, decoded);
+    return static_cast<LONG>(decoded.images.size()) > i ? decoded.images[i].pels : std::vector<uint32_t>{};
 }
 
 TEST_F(LoadIconFileTest, WindowsImagesLookTheSameWhateverBiSizeImageHolds) {
@@ -313,8 +346,9 @@ TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreDrawnByAlpha) {
 
     for (int i = 0; i < 4; ++i) pels[4 * i + 3] = 0;
     img.xorBits = pels;
-    // No alpha at all: the AND mask stands, in the upper (XOR) half, as for every converted image.
-    const std::vector<uint32_t> byMask = {kColours[0], kColours[1], kColours[2] ^ 0xFFFFFF, kColours[3] ^ 0xFFFFFF};
+    // No alpha at all: the AND mask stands, in the upper (AND) half, as for every converted image;
+    // the colours of pels it marks are neither white nor black, so they show the backdrop.
+    const std::vector<uint32_t> byMask = {kColours[0], kColours[1], 0xFFFFFF, 0xFFFFFF};
     EXPECT_EQ(WinPels(WinFile(kIcon, {img}), TRUE, 0), byMask);
 }
 
@@ -338,6 +372,88 @@ TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsDrawnByAlpha) {
     const std::vector<uint32_t> expected = {0xFFFFFF, 0xFFFFFF, kColours[2], kColours[3]};
     EXPECT_EQ(Pels(1).pels, expected);
     EXPECT_EQ(aImages[2].cx, 16);
+}
+
+// Windows draws (screen AND mask) XOR colour. A 2 x 2 icon, bottom row first: transparent (AND 1,
+// black), white, black, inverting (AND 1, white), composed over a colour that is not white.
+TEST_F(LoadIconFileTest, ConvertedWindowsPelsShowTheBackdropAndItsInverse) {
+    const Bytes andBits = {0x80, 0, 0, 0, 0x40, 0, 0, 0};
+    Bytes palette(64, 0x55);
+    for (int i = 0; i < 4; ++i) palette[i] = 0, palette[4 + i] = i < 3 ? 0xFF : 0;
+    const struct {
+        uint16_t bitCount;
+        Bytes xorBits;
+    } cases[] = {
+        {4, {0x01, 0, 0, 0, 0x01, 0, 0, 0}},
+        {24, {0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bitCount);
+        WinImage img;
+        img.cx = img.cy = 2;
+        img.bitCount = c.bitCount;
+        if (c.bitCount == 4) img.palette = palette;
+        img.xorBits = c.xorBits;
+        img.andBits = andBits;
+        const std::vector<uint32_t> expected = {0x123456, 0xFFFFFF, 0x000000, 0xEDCBA9};
+        const Bytes file = WinFile(kIcon, {img});
+        EXPECT_EQ(WinPels(file, TRUE, 0, BACKDROP{0x123456, 0x123456, 0}), expected);
+        const DecodedFile decoded = Decode(file, TRUE);
+        ASSERT_EQ(decoded.images.size(), 1u);
+        EXPECT_EQ(decoded.images[0].alpha, (std::vector<uint8_t>{0, 255, 255, 255}));
+        EXPECT_EQ(decoded.images[0].cInverted, 1u);
+    }
+}
+
+// Files of every kind decoded on 8 threads at once, each many times over, give what one thread
+// gives: nothing the decoder uses is shared between calls.
+TEST_F(LoadIconFileTest, EightThreadsDecodeTheSameFilesAsOne) {
+    WinImage png, alpha, palette;
+    png.cx = png.cy = 24;
+    std::vector<uint32_t> argb(24 * 24);
+    for (size_t i = 0; i < argb.size(); ++i) argb[i] = (i % 3 ? 0xFF000000u : 0u) | static_cast<uint32_t>(i * 2654435761u >> 8);
+    png.png = fixture::EncodePng(24, 24, argb);
+    alpha.bitCount = 32;
+    palette.bitCount = 8;
+    const std::vector<Bytes> files = {
+        fixture::Os2Array(Os2::V2, {Colour(BFT_COLORICON, 8, 32, 32, 1), Mono(BFT_ICON, 16, 16, 2)}),
+        fixture::Os2Array(Os2::V1, {Colour(BFT_COLORPOINTER, 4, 20, 20, 3), Mono(BFT_POINTER, 32, 32, 4)}),
+        WinFile(kIcon, {palette, png, alpha}),
+    };
+    const BACKDROP backdrops[] = {kWhite, {0xCCCCCC, 0x666666, 4}};
+    auto decodeAll = [&] {
+        std::vector<DecodedFile> all;
+        for (const Bytes& file : files)
+            for (const BACKDROP& bd : backdrops) {
+                all.emplace_back();
+                DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, bd, all.back());
+            }
+        return all;
+    };
+    auto same = [](const std::vector<DecodedFile>& a, const std::vector<DecodedFile>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t f = 0; f < a.size(); ++f) {
+            if (a[f].status != b[f].status || a[f].images.size() != b[f].images.size()) return false;
+            for (size_t i = 0; i < a[f].images.size(); ++i) {
+                const DecodedImage &x = a[f].images[i], &y = b[f].images[i];
+                if (x.cx != y.cx || x.cy != y.cy || x.fColor != y.fColor || x.pels != y.pels || x.alpha != y.alpha ||
+                    x.cInverted != y.cInverted)
+                    return false;
+            }
+        }
+        return true;
+    };
+    const std::vector<DecodedFile> reference = decodeAll();
+    ASSERT_EQ(reference[4].images.size(), 3u);
+    std::atomic<int> cDiffering{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 10; ++round)
+                if (!same(decodeAll(), reference)) ++cDiffering;
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(cDiffering.load(), 0);
 }
 
 TEST_F(LoadIconFileTest, ShortPalettesAndSixteenAndTwentyFourBitEntriesShowTheirColours) {
@@ -374,10 +490,11 @@ TEST_F(LoadIconFileTest, DecodingAnIconLeavesTheCurrentFileAlone) {
     const PBYTE pbBefore = pbFile;
 
     const Bytes other = fixture::Os2Array(Os2::V2, {Colour(BFT_COLORICON, 4, 32, 32, 1), Mono(BFT_ICON, 16, 16, 2)});
-    std::vector<DecodedImage> images;
-    EXPECT_EQ(DecodeIconImages(other.data(), static_cast<ULONG>(other.size()), TRUE, images), 2u);
-    EXPECT_EQ(images[0].pels, Expected(Os2::V2, Colour(BFT_COLORICON, 4, 32, 32, 1), true));
-    EXPECT_EQ(images[1].cx, 16);
+    const DecodedFile decoded = Decode(other, TRUE);
+    EXPECT_EQ(decoded.status, ICON_OK);
+    ASSERT_EQ(decoded.images.size(), 2u);
+    EXPECT_EQ(decoded.images[0].pels, Expected(Os2::V2, Colour(BFT_COLORICON, 4, 32, 32, 1), true));
+    EXPECT_EQ(decoded.images[1].cx, 16);
     EXPECT_EQ(cImages, 1);
     EXPECT_EQ(std::memcmp(before, aImages, sizeof before), 0);
     EXPECT_EQ(pbFile, pbBefore);
@@ -466,12 +583,7 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
     for (const Case& c : cases) {
         for (BOOL fIconFile : {TRUE, FALSE}) {
             SCOPED_TRACE(c.name + (fIconFile ? " as icon" : " as pointer"));
-            Load(c.file, fIconFile);
-            // As a pointer file a "CI" image is monochrome, made of its mask alone.
-            if (fIconFile) {
-                EXPECT_EQ(cImages, c.images);
-            }
-            EXPECT_LE(cImages, MAX_IMAGES);
+            EXPECT_EQ(static_cast<LONG>(Decode(c.file, fIconFile).images.size()), c.images);
         }
     }
 }

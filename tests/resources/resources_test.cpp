@@ -293,8 +293,9 @@ struct ElementPels {
     bool MaskBit(uint32_t fileRow, uint32_t x) const {
         return (r.U8(maskBits + fileRow * MaskRow() + x / 8) >> (7 - x % 8)) & 1;
     }
-    bool And(uint32_t x, uint32_t y) const { return MaskBit(n - 1 - y, x); }
-    bool Xor(uint32_t x, uint32_t y) const { return MaskBit(2 * n - 1 - y, x); }
+    // The AND rows are the upper mask half, the XOR rows the lower.
+    bool And(uint32_t x, uint32_t y) const { return MaskBit(2 * n - 1 - y, x); }
+    bool Xor(uint32_t x, uint32_t y) const { return MaskBit(n - 1 - y, x); }
     uint8_t Colour(uint32_t x, uint32_t y) const {
         uint8_t b = r.U8(colourBits + (n - 1 - y) * ((n * 4 + 31) / 32 * 4) + x / 2);
         return x % 2 ? b & 0x0F : b >> 4;
@@ -389,8 +390,10 @@ TEST(ProgramIcon, ComposedByTheProgramsLoader) {
     std::vector<uint8_t> bytes = LoadResource(RT_POINTER, ID_WINDOW);
     ASSERT_FALSE(bytes.empty());
     hab = WinInitialize(0);
-    std::vector<DecodedImage> images;
-    ASSERT_EQ(DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE, images), 3u);
+    DecodedFile decoded;
+    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE, BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
+    const std::vector<DecodedImage>& images = decoded.images;
+    ASSERT_EQ(images.size(), 3u);
     for (size_t i = 0; i < images.size(); ++i) {
         const DecodedImage& image = images[i];
         const LONG n = static_cast<LONG>(kIconElements[i].size);

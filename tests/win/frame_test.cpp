@@ -195,7 +195,7 @@ TEST_F(WinTest, FrameIconKeepsTheTransparentPelsOfItsResource) {
     image.type = BFT_COLORICON;
     image.colourBitCount = 4;  // 32 x 32
     fixture::Bytes mask(4 * 64, 0);
-    for (int i = 0; i < 4; ++i) mask[31 * 4 + i] = 0xFF;  // top row: AND 1, XOR 0
+    for (int i = 0; i < 4; ++i) mask[63 * 4 + i] = 0xFF;  // top row: AND 1 (upper half), XOR 0
     fixture::Bytes colours(16 * 32, 0x11);                 // index 1 everywhere ...
     for (int i = 0; i < 16; ++i) colours[31 * 16 + i] = 0;  // ... but 0 (black) in the top row
     fixture::Bytes table(16 * 4, 0);

@@ -12,7 +12,6 @@
 #include <cstring>
 #include <string>
 
-#include "gpi/reset_colour.h"
 #include "iconfile/iconfile.h"
 
 namespace {
@@ -120,14 +119,12 @@ int main(int argc, char** argv) {
     const BOOL fIconFile = pszAs ? std::strcmp(pszAs, "icon") == 0 : IsIconFileName(pszSlash ? pszSlash + 1 : pszFile);
 
     hab = WinInitialize(0);
-    platform::gpi::SetResetColour(rgbBackground);
-    LoadIconFile(pszFile, fIconFile);
+    const BACKDROP backdrop = {rgbBackground, rgbBackground, 0};
+    SetImageBackdrop(&backdrop);
+    const ICONSTATUS status = LoadIconFile(pszFile, fIconFile);
     int rc = 0;
-    if (!pbFile) {
-        std::fprintf(stderr, "tarvelo-export: cannot read %s\n", pszFile);
-        rc = 1;
-    } else if (cImages == 0) {
-        std::fprintf(stderr, "tarvelo-export: %s holds no image\n", pszFile);
+    if (status != ICON_OK) {
+        std::fprintf(stderr, "tarvelo-export: %s %s\n", pszFile, DescribeIconStatus(status));
         rc = 1;
     } else if (mkdir(outDir.c_str(), 0777) != 0 && errno != EEXIST) {
         std::fprintf(stderr, "tarvelo-export: cannot make %s: %s\n", outDir.c_str(), std::strerror(errno));

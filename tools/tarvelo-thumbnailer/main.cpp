@@ -4,18 +4,16 @@
 // viewer's own loader and composition. INPUT is a path or a file:// URI. OUTPUT appears whole or
 // not at all: the PNG is written beside it under a temporary name and then renamed.
 // Exit status: 0 written, 1 INPUT shows no image or OUTPUT cannot be written, 2 bad arguments.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "gpi/reset_colour.h"
 #include "common/png_encode.h"
 #include "iconfile/iconfile.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
@@ -79,53 +77,6 @@ bool ParseSize(const char* psz, LONG* plSize) {
     if (*end != '\0' || errno != 0 || l <= 0 || l > INT32_MAX) return false;
     *plSize = static_cast<LONG>(l);
     return true;
-}
-
-// Files are read whole, as the viewer reads them, up to the loader's limit.
-const off_t kMaxFileBytes = 64 << 20;
-
-const char* ReadInput(const std::string& path, std::vector<BYTE>& bytes) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? "does not exist" : "cannot be opened";
-    struct stat st;
-    const char* pszProblem = nullptr;
-    if (fstat(fd, &st) != 0) {
-        pszProblem = "cannot be read";
-    } else if (!S_ISREG(st.st_mode)) {
-        pszProblem = "is not a file";
-    } else if (st.st_size > kMaxFileBytes) {
-        pszProblem = "is larger than 64 MiB";
-    } else {
-        bytes.resize(static_cast<size_t>(st.st_size));
-        size_t cbRead = 0;
-        while (cbRead < bytes.size()) {
-            const ssize_t n = read(fd, bytes.data() + cbRead, bytes.size() - cbRead);
-            if (n <= 0) break;
-            cbRead += static_cast<size_t>(n);
-        }
-        if (cbRead != bytes.size()) pszProblem = "cannot be read";
-    }
-    close(fd);
-    return pszProblem;
-}
-
-// The composed images with their transparency: composed over white and over black, a pel that
-// shows white over white and black over black is transparent.
-void DecodeWithAlpha(const std::vector<BYTE>& bytes, BOOL fIconFile, std::vector<DecodedImage>& images) {
-    std::vector<DecodedImage> overBlack;
-    platform::gpi::SetResetColour(0x000000);
-    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile, overBlack);
-    platform::gpi::SetResetColour(0xFFFFFF);
-    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile, images);
-    for (size_t i = 0; i < images.size() && i < overBlack.size(); ++i) {
-        DecodedImage& image = images[i];
-        image.alpha.assign(image.pels.size(), 255);
-        for (size_t k = 0; k < image.pels.size(); ++k) {
-            const uint32_t white = image.pels[k], black = overBlack[i].pels[k];
-            if (white != black && white == 0xFFFFFF) image.alpha[k] = 0;
-            if (white != black && white == 0x000000) ++image.cInverted;
-        }
-    }
 }
 
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
@@ -193,19 +144,22 @@ int main(int argc, char** argv) {
     std::string path;
     if (!PathFromInput(apszArgs[0], &path)) return Fail(apszArgs[0], "is not a local file");
     std::vector<BYTE> bytes;
-    if (const char* pszProblem = ReadInput(path, bytes)) return Fail(path, pszProblem);
+    const ICONSTATUS status = ReadIconFileBytes(path.c_str(), bytes);
+    if (status != ICON_OK) return Fail(path, DescribeIconStatus(status));
 
-    // The viewer decides by the bare name it lists.
+    // The viewer decides by the bare name it lists. Inverted pels show as they do over white.
     const size_t iSlash = path.rfind('/');
     const BOOL fIconFile = IsIconFileName(path.c_str() + (iSlash == std::string::npos ? 0 : iSlash + 1));
+    const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
+    DecodedFile decoded;
     hab = WinInitialize(0);
-    std::vector<DecodedImage> images;
-    DecodeWithAlpha(bytes, fIconFile, images);
+    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile, white, decoded);
     WinTerminate(hab);
+    if (decoded.status != ICON_OK) return Fail(path, DescribeIconStatus(decoded.status));
 
-    const LONG iImage = ChooseThumbnailImage(images, lSize);
-    if (iImage < 0) return Fail(path, "holds no image that can be shown");
-    if (!WriteThumbnail(apszArgs[1], ScaleImageToFit(images[static_cast<size_t>(iImage)], lSize)))
+    const LONG iImage = ChooseThumbnailImage(decoded.images, lSize);
+    if (iImage < 0) return Fail(path, DescribeIconStatus(ICON_NOIMAGES));
+    if (!WriteThumbnail(apszArgs[1], ScaleImageToFit(decoded.images[static_cast<size_t>(iImage)], lSize)))
         return Fail(apszArgs[1], "cannot be written");
     return 0;
 }
