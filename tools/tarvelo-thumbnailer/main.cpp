@@ -4,6 +4,7 @@
 // viewer's own loader and composition. INPUT is a path or a file:// URI. OUTPUT appears whole or
 // not at all: the PNG is written beside it under a temporary name and then renamed.
 // Exit status: 0 written, 1 INPUT shows no image or OUTPUT cannot be written, 2 bad arguments.
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +115,9 @@ bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One short run decodes every image of the file: blocks the decoder frees are reused from the
+    // heap rather than mapped afresh for each image, which costs a page fault per page.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     const char* pszSize = nullptr;
     const char* apszArgs[2] = {nullptr, nullptr};
     int cArgs = 0;
