@@ -145,4 +145,8 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image);
 // several threads at once.
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
 
+// The window system's icon decoder (WinSetIconDecoder): the images of an icon file over white,
+// transparent where the mask says so and opaque everywhere else.
+void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
+
 #endif
