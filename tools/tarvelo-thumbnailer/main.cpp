@@ -151,7 +151,8 @@ int main(int argc, char** argv) {
     const ICONSTATUS status = ReadIconFileBytes(path.c_str(), bytes);
     if (status != ICON_OK) return Fail(path, DescribeIconStatus(status));
 
-    // The viewer decides by the bare name it lists. Inverted pels show as they do over white.
+    // A Windows file is an icon or a cursor by its bare name, as the viewer decides. Inverted
+    // pels show as they do over white.
     const size_t iSlash = path.rfind('/');
     const BOOL fIconFile = IsIconFileName(path.c_str() + (iSlash == std::string::npos ? 0 : iSlash + 1));
     const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
