@@ -52,6 +52,10 @@ void Thumbnail(benchmark::State& state, const char* program) {
     const std::string size = std::to_string(state.range(0));
     const std::string output = IconPath() + "." + size + ".png";
     for (auto _ : state) {
+        // Hosts name a new file for each thumbnail.
+        state.PauseTiming();
+        unlink(output.c_str());
+        state.ResumeTiming();
         if (!RunThumbnailer(program, size, output)) {
             state.SkipWithError("the thumbnailer failed");
             return;

@@ -15,7 +15,8 @@ void NoFlush(png_structp) {}
 
 }  // namespace
 
-bool EncodePng(const uint32_t* pels, const uint8_t* alpha, uint32_t cx, uint32_t cy, std::vector<uint8_t>& png) {
+bool EncodePng(const uint32_t* pels, const uint8_t* alpha, uint32_t cx, uint32_t cy, std::vector<uint8_t>& png,
+               PngCompression compression) {
     png.clear();
     const size_t cChannels = alpha ? 4 : 3;
     if (cx == 0 || cy == 0 || cx > PNG_UINT_31_MAX / cChannels || cy > PNG_UINT_31_MAX) return false;
@@ -31,9 +32,10 @@ bool EncodePng(const uint32_t* pels, const uint8_t* alpha, uint32_t cx, uint32_t
     }
     png_set_write_fn(writer, &png, AppendBytes, NoFlush);
     // Measured on icon-sized pictures: the fastest zlib level and one fixed filter cost little
-    // in size and save most of the encoding time.
-    png_set_compression_level(writer, 1);
-    png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    // in size and save most of the encoding time. Stored rows need no filter.
+    const bool fStored = compression == PngCompression::Stored;
+    png_set_compression_level(writer, fStored ? 0 : 1);
+    png_set_filter(writer, PNG_FILTER_TYPE_BASE, fStored ? PNG_FILTER_NONE : PNG_FILTER_UP);
     png_set_IHDR(writer, info, cx, cy, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(writer, info);

@@ -93,9 +93,10 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
 
 // Writes the PNG under a temporary name in OUTPUT's directory and renames it into place.
 bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
+    // Thumbnail hosts read the PNG back at once and store their own compressed copy.
     std::vector<uint8_t> png;
     if (!EncodePng(image.pels.data(), image.alpha.data(), static_cast<uint32_t>(image.cx),
-                   static_cast<uint32_t>(image.cy), png))
+                   static_cast<uint32_t>(image.cy), png, PngCompression::Stored))
         return false;
     const size_t iSlash = output.rfind('/');
     std::string temp = (iSlash == std::string::npos ? std::string() : output.substr(0, iSlash + 1)) +
