@@ -3,7 +3,6 @@
 // Loads FILE with the viewer's own loader and composition, writes each composed image as
 // OUTDIR/NN.png (RGB, 00 first) and prints one JSON object that describes them on stdout.
 // Exit status: 0 done, 1 the file cannot be read or yields no image, 2 bad arguments.
-#include <png.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,7 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "common/png_encode.h"
 #include "iconfile/iconfile.h"
 
 namespace {
@@ -66,19 +67,13 @@ std::string JsonString(const char* psz) {
 
 // The pels come bottom row first; a negative stride tells libpng so.
 bool WritePng(const std::string& path, const DecodedImage& image) {
-    std::string rgb(static_cast<size_t>(image.cx) * image.cy * 3, '\0');
-    for (size_t i = 0; i < image.pels.size(); ++i) {
-        rgb[3 * i] = static_cast<char>(image.pels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<char>(image.pels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<char>(image.pels[i]);
-    }
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.cx);
-    png.height = static_cast<png_uint_32>(image.cy);
-    png.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), -3 * image.cx, nullptr) != 0;
+    std::vector<uint8_t> png;
+    if (!EncodePng(image.pels.data(), nullptr, static_cast<uint32_t>(image.cx), static_cast<uint32_t>(image.cy), png))
+        return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool fWritten = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && fWritten;
 }
 
 const char* FormatName() {
