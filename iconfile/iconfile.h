@@ -12,6 +12,9 @@
 
 #define MAX_IMAGES 32
 
+// Larger files are not read at all: no icon comes near it.
+#define CB_MAXICONFILE (64u << 20)
+
 typedef struct _IMAGEENTRY {
     HBITMAP hbmImage;   // the composed image, cx x cy, display format
     HBITMAP hbmMask;    // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed

@@ -165,13 +165,27 @@ TEST_F(ThumbnailerTest, TransparentPelsGetAlphaZeroAndInvertedOnesShowAsOverWhit
     EXPECT_TRUE(Leftovers().empty());
 }
 
-TEST_F(ThumbnailerTest, TakesAFileUri) {
+TEST_F(ThumbnailerTest, TakesAPathOrAFileUri) {
+    // A backslash is part of the name, as in the viewer.
+    Write("back\\slash.ico", TransparentInvertedOpaque());
+    EXPECT_EQ(Thumbnail("-s 32 '" + dir_ / "back\\slash.ico' " + dir_ / "back.png").status, 0);
     Write("a b%.ico", TransparentInvertedOpaque());
     const ThumbnailRun run = Thumbnail("-s 32 'file://" + dir_.path() + "/a%20b%25.ico' " + dir_ / "out.png");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(access((dir_ / "out.png").c_str(), F_OK), 0);
     const ThumbnailRun remote = Thumbnail("-s 32 file://elsewhere" + dir_.path() + "/a%20b%25.ico " + dir_ / "out2.png");
     EXPECT_EQ(remote.status, 1);
+}
+
+TEST_F(ThumbnailerTest, HelpAndVersionGoToStandardOutput) {
+    EXPECT_EQ(Thumbnail("--help > " + dir_ / "help").status, 0);
+    EXPECT_EQ(Thumbnail("--version > " + dir_ / "version").status, 0);
+    std::ifstream help(dir_ / "help"), version(dir_ / "version");
+    std::string line;
+    std::getline(help, line);
+    EXPECT_EQ(line, "usage: tarvelo-thumbnailer -s SIZE INPUT OUTPUT");
+    std::getline(version, line);
+    EXPECT_EQ(line, "tarvelo-thumbnailer " TARVELO_VERSION);
 }
 
 TEST_F(ThumbnailerTest, BadArgumentsGiveTheUsage) {

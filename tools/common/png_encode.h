@@ -1,12 +1,13 @@
-// PNG encoding of composed images, in memory.
+// PNG encoding of composed images, in memory, with the settings measured to be fastest for
+// icon-sized pictures (zlib level 1, the Up filter on every row).
 #ifndef TARVELO_TOOLS_COMMON_PNG_ENCODE_H
 #define TARVELO_TOOLS_COMMON_PNG_ENCODE_H
 
 #include <cstdint>
 #include <vector>
 
-// How a PNG's pels are packed: Fast compresses them at little cost; Stored leaves them
-// uncompressed, for a reader that decodes the file at once and keeps its own copy.
+// How the pels are packed: Fast as above; Stored leaves them uncompressed, for a reader that
+// decodes the file at once and keeps its own copy.
 enum class PngCompression { Fast, Stored };
 
 // Encodes cx x cy pels (0x00RRGGBB, bottom row first) as an 8-bit RGB PNG, or as RGBA when alpha

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "common/png_encode.h"
+#include "common/read_input.h"
 #include "iconfile/iconfile.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
 
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
         if (fOptions && std::strcmp(psz, "--help") == 0) {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (fOptions && std::strcmp(psz, "--version") == 0) {
+            std::printf("tarvelo-thumbnailer %s\n", TARVELO_VERSION);
+            return 0;
         } else if (fOptions && std::strcmp(psz, "--") == 0) {
             fOptions = false;
         } else if (fOptions && std::strcmp(psz, "-s") == 0) {
@@ -149,7 +153,7 @@ int main(int argc, char** argv) {
     std::string path;
     if (!PathFromInput(apszArgs[0], &path)) return Fail(apszArgs[0], "is not a local file");
     std::vector<BYTE> bytes;
-    const ICONSTATUS status = ReadIconFileBytes(path.c_str(), bytes);
+    const ICONSTATUS status = ReadInputFile(path, bytes);
     if (status != ICON_OK) return Fail(path, DescribeIconStatus(status));
 
     // A Windows file is an icon or a cursor by its bare name, as the viewer decides. Inverted
