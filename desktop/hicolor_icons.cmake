@@ -1,9 +1,9 @@
 # cmake -DEXPORT=<tarvelo-export> -DICON=<icon file> -DOUT=<dir> -P hicolor_icons.cmake
-# Exports every image of ICON and lays the square ones out as OUT/hicolor/<n>x<n>/apps/tarvelo.png,
-# a colour image before a monochrome one of the same size; OUT/stamp marks the run.
+# Exports every image of ICON with its transparency and lays the square ones out as
+# OUT/hicolor/<n>x<n>/apps/tarvelo.png, a colour image before a monochrome one of the same size;
+# OUT/stamp marks the run.
 file(REMOVE_RECURSE ${OUT})
-file(MAKE_DIRECTORY ${OUT})
-execute_process(COMMAND ${EXPORT} --as icon ${ICON} ${OUT}/exported
+execute_process(COMMAND ${EXPORT} --alpha --quiet ${ICON} ${OUT}/exported
                 OUTPUT_VARIABLE json RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "tarvelo-export could not export ${ICON}")

@@ -57,7 +57,7 @@ TEST(Install, HoldsEveryFile) {
     for (const char* program : {"tarvelo", "tarvelo-export", "tarvelo-thumbnailer"})
         EXPECT_EQ(access((kPrefix + "/bin/" + program).c_str(), X_OK), 0) << program;
 
-    // One PNG for each size of the program's icon, of that size.
+    // One PNG for each size of the program's icon, of that size, with its transparency.
     for (const int size : {32, 40, 64}) {
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         const std::string path = kPrefix + "/share/icons/hicolor/" + name + "/apps/tarvelo.png";
@@ -67,6 +67,7 @@ TEST(Install, HoldsEveryFile) {
         ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str())) << path;
         EXPECT_EQ(image.width, static_cast<png_uint_32>(size));
         EXPECT_EQ(image.height, static_cast<png_uint_32>(size));
+        EXPECT_TRUE(image.format & PNG_FORMAT_FLAG_ALPHA) << path;
         png_image_free(&image);
     }
 }
