@@ -37,40 +37,6 @@ int Fail(const std::string& name, const char* reason) {
     return 1;
 }
 
-int HexDigit(char ch) {
-    if (ch >= '0' && ch <= '9') return ch - '0';
-    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
-    return -1;
-}
-
-// A file:// URI (empty host or localhost) becomes its path, percent escapes decoded; anything
-// else is a path already. FALSE for a URI that names no local file.
-bool PathFromInput(const std::string& input, std::string* ppath) {
-    const std::string scheme = "file://";
-    if (input.compare(0, scheme.size(), scheme) != 0) {
-        *ppath = input;
-        return true;
-    }
-    std::string rest = input.substr(scheme.size());
-    if (rest.compare(0, 10, "localhost/") == 0) rest.erase(0, 9);
-    if (rest.empty() || rest[0] != '/') return false;
-    std::string path;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] != '%') {
-            path += rest[i];
-            continue;
-        }
-        const int hi = i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1;
-        const int lo = hi >= 0 ? HexDigit(rest[i + 2]) : -1;
-        if (lo < 0 || (hi == 0 && lo == 0)) return false;
-        path += static_cast<char>(hi * 16 + lo);
-        i += 2;
-    }
-    *ppath = path;
-    return true;
-}
-
 bool ParseSize(const char* psz, LONG* plSize) {
     if (*psz < '0' || *psz > '9') return false;
     char* end = nullptr;
@@ -150,8 +116,11 @@ int main(int argc, char** argv) {
     if (!ParseSize(pszSize, &lSize)) return Usage("SIZE takes a whole number of pels above 0");
     if (cArgs != 2) return Usage("INPUT and OUTPUT are needed");
 
-    std::string path;
-    if (!PathFromInput(apszArgs[0], &path)) return Fail(apszArgs[0], "is not a local file");
+    std::string path = apszArgs[0];
+    if (IsFileUri(path.c_str())) {
+        if (!DecodeFileUri(apszArgs[0], path.data())) return Fail(apszArgs[0], "is not a file URI of this machine");
+        path.resize(std::strlen(path.c_str()));
+    }
     std::vector<BYTE> bytes;
     const ICONSTATUS status = ReadInputFile(path, bytes);
     if (status != ICON_OK) return Fail(path, DescribeIconStatus(status));
