@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "iconfile/bench_files.h"
@@ -18,20 +19,27 @@ namespace {
 
 const char kGdkPixbufThumbnailer[] = "/usr/bin/gdk-pixbuf-thumbnailer";
 
-// The icon, written once into a directory of its own that lives as long as the process.
-const std::string& IconPath() {
-    static const std::string path = [] {
-        char dir[] = "/tmp/tarvelo-thumbnailer-bench-XXXXXX";
-        const std::string path = std::string(mkdtemp(dir)) + "/seven.ico";
+// The icon, written once into a directory of its own that is removed when the process ends.
+struct BenchIcon {
+    std::string dir;
+    std::string path;
+    BenchIcon() {
+        char name[] = "/tmp/tarvelo-thumbnailer-bench-XXXXXX";
+        dir = mkdtemp(name);
+        path = dir + "/seven.ico";
         std::vector<fixture::WinImage> images;
         for (uint32_t side : {16, 24, 32, 48, 64, 128, 256}) images.push_back(benchfiles::Bitmap32(side));
         const fixture::Bytes bytes = fixture::WinFile(1, images);
         FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
-        return path;
-    }();
-    return path;
+    }
+    ~BenchIcon() { std::filesystem::remove_all(dir); }
+};
+
+const std::string& IconPath() {
+    static const BenchIcon icon;
+    return icon.path;
 }
 
 bool RunThumbnailer(const char* program, const std::string& size, const std::string& output) {
