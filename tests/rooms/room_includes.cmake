@@ -44,10 +44,13 @@ set(cases
   "tarvelo_app          iconfile/iconfile.h    compiles"
   "tarvelo_app          win/window.h           fails"
   "tarvelo_app          <QWidget>              fails"
-  # What the command-line front ends share sees the loader, never windows.
+  # The command-line front ends and what they share see the loader, never windows.
   "tarvelo_tools_common iconfile/iconfile.h    compiles"
   "tarvelo_tools_common app/app.h              fails"
   "tarvelo_tools_common win/window.h           fails"
+  "tarvelo_thumbnail    iconfile/iconfile.h    compiles"
+  "tarvelo_thumbnail    app/app.h              fails"
+  "tarvelo_thumbnail    <QWidget>              fails"
 )
 
 file(MAKE_DIRECTORY ${WORK})
