@@ -12,6 +12,8 @@ else
                                -o \( -name '*.cpp' -o -name '*.h' \) -print0)
 fi
 
+# Without files clang-format would wait for one on stdin.
+[ ${#files[@]} -gt 0 ] || exit 0
 if ! clang-format --dry-run --Werror "${files[@]}"; then
   echo "clang-format would change the files above; apply it with: clang-format -i FILE..." >&2
   exit 1
