@@ -12,6 +12,9 @@
 
 #define MAX_IMAGES 32
 
+// Larger files are not read at all: no icon comes near it.
+#define CB_MAXICONFILE (64u << 20)
+
 typedef struct _IMAGEENTRY {
     HBITMAP hbmImage;   // the composed image, cx x cy, display format
     HBITMAP hbmMask;    // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
@@ -71,6 +74,15 @@ extern BOOL fWinFormat;    // Windows 3.x
 // TRUE when the text from the name's last "." on is ".ico" in any ASCII letter case; FALSE when
 // the name has no ".". This decides fIconFile for the viewer's Open command and the export tool.
 BOOL IsIconFileName(PCSZ pszName);
+
+// TRUE when the name begins with "file:" in any letter case: it is meant as a URI, not a path.
+BOOL IsFileUri(PCSZ psz);
+
+// The path of a file URI, written over pszOut when it is not NULL (a path is never longer than
+// its URI, so it may be the URI itself). "file:///P" and "file://localhost/P" name P on this
+// machine; "%XX" stands for the byte XX. FALSE for a URI of another host, a bad escape, an escaped
+// zero byte, or a query or fragment part.
+BOOL DecodeFileUri(PCSZ pszUri, PSZ pszOut);
 
 // Words that follow a file's name to say why it shows nothing, e.g. "is not an icon or pointer
 // file"; "" for ICON_OK.
@@ -144,5 +156,9 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image);
 // composition, over the backdrop given, without touching the viewer's table. Safe to call from
 // several threads at once.
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
+
+// The window system's icon decoder (WinSetIconDecoder): the images of an icon file over white,
+// transparent where the mask says so and opaque everywhere else.
+void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
 
 #endif
