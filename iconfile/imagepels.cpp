@@ -2,14 +2,19 @@
 // export tool, the window icon and every caller that decodes files apart from the viewer's table.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "iconfile/iconfile_internal.h"
 
 namespace {
 
-// Rows of the bitmap, bottom row first, in cBitCount bits per pel (32, or 1 for a mask), read
-// through a memory PS of its own; empty when they cannot be read.
-std::vector<BYTE> QueryBitmapRows(HBITMAP hbm, LONG cx, LONG cy, USHORT cBitCount) {
+// Rows of the bitmap at its own size, which *pcx and *pcy receive, bottom row first, in cBitCount
+// bits per pel (32, or 1 for a mask), read through a memory PS of its own; empty when they cannot
+// be read.
+std::vector<BYTE> QueryBitmapRows(HBITMAP hbm, USHORT cBitCount, LONG* pcx, LONG* pcy) {
+    BITMAPINFOHEADER bmp;
+    if (!GpiQueryBitmapParameters(hbm, &bmp)) return {};
+    const LONG cx = *pcx = bmp.cx, cy = *pcy = bmp.cy;
     HDC hdc;
     HPS hps = OpenMemoryPS(cx, cy, &hdc);
     GpiSetBitmap(hps, hbm);
@@ -34,15 +39,22 @@ std::vector<BYTE> QueryBitmapRows(HBITMAP hbm, LONG cx, LONG cy, USHORT cBitCoun
 
 }  // namespace
 
-BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) {
+BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
     const LONG cx = entry.cx, cy = entry.cy;
     if (entry.hbmImage == NULLHANDLE || cx <= 0 || cy <= 0) return FALSE;
-    const std::vector<BYTE> abPels = QueryBitmapRows(entry.hbmImage, cx, cy, 32);
-    const std::vector<BYTE> abMask = QueryBitmapRows(entry.hbmMask, cx, 2 * cy, 1);
-    if (abPels.empty() || abMask.empty()) return FALSE;
+    LONG cxPels, cyPels, cxMask, cyMask;
+    const std::vector<BYTE> abPels = QueryBitmapRows(entry.hbmImage, 32, &cxPels, &cyPels);
+    const std::vector<BYTE> abMask = QueryBitmapRows(entry.hbmMask, 1, &cxMask, &cyMask);
+    if (abPels.empty() || abMask.empty() || cxPels != cx || cyPels != cy) return FALSE;
 
+    // A mask of another size than cx x 2cy leaves the pels it does not reach as the composition
+    // left them: the backdrop kept (AND 1), nothing inverted (XOR 0).
+    const size_t cbMaskRow = abMask.size() / (size_t)cyMask;
+    auto MaskBit = [&](LONG x, LONG yMask, bool fOutside) {
+        if (x >= cxMask || yMask >= cyMask) return fOutside;
+        return (abMask[(size_t)yMask * cbMaskRow + (size_t)x / 8] & (0x80 >> (x % 8))) != 0;
+    };
     const size_t cPels = (size_t)cx * (size_t)cy;
-    const size_t cbMaskRow = abMask.size() / (2 * (size_t)cy);
     image.cx = cx;
     image.cy = cy;
     image.fColor = entry.hbmColor != NULLHANDLE;
@@ -50,19 +62,19 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) {
     image.alpha.resize(cPels);
     image.cInverted = 0;
     for (LONG y = 0; y < cy; ++y) {
-        const BYTE* pbXor = &abMask[(size_t)y * cbMaskRow];
-        const BYTE* pbAnd = &abMask[((size_t)y + (size_t)cy) * cbMaskRow];
         for (LONG x = 0; x < cx; ++x) {
             const size_t i = (size_t)y * (size_t)cx + (size_t)x;
             const BYTE* p = &abPels[4 * i];
             image.pels[i] = ((uint32_t)p[2] << 16) | ((uint32_t)p[1] << 8) | p[0];
-            const BYTE bit = (BYTE)(0x80 >> (x % 8));
-            const bool fAnd = (pbAnd[x / 8] & bit) != 0, fXor = (pbXor[x / 8] & bit) != 0;
+            const bool fAnd = MaskBit(x, y + cy, true), fXor = MaskBit(x, y, false);
             image.alpha[i] = fAnd && !fXor ? 0 : 255;
             if (fAnd && fXor) ++image.cInverted;
         }
     }
     return TRUE;
+} catch (const std::bad_alloc&) {
+    image = DecodedImage();
+    return FALSE;
 }
 
 BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
@@ -72,6 +84,13 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
 
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out) {
     out = DecodedFile();
+    // With room for every image made first, only an image whose pels find no memory can go missing.
+    try {
+        out.images.reserve(MAX_IMAGES);
+    } catch (const std::bad_alloc&) {
+        out.status = ICON_NOIMAGES;
+        return;
+    }
     ICONTABLE tbl;
     std::memset(&tbl, 0, sizeof tbl);
     tbl.backdrop = backdrop;

@@ -2,6 +2,7 @@
 // whole rows, nearest-pel stretching, and clipping to both bitmaps.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "gpi/gpi_internal.h"
 
@@ -185,7 +186,7 @@ using namespace platform::gpi;
 // Four points: target lower-left and upper-right (inclusive), source lower-left and upper-right
 // (exclusive). The pattern is solid in the PS's foreground colour. A source selected into the
 // target PS itself is refused.
-LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions) {
+LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions) try {
     const PresentationSpace* ps = PresentationSpaces().Find(hpsTarget);
     const Bitmap* source = Bitmaps().Find(hbmSource);
     if (!ps || !source || lCount != 4 || !aptlPoints || lRop < 0 || lRop > 0xFF || flOptions > BBO_IGNORE ||
@@ -195,4 +196,6 @@ LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, PPOINTL aptlPoin
     const BlitCorners corners{p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y};
     return BlitBitmap(CanvasOf(*ps), *source, corners, static_cast<uint32_t>(lRop), ForegroundOf(*ps),
                       BackgroundOf(*ps));
+} catch (const std::bad_alloc&) {
+    return GPI_ERROR;
 }

@@ -13,6 +13,7 @@
 #include "dos/temp_dir.h"
 #include "gpi/gpi_testing.h"
 #include "iconfile/iconfile.h"
+#include "support/amplifying_files.h"
 #include "support/icon_builder.h"
 
 using fixture::Bytes;
@@ -585,6 +586,46 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
             SCOPED_TRACE(c.name + (fIconFile ? " as icon" : " as pointer"));
             EXPECT_EQ(static_cast<LONG>(Decode(c.file, fIconFile).images.size()), c.images);
         }
+    }
+}
+
+// Files that would cost far more than their size: each loads the images stated, every image
+// counted has its bitmaps, and the bitmaps of all of them stay within the budget.
+TEST_F(LoadIconFileTest, AmplifyingFilesStayWithinTheBudgetAndCountOnlyImagesMade) {
+    constexpr uint32_t kSide = 1024;
+    const uint64_t cbShared = 4ull * kSide * kSide + RowBytes(kSide, 1) * kSide + RowBytes(1, 1) * 2;
+    const LONG cShared = static_cast<LONG>(CB_MAXIMAGEBITMAPS / cbShared);
+    const std::vector<fixture::AmplifyingFile> files = fixture::AmplifyingFiles(kSide, 1u << 20);
+    const LONG expected[] = {cShared, cShared, 0, 3};
+    ASSERT_EQ(files.size(), std::size(expected));
+    const size_t cbBefore = gt::LiveBitmapBytes();
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].name);
+        ReleaseIconFile();
+        Load(files[i].bytes, TRUE);
+        EXPECT_EQ(cImages, expected[i]);
+        EXPECT_LE(gt::LiveBitmapBytes() - cbBefore, CB_MAXIMAGEBITMAPS);
+        for (LONG j = 0; j < cImages; ++j) {
+            EXPECT_NE(aImages[j].hbmImage, NULLHANDLE);
+            EXPECT_NE(aImages[j].hbmMask, NULLHANDLE);
+        }
+        EXPECT_EQ(static_cast<LONG>(Decode(files[i].bytes, TRUE).images.size()), expected[i]);
+    }
+    // The element laid out the 1.x way shows at its own size, between the two others.
+    EXPECT_EQ(aImages[1].cx, 8);
+    EXPECT_EQ(aImages[1].cy, 8);
+    EXPECT_EQ(aImages[2].cx, 16);
+}
+
+// Skipped elements end a chain after 32 of them, however many good ones may follow.
+TEST_F(LoadIconFileTest, ALoopOfSkippedElementsEndsAtThirtyTwo) {
+    Os2Image bad = Mono(BFT_ICON, 8, 8, 1);
+    bad.maskCbFix = 13;
+    for (const auto& [cBad, cImagesExpected] : {std::pair{31u, 1}, std::pair{32u, 0}}) {
+        std::vector<Os2Image> images(cBad, bad);
+        images.push_back(Mono(BFT_ICON, 8, 8, 2));
+        EXPECT_EQ(static_cast<LONG>(Decode(fixture::Os2Array(Os2::V2, images), TRUE).images.size()), cImagesExpected)
+            << cBad << " skipped first";
     }
 }
 
