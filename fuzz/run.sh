@@ -4,6 +4,7 @@
 # fuzzer that long and exits non-zero when it finds a crash (kept as <builddir>/fuzz/crash-*).
 # Inputs go up to 4 MiB, and the memory limits are the loader's goal for such a file (256 MiB in
 # all, no single allocation of 64 MiB or more), so that a file that amplifies memory is a finding.
+# ASan's quarantine of freed blocks is kept small, so that the peak is the loader's own.
 set -euo pipefail
 if [ $# -ne 2 ]; then
   echo "usage: fuzz/run.sh <builddir> <seconds>" >&2
@@ -13,6 +14,7 @@ build=$1
 seconds=$2
 cd "$(dirname "$0")/.."
 cmake --build "$build" --target iconfile_fuzz iconfile_seeds
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
 corpus=fuzz-corpus
 mkdir -p "$corpus"
 "$build/fuzz/iconfile_seeds" "$corpus"

@@ -198,8 +198,10 @@ TEST_F(WinTest, FrameIconKeepsTheTransparentPelsOfItsResource) {
     for (int i = 0; i < 4; ++i) mask[63 * 4 + i] = 0xFF;  // top row: AND 1 (upper half), XOR 0
     fixture::Bytes colours(16 * 32, 0x11);                 // index 1 everywhere ...
     for (int i = 0; i < 16; ++i) colours[31 * 16 + i] = 0;  // ... but 0 (black) in the top row
+    colours[10 * 16] = 0x21;                                // and 2 at the left of row 10
     fixture::Bytes table(16 * 4, 0);
     table[4 + 2] = 0xFF;  // index 1: red
+    for (int i = 0; i < 3; ++i) table[8 + i] = 0xFF;  // index 2: white, opaque like the backdrop
     image.maskBits = mask;
     image.colourBits = colours;
     image.colourTable = table;
@@ -217,6 +219,7 @@ TEST_F(WinTest, FrameIconKeepsTheTransparentPelsOfItsResource) {
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);   // the top row, transparent
     EXPECT_EQ(qAlpha(icon.pixel(5, 31)), 255);
     EXPECT_EQ(icon.pixel(5, 31) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(icon.pixel(0, 31 - 10), 0xFFFFFFFFu);  // opaque white, though the backdrop is white too
 }
 
 TEST_F(WinTest, DialogUnitsFollowTheInheritedFont) {
