@@ -4,13 +4,9 @@
 #define TARVELO_APP_H
 
 #include "os2.h"
+#include "program/handles.h"
 
-extern HMQ hmq;
-extern HWND hwndFrame;
-extern HWND hwndClient;
-extern HPOINTER hptrWait;
-extern HPOINTER hptrArrow;
-extern BOOL fIconFile;  // the chosen name ends in ".ico": the loader takes "CI" images then
+extern BOOL fIconFile;  // the chosen name ends in ".ico": the loader converts a Windows file as an icon
 
 // The whole life of the program, from WinInitialize to WinTerminate; main returns its result,
 // which is 0 on every path.

@@ -4,9 +4,6 @@
 #include "iconfile/iconfile.h"
 #include "resources/ids.h"
 
-HPOINTER hptrWait = NULLHANDLE;
-HPOINTER hptrArrow = NULLHANDLE;
-
 #define CLR_CLIENT 0xC9C9C9L
 #define CLR_BEVELDARK 0x808080L
 #define CLR_BEVELLIGHT 0xFFFFFFL

@@ -3,10 +3,6 @@
 #include "iconfile/iconfile.h"
 #include "resources/ids.h"
 
-HMQ hmq = NULLHANDLE;
-HWND hwndFrame = NULLHANDLE;
-HWND hwndClient = NULLHANDLE;
-
 static const CHAR szClientClass[] = "ROPs";
 
 int RunProgram(void)
@@ -15,6 +11,7 @@ int RunProgram(void)
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
+    WinSetIconDecoder(DecodeWindowIcon);
 
     if (!WinRegisterClass(hab, szClientClass, ClientWndProc, CS_SIZEREDRAW | CS_SYNCPAINT, 8))
         return 0;

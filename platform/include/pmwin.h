@@ -2,6 +2,8 @@
 #ifndef TARVELO_PMWIN_H
 #define TARVELO_PMWIN_H
 
+#include <vector>
+
 #include "os2def.h"
 #include "pmgpi.h"
 
@@ -523,6 +525,17 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
                         ULONG styleClient, HMODULE hmod, ULONG idResources, PHWND phwndClient);
+
+// The window icon of FCF_ICON comes from the RT_POINTER resource through the decoder the program
+// registers (not a call of the home system, whose frames read icons themselves). Without one,
+// frames have no icon. Each picture is cx x cy pels, 0xAARRGGBB, bottom row first.
+typedef struct _ICONPICTURE {
+    LONG cx;
+    LONG cy;
+    std::vector<ULONG> aulArgb;
+} ICONPICTURE;
+typedef void (*PFNICONDECODER)(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
+void WinSetIconDecoder(PFNICONDECODER pfnDecoder);
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,
                      HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams);
 BOOL WinDestroyWindow(HWND hwnd);

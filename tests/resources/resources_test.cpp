@@ -401,7 +401,7 @@ TEST(ProgramIcon, ComposedByTheProgramsLoader) {
         ASSERT_EQ(image.cx, n);
         ASSERT_EQ(image.cy, n);
         EXPECT_TRUE(image.fColor);
-        // Pels bottom row first; transparent pels show the white reset colour.
+        // Pels bottom row first; transparent pels show the white backdrop.
         auto at = [&](double ux, double uy) {
             return image.pels[static_cast<size_t>(n - 1 - LONG(uy * n)) * n + LONG(ux * n)];
         };
