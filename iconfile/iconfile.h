@@ -48,7 +48,7 @@ typedef enum _ICONSTATUS {
 
 // What the bitmaps (mask, colour and composed image) of all the images of one file may take
 // together; an image that would go past it is skipped. The largest real files need a few MiB.
-#define CB_MAXIMAGEBITMAPS (24u << 20)
+#define CB_MAXIMAGEBITMAPS (16u << 20)
 
 // The images of one file as the readers fill it, with the format flags of the file and the
 // backdrop they are composed over. Entries 0 to cImages - 1 are valid, the rest are zero.

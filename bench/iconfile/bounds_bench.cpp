@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "support/amplifying_files.h"
 
@@ -88,7 +89,13 @@ const bool kRegistered = [] {
             BM_ExportAmplifyingFile(state, make);
         })->Iterations(1)->Unit(benchmark::kMillisecond);
     };
-    for (uint32_t side : {1024u, 2896u, 8192u}) {
+    // One image as large as the budget allows: the export tool's pels of it come on top.
+    add("LargestMonoImage/1984", [] {
+        fixture::Os2Image mono;
+        mono.cx = mono.cy = 1984;
+        return fixture::Os2Single(fixture::Os2::V2, mono);
+    });
+    for (uint32_t side : {1024u, 1984u, 2896u, 8192u}) {
         const std::string size = std::to_string(side);
         add("SharedImage/" + size,
             [side] { return fixture::Os2ArraySharingOneImage(fixture::LargeColourImage(side), 32); });
@@ -101,12 +108,12 @@ const bool kRegistered = [] {
             return fixture::WinFileSharingOneImage(1, png, 65535);
         });
     }
-    // Entries that all name one large 32-bit bitmap: each converted copy is as large as the file.
-    for (uint32_t side : {1024u, 2048u, 4000u}) {
-        add("WinSharedBitmap/" + std::to_string(side), [side] {
+    // Entries that all name one large bitmap: each converted copy is as large as the file.
+    for (auto [side, bitCount] : {std::pair{1984u, 1}, std::pair{1024u, 32}, std::pair{2048u, 32}, std::pair{4000u, 32}}) {
+        add("WinSharedBitmap/" + std::to_string(side) + "x" + std::to_string(bitCount), [side, bitCount] {
             fixture::WinImage large;
             large.cx = large.cy = side;
-            large.bitCount = 32;
+            large.bitCount = static_cast<uint16_t>(bitCount);
             return fixture::WinFileSharingOneImage(1, large, 65535);
         });
     }
