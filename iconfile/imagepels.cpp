@@ -124,7 +124,7 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
     DeleteImages(tbl.aImages, tbl.cImages);
 }
 
-void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures) {
+void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures) try {
     static const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
     DecodedFile decoded;
     DecodeIconImages(pb, cb, TRUE, white, decoded);
@@ -135,4 +135,6 @@ void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictur
             picture.aulArgb[i] = image.alpha[i] ? 0xFF000000u | image.pels[i] : 0u;
         pictures.push_back(std::move(picture));
     }
+} catch (const std::bad_alloc&) {
+    pictures.clear();
 }
