@@ -126,9 +126,9 @@ inline uint64_t MaxConvertedBytes(ULONG cbFile) {
 // bitmap array (several). *pcb holds pbWin's length on entry and the new buffer's length on
 // return. The result comes from malloc and belongs to the caller; NULL only when it cannot be
 // allocated. Entries that cannot be converted are left out; when none remains the result holds
-// no bytes (*pcb = 0).
-// Entries past the first MAX_IMAGES that can be converted, or past MAX_IMAGES that cannot, are
-// not looked at, and the result holds no more than MaxConvertedBytes of the file's length.
+// no bytes (*pcb = 0). Entries past the first MAX_IMAGES that can be converted, or past
+// MAX_IMAGES that cannot, are not looked at, and the result holds no more than
+// MaxConvertedBytes of the file's length.
 PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb);
 PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb);
 

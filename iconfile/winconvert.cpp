@@ -27,6 +27,9 @@ constexpr ULONG CB_COLORBLOCK = CB_MONOBLOCK + CB_FILEHEADER2;                  
 
 // Larger PNG pictures than this are not decoded; the directory itself names at most 256.
 constexpr ULONG CXY_MAXPNG = 1024;
+// No more of a PNG entry's data is read than such a picture needs (4 MiB of pels, stored, with
+// room for other chunks), so that many entries naming one PNG with huge chunks cost little.
+constexpr ULONG CB_MAXPNGDATA = 8u << 20;
 
 // One directory entry that can be converted, with the sizes of its OS/2 form.
 struct WINIMAGE {
@@ -84,7 +87,7 @@ BOOL ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
     img.cColors = 0;
     img.fAlphaMask = TRUE;
     img.pbPng = pb;
-    img.cbPng = cb;
+    img.cbPng = std::min(cb, CB_MAXPNGDATA);
     SetSizes(img);
     return TRUE;
 }

@@ -108,6 +108,15 @@ const bool kRegistered = [] {
             return fixture::WinFileSharingOneImage(1, png, 65535);
         });
     }
+    // Entries that all name one PNG that can be decoded, with a large private chunk before its data.
+    for (uint32_t side : {1u, 1024u}) {
+        add("DecodedPngWith60MiBChunk/" + std::to_string(side), [side] {
+            fixture::WinImage png;
+            png.png = fixture::WithPrivatePngChunk(
+                fixture::EncodePng(side, side, std::vector<uint32_t>(side * side, 0x80FF8000)), 60u << 20);
+            return fixture::WinFileSharingOneImage(1, png, 65535);
+        });
+    }
     // Entries that all name one large bitmap: each converted copy is as large as the file.
     for (auto [side, bitCount] : {std::pair{1984u, 1}, std::pair{1024u, 32}, std::pair{2048u, 32}, std::pair{4000u, 32}}) {
         add("WinSharedBitmap/" + std::to_string(side) + "x" + std::to_string(bitCount), [side, bitCount] {

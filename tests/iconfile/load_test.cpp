@@ -570,6 +570,11 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
     WinImage garbled = png;
     for (size_t i = 45; i < 53; ++i) garbled.png[i] ^= 0xFF;  // inside the image data chunk
 
+    auto privateChunk = [&](uint32_t cb) {
+        WinImage withChunk = png;
+        withChunk.png = fixture::WithPrivatePngChunk(png.png, cb);
+        return withChunk;
+    };
     auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + n); };
     auto set32 = [](Bytes b, size_t off, uint32_t v) {
         fixture::Set32(b, off, v);
@@ -620,6 +625,8 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
         {"Windows PNG entry cut short", cut(winPng, winPng.size() - 20), 0},
         {"Windows PNG signature alone", cut(winPng, 22 + 8), 0},
         {"Windows PNG entry garbled after its header", WinFile(kIcon, {colour16, garbled, colour16}), 2},
+        {"Windows PNG entry with a private chunk of 1 MiB", WinFile(kIcon, {privateChunk(1u << 20)}), 1},
+        {"Windows PNG entry whose data go past 8 MiB", WinFile(kIcon, {privateChunk(8u << 20)}), 0},
     };
     for (size_t n = 1; n <= 5; ++n) cases.push_back({std::to_string(n) + " bytes", cut(single, n), 0});
     for (size_t n : {6, 10, 14, 18, 22, 26, 30, 78, 86, 100, 164, 228, 229, 484})

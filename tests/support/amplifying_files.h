@@ -55,28 +55,41 @@ inline Bytes WinFileSharingOneImage(uint16_t type, const WinImage& img, uint32_t
     return out;
 }
 
-// A PNG whose header chunk claims cx x cy and which has a private chunk of cbPrivate bytes before
-// its (empty) image data. The checksums are left 0: a reader must refuse it from the header alone.
-inline Bytes PngWithLargePrivateChunk(uint32_t cx, uint32_t cy, uint32_t cbPrivate) {
-    auto put32be = [](Bytes& b, uint32_t v) {
+namespace detail {
+
+inline void PutPngChunk(Bytes& b, const char* type, const Bytes& data) {
+    auto put32be = [&](uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
     };
-    auto chunk = [&](Bytes& b, const char* type, const Bytes& data) {
-        put32be(b, static_cast<uint32_t>(data.size()));
-        b.insert(b.end(), type, type + 4);
-        Append(b, data);
-        put32be(b, 0);
-    };
-    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    Bytes header;
-    put32be(header, cx);
-    put32be(header, cy);
-    Append(header, Bytes{8, 6, 0, 0, 0});  // 8 bits, RGBA
-    chunk(b, "IHDR", header);
-    chunk(b, "prVt", Bytes(cbPrivate, 0x55));
-    chunk(b, "IDAT", Bytes{});
-    chunk(b, "IEND", Bytes{});
+    put32be(static_cast<uint32_t>(data.size()));
+    b.insert(b.end(), type, type + 4);
+    Append(b, data);
+    put32be(0);  // the checksum, which nothing here needs
+}
+
+}  // namespace detail
+
+// The PNG with a private chunk of cbPrivate bytes right behind its header chunk.
+inline Bytes WithPrivatePngChunk(const Bytes& png, uint32_t cbPrivate) {
+    constexpr size_t kAfterHeader = 8 + 25;  // the signature and the header chunk
+    Bytes b(png.begin(), png.begin() + kAfterHeader);
+    detail::PutPngChunk(b, "prVt", Bytes(cbPrivate, 0x55));
+    b.insert(b.end(), png.begin() + kAfterHeader, png.end());
     return b;
+}
+
+// A PNG whose header chunk claims cx x cy and which has a private chunk of cbPrivate bytes before
+// its (empty) image data: a reader must refuse it from its header alone.
+inline Bytes PngWithLargePrivateChunk(uint32_t cx, uint32_t cy, uint32_t cbPrivate) {
+    Bytes header;
+    for (uint32_t v : {cx, cy})
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<uint8_t>(v >> shift));
+    Append(header, Bytes{8, 6, 0, 0, 0});  // 8 bits, RGBA
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    detail::PutPngChunk(b, "IHDR", header);
+    detail::PutPngChunk(b, "IDAT", Bytes{});
+    detail::PutPngChunk(b, "IEND", Bytes{});
+    return WithPrivatePngChunk(b, cbPrivate);
 }
 
 // An OS/2 2.x bitmap array whose second element is laid out the 1.x way (a 12-byte information
