@@ -94,34 +94,35 @@ HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offB
 // stay within CB_MAXIMAGEBITMAPS. FALSE when the image is skipped.
 BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmtFile, HPS hps) {
     const OS2FORMAT& fmt = ReadULong(prdr, offHeader + 14) == CB_INFOHEADER1 ? fmtOS2v1 : fmtFile;
-    uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps;
     const USHORT usType = ReadUShort(prdr, offHeader);
     const ULONG offMaskBits = ReadULong(prdr, offHeader + 10);
+    const BOOL fColor = usType == BFT_COLORICON || usType == BFT_COLORPOINTER;
+    const uint64_t offColor = offHeader + fmt.cbFileHeader + 2 * fmt.cbRgb;
+    const ULONG offColorBits = fColor ? ReadULong(prdr, offColor + 10) : 0;
     ULONG cx, cy;
-    ReadImageSize(prdr, offHeader, fmt, &cx, &cy);
-    if (!prdr->fOk) return FALSE;
+    ReadImageSize(prdr, fColor ? offColor : offHeader, fmt, &cx, &cy);
+    if (!fColor) cy /= 2;
+    if (!prdr->fOk || cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF) return FALSE;
 
+    // The composed image's share of the budget is set aside first, so that an image too large
+    // for what is left costs no work.
+    const uint64_t cbImage = BitmapBytes(cx, cy, 32);
+    if (cbImage > CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps) return FALSE;
+    uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps - cbImage;
     HBITMAP hbmColor = NULLHANDLE;
-    if (usType == BFT_COLORICON || usType == BFT_COLORPOINTER) {
-        const uint64_t offColor = offHeader + fmt.cbFileHeader + 2 * fmt.cbRgb;
-        const ULONG offColorBits = ReadULong(prdr, offColor + 10);
-        ReadImageSize(prdr, offColor, fmt, &cx, &cy);
-        if (!prdr->fOk) return FALSE;
+    if (fColor) {
         hbmColor = CreateFileBitmap(hps, prdr, offColor + 14, offColorBits, &cbLeft);
         if (hbmColor == NULLHANDLE) return FALSE;
-    } else {
-        cy /= 2;
     }
     HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits, &cbLeft);
     HBITMAP hbmImage = NULLHANDLE;
-    const BOOL fFits = cx != 0 && cy != 0 && cx <= 0xFFFF && cy <= 0xFFFF && BitmapBytes(cx, cy, 32) <= cbLeft;
-    if (hbmMask != NULLHANDLE && fFits) hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop);
+    if (hbmMask != NULLHANDLE) hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop);
     if (hbmImage == NULLHANDLE) {
         if (hbmMask != NULLHANDLE) GpiDeleteBitmap(hbmMask);
         if (hbmColor != NULLHANDLE) GpiDeleteBitmap(hbmColor);
         return FALSE;
     }
-    ptbl->cbBitmaps = CB_MAXIMAGEBITMAPS - (cbLeft - BitmapBytes(cx, cy, 32));
+    ptbl->cbBitmaps = (ULONG)(CB_MAXIMAGEBITMAPS - cbLeft);
     IMAGEENTRY* pimg = &ptbl->aImages[ptbl->cImages++];
     pimg->cx = (LONG)cx;
     pimg->cy = (LONG)cy;
