@@ -9,6 +9,7 @@
 
 #include "bsedos.h"
 #include "dos/resource_table.h"
+#include "win/accel.h"
 #include "win/menu.h"
 #include "win/system.h"
 #include "win/window_widget.h"
@@ -166,8 +167,12 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     HWND hwndFrame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, 0, 0, 0, 0, NULLHANDLE,
                                      HWND_TOP, idResources, &data, nullptr);
     if (!hwndFrame) return NULLHANDLE;
-    // A frame whose menu resource is missing or unreadable is not made.
+    // A frame whose menu or accelerator resource is missing or unreadable is not made.
     if ((flags & FCF_MENU) && !AddMenu(hwndFrame, hmod, idResources)) {
+        WinDestroyWindow(hwndFrame);
+        return NULLHANDLE;
+    }
+    if ((flags & FCF_ACCELTABLE) && !AddAccelTable(hwndFrame, hmod, idResources)) {
         WinDestroyWindow(hwndFrame);
         return NULLHANDLE;
     }

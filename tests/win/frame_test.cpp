@@ -180,6 +180,33 @@ TEST_F(FrameTest, MenuCommandsAndInitMenuReachTheClient) {
     EXPECT_EQ(menuMessages, expected);
 }
 
+// The check mark is the program's: it comes and goes by MM_SETITEMATTR, found in the submenus,
+// and choosing the item leaves it as it was.
+TEST_F(FrameTest, CheckMarksFollowTheProgramNotTheClicks) {
+    HWND hwndMenu = WinWindowFromID(frame_, FID_MENU);
+    auto* bar = qobject_cast<QMenuBar*>(WidgetOf(hwndMenu));
+    ASSERT_NE(bar, nullptr);
+    QMenu* submenu = bar->actions()[0]->menu();
+    QAction* open = submenu->actions()[0];
+    EXPECT_FALSE(WinIsMenuItemChecked(hwndMenu, 257));
+    EXPECT_TRUE(WinCheckMenuItem(hwndMenu, 257, TRUE));
+    EXPECT_TRUE(WinIsMenuItemChecked(hwndMenu, 257));
+    EXPECT_TRUE(open->isChecked());
+    EXPECT_FALSE(WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(257, FALSE), MPFROM2SHORT(MIA_CHECKED, 0)))
+        << "the item is in a submenu";
+    EXPECT_FALSE(WinCheckMenuItem(hwndMenu, 999, TRUE));
+
+    Log().clear();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+    RunUntilIdle();
+    QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(open).center());
+    RunUntilIdle();
+    EXPECT_EQ(Only(WM_COMMAND).size(), 1u);
+    EXPECT_TRUE(WinIsMenuItemChecked(hwndMenu, 257));
+    EXPECT_TRUE(WinCheckMenuItem(hwndMenu, 257, FALSE));
+    EXPECT_FALSE(open->isChecked());
+}
+
 TEST_F(WinTest, FrameWithoutItsMenuResourceIsNotMade) {
     ULONG flags = FCF_TITLEBAR | FCF_MENU;
     HWND client = 1;

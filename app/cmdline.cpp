@@ -1,0 +1,54 @@
+// The command line: tarvelo [--help | --version] [--] [FILE], where FILE is a path or a file://
+// URI of this machine. Read before the window system starts, so that --help needs no display.
+#include <cstdio>
+#include <cstring>
+
+#include "app/app.h"
+#include "iconfile/iconfile.h"
+
+#define EXIT_USAGE 2
+
+static const CHAR szUsage[] =
+    "usage: tarvelo [FILE]\n"
+    "Shows the images of an OS/2 or Windows icon or pointer file side by side.\n"
+    "FILE is a path or a file:// URI.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile)
+{
+    BOOL fOptions = TRUE;
+    int i;
+
+    *ppszFile = NULL;
+    for (i = 1; i < argc; i++) {
+        PSZ pszArg = argv[i];
+
+        if (fOptions && strcmp(pszArg, "--") == 0) {
+            fOptions = FALSE;
+        } else if (fOptions && strcmp(pszArg, "--help") == 0) {
+            fputs(szUsage, stdout);
+            return 0;
+        } else if (fOptions && strcmp(pszArg, "--version") == 0) {
+            printf("tarvelo %s\n", TARVELO_VERSION);
+            return 0;
+        } else if (fOptions && pszArg[0] == '-' && pszArg[1] != '\0') {
+            fprintf(stderr, "tarvelo: unknown option %s\n%s", pszArg, szUsage);
+            return EXIT_USAGE;
+        } else if (*ppszFile) {
+            fprintf(stderr, "tarvelo: one file at a time\n%s", szUsage);
+            return EXIT_USAGE;
+        } else {
+            if (IsFileUri(pszArg)) {
+                if (!DecodeFileUri(pszArg, NULL)) {
+                    fprintf(stderr, "tarvelo: %s is not a file URI of this machine\n", pszArg);
+                    return EXIT_USAGE;
+                }
+                DecodeFileUri(pszArg, pszArg);
+            }
+            *ppszFile = pszArg;
+        }
+    }
+    return -1;
+}
