@@ -118,11 +118,12 @@ const bool kRegistered = [] {
         });
     }
     // Entries that all name one large bitmap: each converted copy is as large as the file.
-    for (auto [side, bitCount] : {std::pair{1984u, 1}, std::pair{1024u, 32}, std::pair{2048u, 32}, std::pair{4000u, 32}}) {
-        add("WinSharedBitmap/" + std::to_string(side) + "x" + std::to_string(bitCount), [side, bitCount] {
+    using Size = std::pair<uint32_t, uint16_t>;  // side and bits per pel
+    for (const Size& size : {Size{1984, 1}, Size{1024, 32}, Size{2048, 32}, Size{4000, 32}}) {
+        add("WinSharedBitmap/" + std::to_string(size.first) + "x" + std::to_string(size.second), [size] {
             fixture::WinImage large;
-            large.cx = large.cy = side;
-            large.bitCount = static_cast<uint16_t>(bitCount);
+            large.cx = large.cy = size.first;
+            large.bitCount = size.second;
             return fixture::WinFileSharingOneImage(1, large, 65535);
         });
     }
