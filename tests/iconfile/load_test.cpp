@@ -585,6 +585,8 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
         b[off + 1] = static_cast<uint8_t>(v >> 8);
         return b;
     };
+    Os2Image wideMask = Colour(BFT_COLORICON, 4, 32, 32, 1);
+    wideMask.maskCx = 64;  // read at its own width, the pels past the image's unused
     WinImage sixteen = colour16;
     sixteen.bitCount = 16;
     WinImage oneEntry = colour16;
@@ -603,6 +605,7 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
         {"2.x mask cy 1 of a mono image", set32(set16(single, 0, BFT_ICON), 22, 1), 0},
         {"2.x colour cclrUsed huge", set32(single, 100 + 32, 0xFFFFFFFF), 1},
         {"1.x colour cx 0", set16(single1, 50, 0), 0},
+        {"2.x colour image with a mask twice as wide", fixture::Os2Single(Os2::V2, wideMask), 1},
         {"array offNext past the end", set32(array, 6, 0xFFFFFFFF), 1},
         {"array offNext into the middle of the file", set32(array, 6, static_cast<uint32_t>(array.size()) - 3), 1},
         {"array second element's pels cut", cut(array, array.size() - 1), 1},
