@@ -93,10 +93,6 @@ BOOL DecodeFileUri(PCSZ pszUri, PSZ pszOut);
 // file"; "" for ICON_OK.
 PCSZ DescribeIconStatus(ICONSTATUS status);
 
-// Reads the whole file (a name relative to the current directory, or a path) with the loader's
-// checks: a regular file of at most 64 MiB, read in full. bytes is left empty unless ICON_OK.
-ICONSTATUS ReadIconFileBytes(PCSZ pszFileName, std::vector<BYTE>& bytes);
-
 // Reads the file and loads its images into the viewer's table, composed over the viewer's
 // backdrop. fIconFile selects the Windows converter (icon or cursor). Only ICON_OK replaces the
 // previous images, pbFile and the flags; any other status leaves them as they were.

@@ -324,23 +324,6 @@ ICONSTATUS LoadIconBuffer(PBYTE pb, ULONG cb, BOOL fIconFile) {
     return ICON_OK;
 }
 
-ICONSTATUS ReadIconFileBytes(PCSZ pszFileName, std::vector<BYTE>& bytes) {
-    bytes.clear();
-    HFILE hf;
-    ULONG cb = 0;
-    ICONSTATUS status = OpenIconFile(pszFileName, &hf, &cb);
-    if (status != ICON_OK) return status;
-    try {
-        bytes.resize(cb);
-    } catch (const std::bad_alloc&) {
-        DosClose(hf);
-        return ICON_UNREADABLE;
-    }
-    status = ReadOpenedFile(hf, bytes.data(), cb);
-    if (status != ICON_OK) bytes.clear();
-    return status;
-}
-
 ICONSTATUS LoadIconFile(PCSZ pszFileName, BOOL fIconFile) {
     HFILE hf;
     ULONG cb = 0;

@@ -285,10 +285,6 @@ TEST_F(LoadIconFileTest, AFileThatCannotBeReadChangesNothing) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LoadIconFile(c.name.c_str(), TRUE), c.status);
         EXPECT_NE(std::string(DescribeIconStatus(c.status)), "");
-        std::vector<BYTE> bytes(3);
-        const bool fRead = c.status == ICON_NOTICONFILE || c.status == ICON_NOIMAGES;
-        EXPECT_EQ(ReadIconFileBytes(c.name.c_str(), bytes), fRead ? ICON_OK : c.status);
-        EXPECT_EQ(bytes.empty(), !fRead);
         EXPECT_EQ(cImages, 1);
         EXPECT_EQ(std::memcmp(&aImages[0], &before, sizeof before), 0);
         EXPECT_EQ(pbFile, pbBefore);
