@@ -1,17 +1,18 @@
-// The client window "ROPs": layout and painting of the images, and release at destruction.
+// The client window "ROPs": layout and painting of the images, the frame fitted to them, the
+// menu commands, and release at destruction.
+#include <algorithm>
+
 #include "app/app.h"
 #include "construct/construct.h"
 #include "iconfile/iconfile.h"
 #include "resources/ids.h"
-
-HPOINTER hptrWait = NULLHANDLE;
-HPOINTER hptrArrow = NULLHANDLE;
 
 #define CLR_CLIENT 0xC9C9C9L
 #define CLR_BEVELDARK 0x808080L
 #define CLR_BEVELLIGHT 0xFFFFFFL
 #define CLR_BEVELSHADOW 0x000000L
 #define CX_IMAGEGAP 10
+#define CX_BEVEL 2
 
 // A template the program does not hold: the client gets no controls, only the keyboard handling.
 #define ID_CLIENTCONTROLS 1
@@ -41,20 +42,31 @@ static void SetBevel(PIMAGEENTRY pImage)
     aptl[7] = {rcl.xLeft - 1, rcl.yBottom - 1};
 }
 
+// The width of the row of images with the gaps between them, and the tallest image's height.
+static void QueryRowSize(LONG* pcxRow, LONG* pcyRow)
+{
+    LONG cx, cy, i;
+
+    *pcxRow = CX_IMAGEGAP * (cImages - 1);
+    *pcyRow = 0;
+    for (i = 0; i < cImages; i++) {
+        QueryImageSize(aImages[i].hbmImage, &cx, &cy);
+        *pcxRow += cx;
+        if (cy > *pcyRow)
+            *pcyRow = cy;
+    }
+}
+
 void LayoutImages(HWND hwnd)
 {
     RECTL rcl;
-    LONG cxClient, cyClient, cxTotal, x, cx, cy, i;
+    LONG cxClient, cyClient, cxTotal, cyTallest, x, cx, cy, i;
 
     WinQueryWindowRect(hwnd, &rcl);
     cxClient = rcl.xRight - rcl.xLeft;
     cyClient = rcl.yTop - rcl.yBottom;
 
-    cxTotal = CX_IMAGEGAP * (cImages - 1);
-    for (i = 0; i < cImages; i++) {
-        QueryImageSize(aImages[i].hbmImage, &cx, &cy);
-        cxTotal += cx;
-    }
+    QueryRowSize(&cxTotal, &cyTallest);
 
     x = cxClient / 2 - cxTotal / 2;
     for (i = 0; i < cImages; i++) {
@@ -66,6 +78,33 @@ void LayoutImages(HWND hwnd)
         SetBevel(&aImages[i]);
         x += cx + CX_IMAGEGAP;
     }
+}
+
+void FitFrameToImages(HWND hwnd)
+{
+    RECTL rcl;
+    SWP swp;
+    LONG cxRow, cyRow, cxMore, cyMore, cx, cy;
+
+    if (cImages == 0)
+        return;
+    QueryRowSize(&cxRow, &cyRow);
+    WinQueryWindowRect(hwnd, &rcl);
+    // The bevel and a gap on every side of the row.
+    cxMore = cxRow + 2 * (CX_BEVEL + CX_IMAGEGAP) - (rcl.xRight - rcl.xLeft);
+    cyMore = cyRow + 2 * (CX_BEVEL + CX_IMAGEGAP) - (rcl.yTop - rcl.yBottom);
+    if (cxMore <= 0 && cyMore <= 0)
+        return;
+
+    WinQueryWindowPos(hwndFrame, &swp);
+    cx = swp.cx + (cxMore > 0 ? cxMore : 0);
+    cy = swp.cy + (cyMore > 0 ? cyMore : 0);
+    cx = std::max<LONG>(swp.cx, std::min<LONG>(cx, WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN)));
+    cy = std::max<LONG>(swp.cy, std::min<LONG>(cy, WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN)));
+    // A frame that grows past the screen's right or top edge moves back onto it.
+    swp.x = std::max<LONG>(0, std::min<LONG>(swp.x, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - cx));
+    swp.y = std::max<LONG>(0, std::min<LONG>(swp.y, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - cy));
+    WinSetWindowPos(hwndFrame, NULLHANDLE, swp.x, swp.y, cx, cy, SWP_MOVE | SWP_SIZE);
 }
 
 static void PaintClient(HWND hwnd)
@@ -107,6 +146,7 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         hptrWait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
         hptrArrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
         CreateDlgControls(hwnd, ID_CLIENTCONTROLS);
+        SetBackdrop(hwnd, LoadBackdropSetting());
         return 0;
 
     case WM_DESTROY:
@@ -118,8 +158,22 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return 0;
 
     case WM_COMMAND:
-        if (SHORT1FROMMP(mp1) == IDM_OPEN)
+        switch (SHORT1FROMMP(mp1)) {
+        case IDM_OPEN:
             OpenCommand(hwnd);
+            break;
+        case IDM_EXIT:
+            // As the window manager's Close does: WM_CLOSE, whose default processing ends the loop.
+            WinPostMsg(hwndFrame, WM_CLOSE, MPVOID, MPVOID);
+            break;
+        case IDM_WHITE:
+        case IDM_GREY:
+        case IDM_BLACK:
+        case IDM_CHECKERBOARD:
+            SetBackdrop(hwnd, SHORT1FROMMP(mp1));
+            SaveBackdropSetting(SHORT1FROMMP(mp1));
+            break;
+        }
         return 0;
 
     case WM_INITMENU:

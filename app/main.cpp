@@ -1,6 +1,11 @@
 #include "app/app.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    return RunProgram();
+    PCSZ pszFile;
+    int iExit = ParseCommandLine(argc, argv, &pszFile);
+
+    if (iExit >= 0)
+        return iExit;
+    return RunProgram(pszFile);
 }

@@ -3,28 +3,27 @@
 #include "iconfile/iconfile.h"
 #include "resources/ids.h"
 
-HMQ hmq = NULLHANDLE;
-HWND hwndFrame = NULLHANDLE;
-HWND hwndClient = NULLHANDLE;
-
 static const CHAR szClientClass[] = "ROPs";
 
-int RunProgram(void)
+int RunProgram(PCSZ pszFile)
 {
     QMSG qmsg;
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
+    WinSetIconDecoder(DecodeWindowIcon);
 
     if (!WinRegisterClass(hab, szClientClass, ClientWndProc, CS_SIZEREDRAW | CS_SYNCPAINT, 8))
         return 0;
 
     hwndFrame = CreateFrameWindow(HWND_DESKTOP, WS_VISIBLE,
                                   FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST |
-                                      FCF_NOBYTEALIGN | FCF_ICON,
+                                      FCF_NOBYTEALIGN | FCF_ICON | FCF_ACCELTABLE,
                                   szClientClass, "Tarvelo", 0, NULLHANDLE, ID_WINDOW, &hwndClient, 10, 31, 226, 101);
     if (hwndFrame == NULLHANDLE)
         return 0;
+    if (pszFile)
+        OpenStartFile(hwndClient, pszFile);
 
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
         WinDispatchMsg(hab, &qmsg);

@@ -12,6 +12,9 @@
 
 #define MAX_IMAGES 32
 
+// Larger files are not read at all: no icon comes near it.
+#define CB_MAXICONFILE (64u << 20)
+
 typedef struct _IMAGEENTRY {
     HBITMAP hbmImage;   // the composed image, cx x cy, display format
     HBITMAP hbmMask;    // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
@@ -144,5 +147,9 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image);
 // composition, over the backdrop given, without touching the viewer's table. Safe to call from
 // several threads at once.
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
+
+// The window system's icon decoder (WinSetIconDecoder): the images of an icon file over white,
+// transparent where the mask says so and opaque everywhere else.
+void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
 
 #endif

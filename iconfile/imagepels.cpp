@@ -87,3 +87,16 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
     }
     DeleteImages(tbl.aImages, tbl.cImages);
 }
+
+void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures) {
+    static const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
+    DecodedFile decoded;
+    DecodeIconImages(pb, cb, TRUE, white, decoded);
+    pictures.clear();
+    for (const DecodedImage& image : decoded.images) {
+        ICONPICTURE picture = {image.cx, image.cy, std::vector<ULONG>(image.pels.size())};
+        for (size_t i = 0; i < image.pels.size(); ++i)
+            picture.aulArgb[i] = image.alpha[i] ? 0xFF000000u | image.pels[i] : 0u;
+        pictures.push_back(std::move(picture));
+    }
+}

@@ -15,9 +15,6 @@ static BACKDROP bdImages = {0xFFFFFF, 0xFFFFFF, 0};
 
 namespace {
 
-// Larger files are not read at all: no icon comes near it.
-constexpr ULONG CB_MAXICONFILE = 64u << 20;
-
 constexpr ULONG CB_INFOHEADER1 = 12;
 constexpr ULONG CB_INFOHEADER2 = 64;
 constexpr ULONG CB_MININFOHEADER2 = 16;

@@ -38,7 +38,7 @@ struct WINIMAGE {
     const BYTE* pbPalette;
     ULONG cPaletteEntries;  // of the N, those the file holds
     const BYTE* pbXor;      // colour bits; for a monochrome image the XOR and the AND rows
-    const BYTE* pbAnd;      // AND rows of a colour image, unless fAlphaMask
+    const BYTE* pbAnd;      // AND rows of a colour image; NULL when fAlphaMask
     BOOL fAlphaMask;        // 32-bit pels whose alpha byte decides transparency
     const BYTE* pbPng;      // a PNG entry's data, decoded straight into the new buffer
     ULONG cbPng;
@@ -112,15 +112,18 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     SetSizes(img);
     const uint64_t offPalette = (uint64_t)off + cbHeader;
     const uint64_t offBits = offPalette + 4 * cPalette;
-    const uint64_t cbBits = IsMonochrome(img) ? img.cbMask : img.cbColor + MaskHalf(img);
-    if (!InBuffer(prdr, offPalette, 4 * cPalette) || !InBuffer(prdr, offBits, cbBits)) return FALSE;
+    const uint64_t cbXor = IsMonochrome(img) ? img.cbMask : img.cbColor;
+    if (!InBuffer(prdr, offPalette, 4 * cPalette) || !InBuffer(prdr, offBits, cbXor)) return FALSE;
 
     img.pbPalette = prdr->pb + offPalette;
     img.cPaletteEntries = (ULONG)(cPalette < img.cColors ? cPalette : img.cColors);
     img.pbXor = prdr->pb + offBits;
-    img.pbAnd = img.pbXor + img.cbColor;
-    // Modern 32-bit entries keep transparency in the alpha byte and leave the AND mask empty.
+    // Modern 32-bit entries keep transparency in the alpha byte. Their AND rows play no part, and
+    // some writers leave them out, so only the colour rows need to be in the file.
     img.fAlphaMask = img.cBitCount == 32 && AnyAlpha(img.pbXor, img.cbColor);
+    if (IsMonochrome(img) || img.fAlphaMask) return TRUE;
+    if (!InBuffer(prdr, offBits + img.cbColor, MaskHalf(img))) return FALSE;
+    img.pbAnd = img.pbXor + img.cbColor;
     return TRUE;
 }
 

@@ -1,8 +1,8 @@
 // The Open dialog's procedure: the refresh, directory and drive changes, and the chosen file.
 #include <cstdio>
 
-#include "app/app.h"
 #include "opendlg/opendlg.h"
+#include "program/handles.h"
 #include "resources/ids.h"
 
 LONG iLastFile = LIT_NONE;

@@ -6,6 +6,14 @@
 
 #define IDM_FILE 1
 #define IDM_OPEN 257
+#define IDM_EXIT 258
+
+// The View menu: what the images are composed over. The four commands are consecutive.
+#define IDM_VIEW 2
+#define IDM_WHITE 513
+#define IDM_GREY 514
+#define IDM_BLACK 515
+#define IDM_CHECKERBOARD 516
 
 #define IDD_OPEN 1150
 #define IDC_PATH 1151
@@ -17,5 +25,8 @@
 #define IDC_FILES 1157
 
 #define IDD_CONSTRUCTION 1160
+
+// The message box that says why a chosen file shows nothing.
+#define IDD_OPENFAILURE 1170
 
 #endif

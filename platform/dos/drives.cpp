@@ -42,21 +42,29 @@ std::vector<std::string> SplitHostPath(std::string_view path) {
     return components;
 }
 
+// The drive whose root is the longest prefix of the components of a host path; nullptr for none.
+Drive* DriveHolding(DriveState& state, const std::vector<std::string>& path, size_t* rootSize) {
+    Drive* chosen = nullptr;
+    size_t best = 0;
+    for (Drive& drive : state.drives) {
+        std::vector<std::string> root = SplitHostPath(drive.root);
+        if (!drive.present || root.size() > path.size() || !std::equal(root.begin(), root.end(), path.begin())) continue;
+        if (chosen && root.size() <= best) continue;
+        chosen = &drive;
+        best = root.size();
+    }
+    *rootSize = best;
+    return chosen;
+}
+
 // The drive whose root is the longest prefix of the working directory becomes current, with
 // the rest as its current directory. A working directory that has gone leaves C: at its root.
 void AdoptWorkingDirectory(DriveState& state) {
     std::vector<std::string> cwd;
     char* path = getcwd(nullptr, 0);
     if (path) cwd = SplitHostPath(path);
-    Drive* chosen = nullptr;
     size_t best = 0;
-    for (Drive& drive : state.drives) {
-        std::vector<std::string> root = SplitHostPath(drive.root);
-        if (!drive.present || root.size() > cwd.size() || !std::equal(root.begin(), root.end(), cwd.begin())) continue;
-        if (chosen && root.size() <= best) continue;
-        chosen = &drive;
-        best = root.size();
-    }
+    Drive* chosen = DriveHolding(state, cwd, &best);
     if (!chosen) return;
     state.current = chosen->letter;
     chosen->current.assign(cwd.begin() + static_cast<ptrdiff_t>(best), cwd.end());
@@ -66,6 +74,31 @@ void AdoptWorkingDirectory(DriveState& state) {
         (void)entered;
     }
     std::free(path);
+}
+
+// The place of a host path, relative ones taken from the working directory; "." and ".." are
+// resolved by their names, as the shell that wrote the path meant them.
+APIRET LocateHostPath(DriveState& state, std::string_view name, Location* location) {
+    std::vector<std::string> path;
+    if (name.front() != '/') {
+        char* cwd = getcwd(nullptr, 0);
+        if (!cwd) return ERROR_PATH_NOT_FOUND;
+        path = SplitHostPath(cwd);
+        std::free(cwd);
+    }
+    for (std::string& component : SplitHostPath(name)) {
+        if (component == "..") {
+            if (!path.empty()) path.pop_back();
+        } else if (component != ".") {
+            path.push_back(std::move(component));
+        }
+    }
+    size_t rootSize = 0;
+    Drive* drive = DriveHolding(state, path, &rootSize);
+    if (!drive) return ERROR_PATH_NOT_FOUND;
+    location->drive = drive;
+    location->components.assign(path.begin() + static_cast<ptrdiff_t>(rootSize), path.end());
+    return NO_ERROR;
 }
 
 DriveState& Loaded() {
@@ -279,6 +312,23 @@ APIRET DosSetCurrentDir(PCSZ pszDir) {
     close(fd);
     if (rc == NO_ERROR) drive.current = std::move(location.components);
     return rc;
+}
+
+APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
+    if (!pszPathName || !*pszPathName || !pInfoBuf) return ERROR_INVALID_PARAMETER;
+    if (ulInfoLevel != FIL_QUERYFULLNAME) return ERROR_INVALID_LEVEL;
+    Location location{nullptr, {}};
+    if (NeedsDriveTable(pszPathName)) {
+        APIRET rc = ResolveName(pszPathName, &location);
+        if (rc != NO_ERROR) return rc;
+    } else {
+        APIRET rc = LocateHostPath(Loaded(), pszPathName, &location);
+        if (rc != NO_ERROR) return rc;
+    }
+    std::string name = std::string(1, location.drive->letter) + ":\\" + JoinComponents(location.components, '\\');
+    if (name.size() + 1 > cbInfoBuf) return ERROR_BUFFER_OVERFLOW;
+    std::memcpy(pInfoBuf, name.c_str(), name.size() + 1);
+    return NO_ERROR;
 }
 
 APIRET DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf) {

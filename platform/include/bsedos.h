@@ -63,6 +63,7 @@ typedef HDIR* PHDIR;
 
 // Information levels.
 #define FIL_STANDARD 1
+#define FIL_QUERYFULLNAME 5
 #define FSAIL_QUERYNAME 1
 #define FSIL_ALLOC 1
 #define FSIL_VOLSER 2
@@ -82,6 +83,7 @@ typedef HDIR* PHDIR;
 #define RT_MENU 3
 #define RT_DIALOG 4
 #define RT_STRING 5
+#define RT_ACCELTABLE 8
 
 #pragma pack(push, 1)
 typedef struct _FDATE {
@@ -174,6 +176,11 @@ APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);
 APIRET DosSetDefaultDisk(ULONG disknum);
 APIRET DosSetCurrentDir(PCSZ pszDir);
 APIRET DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf);
+// FIL_QUERYFULLNAME only: the fully qualified name "X:\DIR\NAME" of a name as DosOpen takes it,
+// into pInfoBuf (cbInfoBuf bytes with the terminating zero). A host name (one with neither "\"
+// nor ":") is taken from the process's working directory and placed on the drive whose root
+// holds it; ERROR_PATH_NOT_FOUND when no drive does. The name need not exist.
+APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
 APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel, PFSQBUFFER2 pfsqb,
                         PULONG pcbBuffLength);
 APIRET DosQueryFSInfo(ULONG disknum, ULONG infolevel, PVOID pBuf, ULONG cbBuf);

@@ -2,6 +2,8 @@
 #ifndef TARVELO_PMWIN_H
 #define TARVELO_PMWIN_H
 
+#include <vector>
+
 #include "os2def.h"
 #include "pmgpi.h"
 
@@ -359,6 +361,19 @@ typedef QMSG* PQMSG;
 #define SWP_MAXIMIZE 0x0800
 #define SWP_RESTORE 0x1000
 
+typedef struct _SWP {
+    ULONG fl;
+    LONG cy;
+    LONG cx;
+    LONG y;
+    LONG x;
+    HWND hwndInsertBehind;
+    HWND hwnd;
+    ULONG ulReserved1;
+    ULONG ulReserved2;
+} SWP;
+typedef SWP* PSWP;
+
 // WinQueryWindow relations.
 #define QW_NEXT 0
 #define QW_PREV 1
@@ -502,6 +517,38 @@ static_assert(sizeof(DLGTITEM) == 30, "dialog template item");
 #define MIA_DISABLED 0x4000
 #define MIA_CHECKED 0x2000
 
+// Menu messages; mp1 is MPFROM2SHORT(item id, TRUE to search the submenus too).
+#define MM_SETITEMATTR 0x0192
+#define MM_QUERYITEMATTR 0x0193
+
+// Accelerator tables (RT_ACCELTABLE resources): USHORT cAccel, USHORT codepage, then cAccel
+// entries of USHORT fs, key and cmd. The key is a character (AF_CHAR) or a VK_* (AF_VIRTUALKEY).
+#define AF_CHAR 0x0001
+#define AF_VIRTUALKEY 0x0002
+#define AF_SCANCODE 0x0004
+#define AF_SHIFT 0x0008
+#define AF_CONTROL 0x0010
+#define AF_ALT 0x0020
+#define AF_LONEKEY 0x0040
+#define AF_SYSCOMMAND 0x0100
+#define AF_HELP 0x0200
+
+// WinMessageBox styles and results.
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_NOICON 0x0000
+#define MB_ERROR 0x0040
+#define MB_APPLMODAL 0x0000
+#define MB_MOVEABLE 0x4000
+#define MBID_OK 1
+#define MBID_ERROR 0xFFFF
+
+// WinQuerySysValue.
+#define SV_CXSCREEN 20
+#define SV_CYSCREEN 21
+#define SV_CXFULLSCREEN 26  // the desktop's work area: the screen less its panels
+#define SV_CYFULLSCREEN 27
+
 // WinDrawBitmap flags.
 #define DBM_NORMAL 0x0000
 #define DBM_INVERT 0x0001
@@ -523,6 +570,17 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
                         ULONG styleClient, HMODULE hmod, ULONG idResources, PHWND phwndClient);
+
+// The window icon of FCF_ICON comes from the RT_POINTER resource through the decoder the program
+// registers (not a call of the home system, whose frames read icons themselves). Without one,
+// frames have no icon. Each picture is cx x cy pels, 0xAARRGGBB, bottom row first.
+typedef struct _ICONPICTURE {
+    LONG cx;
+    LONG cy;
+    std::vector<ULONG> aulArgb;
+} ICONPICTURE;
+typedef void (*PFNICONDECODER)(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
+void WinSetIconDecoder(PFNICONDECODER pfnDecoder);
 HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,
                      HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams);
 BOOL WinDestroyWindow(HWND hwnd);
@@ -530,7 +588,9 @@ BOOL WinIsWindow(HAB hab, HWND hwnd);
 HWND WinQueryWindow(HWND hwnd, LONG lCode);
 HWND WinWindowFromID(HWND hwndParent, ULONG id);
 BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
+LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindowCoords);
 BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeChildren);
 BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
@@ -552,6 +612,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Dialogs.
 ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams);
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
+// A modal box of the text, with the caption as its title and an OK button (MB_OK, the only
+// button style offered); MBID_OK when it was closed, MBID_ERROR when it could not be shown.
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle);
 // The controls of the dialog template in the cbTemplate bytes at pTemplate, made as WinDlgBox makes
 // them, on hwnd: the frame item's presentation parameters are set on hwnd, then each control becomes
 // a child of hwnd, owned by it, in template order from the top down. FALSE, with nothing done, when
@@ -564,6 +627,10 @@ MRESULT WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPA
 HWND WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 HWND WinQueryFocus(HWND hwndDesktop);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
+
+// Menus: the check mark of an item, searched for in the submenus too.
+BOOL WinCheckMenuItem(HWND hwndMenu, USHORT id, BOOL fCheck);
+BOOL WinIsMenuItemChecked(HWND hwndMenu, USHORT id);
 
 // Pointers.
 HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fLoad);

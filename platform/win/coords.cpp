@@ -92,3 +92,18 @@ QImage ImageFromSurface(const Window& window, QRect& area) {
 }
 
 }  // namespace platform::win
+
+using namespace platform::win;
+
+LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
+    if (hwndDesktop != HWND_DESKTOP) return 0;
+    QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen) return 0;
+    switch (iSysValue) {
+        case SV_CXSCREEN: return screen->geometry().width();
+        case SV_CYSCREEN: return screen->geometry().height();
+        case SV_CXFULLSCREEN: return screen->availableGeometry().width();
+        case SV_CYFULLSCREEN: return screen->availableGeometry().height();
+    }
+    return 0;
+}

@@ -5,7 +5,7 @@
 
 #include "bsedos.h"
 #include "dos/resource_table.h"
-#include "win/dialog_template.h"
+#include "win/dialog.h"
 #include "win/window.h"
 
 namespace platform::win {
@@ -149,23 +149,14 @@ ULONG RunModalLoop(HWND hwndDlg) {
 
 }  // namespace
 
-}  // namespace platform::win
-
-using namespace platform::win;
-
-ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams) {
-    if (!pfnDlgProc) return DID_ERROR;
-    std::optional<std::vector<BYTE>> bytes = LoadTemplateBytes(hmod, idDlg);
-    if (!bytes) return DID_ERROR;
-    std::optional<DialogTemplate> dialog = ParseDialogTemplate(*bytes);
-    if (!dialog) return DID_ERROR;
-
+ULONG RunDialogBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DialogTemplate& dialog,
+                   const std::vector<BYTE>& bytes, PVOID pCreateParams) {
     std::vector<HWND> controls;
-    HWND hwndDlg = CreateDialogWindow(hwndParent, hwndOwner, pfnDlgProc, *dialog, *bytes, &controls);
+    HWND hwndDlg = CreateDialogWindow(hwndParent, hwndOwner, pfnDlgProc, dialog, bytes, &controls);
     if (!hwndDlg) return DID_ERROR;
     RunningDialogs()[hwndDlg] = ModalState{};
 
-    HWND hwndFocus = InitialFocus(hwndDlg, *dialog, controls);
+    HWND hwndFocus = InitialFocus(hwndDlg, dialog, controls);
     // A procedure that answers TRUE has set the focus itself.
     if (WinSendMsg(hwndDlg, WM_INITDLG, MPFROMHWND(hwndFocus), pCreateParams)) hwndFocus = WinQueryFocus(HWND_DESKTOP);
 
@@ -183,6 +174,19 @@ ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod,
     if (disableOwner) WinEnableWindow(hwndOwner, TRUE);
     WinDestroyWindow(hwndDlg);
     return result;
+}
+
+}  // namespace platform::win
+
+using namespace platform::win;
+
+ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams) {
+    if (!pfnDlgProc) return DID_ERROR;
+    std::optional<std::vector<BYTE>> bytes = LoadTemplateBytes(hmod, idDlg);
+    if (!bytes) return DID_ERROR;
+    std::optional<DialogTemplate> dialog = ParseDialogTemplate(*bytes);
+    if (!dialog) return DID_ERROR;
+    return RunDialogBox(hwndParent, hwndOwner, pfnDlgProc, *dialog, *bytes, pCreateParams);
 }
 
 BOOL WinCreateDlgItems(HWND hwnd, PVOID pTemplate, ULONG cbTemplate) {

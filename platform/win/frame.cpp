@@ -1,5 +1,7 @@
 // Frame windows: WC_FRAME (standard frames and dialog frames) and WinCreateStdWindow with its
 // menu bar, icon and client.
+#include <cstring>
+
 #include <QIcon>
 #include <QImage>
 #include <QMenuBar>
@@ -7,7 +9,7 @@
 
 #include "bsedos.h"
 #include "dos/resource_table.h"
-#include "iconfile/iconfile.h"
+#include "win/accel.h"
 #include "win/menu.h"
 #include "win/system.h"
 #include "win/window_widget.h"
@@ -108,29 +110,31 @@ MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
-// The window icon: every image of the RT_POINTER resource, decoded by the icon file reader over
-// white. Pels the mask leaves transparent are transparent, every other pel keeps what it shows.
+PFNICONDECODER& IconDecoder() {
+    static PFNICONDECODER decoder = nullptr;
+    return decoder;
+}
+
+// The window icon: every picture the registered decoder makes of the RT_POINTER resource.
 void SetFrameIcon(Window& frame, HMODULE hmod, ULONG id) {
     size_t size = 0;
     PVOID pb = nullptr;
-    if (!dos::QueryResourceSize(RT_POINTER, id, &size) || size > 0xFFFFFFFFu) return;
+    if (!IconDecoder() || !dos::QueryResourceSize(RT_POINTER, id, &size) || size > 0xFFFFFFFFu) return;
     if (DosGetResource(hmod, RT_POINTER, id, &pb) != 0) return;
-    static const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
-    DecodedFile decoded;
-    DecodeIconImages(static_cast<const BYTE*>(pb), static_cast<ULONG>(size), TRUE, white, decoded);
+    std::vector<ICONPICTURE> pictures;
+    IconDecoder()(static_cast<const BYTE*>(pb), static_cast<ULONG>(size), pictures);
     DosFreeResource(pb);
     QIcon icon;
-    for (const DecodedImage& image : decoded.images) {
-        QImage picture(image.cx, image.cy, QImage::Format_ARGB32);
-        // Decoded rows run bottom-up.
-        for (LONG y = 0; y < image.cy; ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(image.cy - 1 - y));
-            for (LONG x = 0; x < image.cx; ++x) {
-                const size_t at = static_cast<size_t>(y) * image.cx + x;
-                row[x] = image.alpha[at] ? 0xFF000000u | image.pels[at] : 0u;
-            }
-        }
-        icon.addPixmap(QPixmap::fromImage(picture));
+    for (const ICONPICTURE& picture : pictures) {
+        if (picture.cx <= 0 || picture.cy <= 0 ||
+            picture.aulArgb.size() != static_cast<size_t>(picture.cx) * static_cast<size_t>(picture.cy))
+            continue;
+        QImage image(picture.cx, picture.cy, QImage::Format_ARGB32);
+        // The picture's rows run bottom-up.
+        for (LONG y = 0; y < picture.cy; ++y)
+            std::memcpy(image.scanLine(picture.cy - 1 - y), &picture.aulArgb[static_cast<size_t>(y) * picture.cx],
+                        static_cast<size_t>(picture.cx) * 4);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     if (!icon.isNull() && frame.widget) frame.widget->setWindowIcon(icon);
 }
@@ -154,6 +158,8 @@ void RegisterFrameClass() { RegisterWindowClass(WC_FRAME, FrameWndProc, CS_FRAME
 
 using namespace platform::win;
 
+void WinSetIconDecoder(PFNICONDECODER pfnDecoder) { IconDecoder() = pfnDecoder; }
+
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
                         ULONG styleClient, HMODULE hmod, ULONG idResources, PHWND phwndClient) {
     ULONG flags = pflCreateFlags ? *pflCreateFlags : 0;
@@ -161,8 +167,12 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     HWND hwndFrame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, 0, 0, 0, 0, NULLHANDLE,
                                      HWND_TOP, idResources, &data, nullptr);
     if (!hwndFrame) return NULLHANDLE;
-    // A frame whose menu resource is missing or unreadable is not made.
+    // A frame whose menu or accelerator resource is missing or unreadable is not made.
     if ((flags & FCF_MENU) && !AddMenu(hwndFrame, hmod, idResources)) {
+        WinDestroyWindow(hwndFrame);
+        return NULLHANDLE;
+    }
+    if ((flags & FCF_ACCELTABLE) && !AddAccelTable(hwndFrame, hmod, idResources)) {
         WinDestroyWindow(hwndFrame);
         return NULLHANDLE;
     }

@@ -79,6 +79,33 @@ const std::vector<MenuItem>*& ItemsBeingCreated() {
 
 void AddItems(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const std::vector<MenuItem>& items);
 
+USHORT AttributesOf(const QAction& action) {
+    USHORT attribute = 0;
+    if (!action.isEnabled()) attribute |= MIA_DISABLED;
+    if (action.isChecked()) attribute |= MIA_CHECKED;
+    return attribute;
+}
+
+// Sets the attribute bits in mask to those of value; the others stay.
+void SetAttributes(QAction& action, USHORT mask, USHORT value) {
+    if (mask & MIA_DISABLED) action.setEnabled(!(value & MIA_DISABLED));
+    if (mask & MIA_CHECKED) {
+        if (value & MIA_CHECKED) action.setCheckable(true);
+        action.setChecked((value & MIA_CHECKED) != 0);
+    }
+}
+
+// The item of that id among the widget's actions, and among its submenus' when fSubmenus is set.
+QAction* FindItem(const QWidget& menu, USHORT id, bool fSubmenus) {
+    for (QAction* action : menu.actions()) {
+        if (action->isSeparator()) continue;
+        if (action->data().toUInt() == id) return action;
+        if (QMenu* submenu = action->menu(); submenu && fSubmenus)
+            if (QAction* found = FindItem(*submenu, id, true)) return found;
+    }
+    return nullptr;
+}
+
 QAction* AddItem(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const MenuItem& item) {
     QString text = MnemonicTextForQt(item.text);
     if (item.style & MIS_SEPARATOR) {
@@ -101,16 +128,15 @@ QAction* AddItem(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const MenuItem& i
     } else {
         action = new QAction(text, menu);
         USHORT id = item.id;
-        QObject::connect(action, &QAction::triggered, action, [hwndFrame, id] {
+        QObject::connect(action, &QAction::triggered, action, [action, hwndFrame, id](bool checked) {
+            // The check mark is the program's to set (MM_SETITEMATTR), not Qt's to toggle.
+            if (action->isCheckable()) action->setChecked(!checked);
             if (WinIsWindow(NULLHANDLE, hwndFrame)) PostCommand(hwndFrame, id, CMDSRC_MENU, TRUE);
         });
         menu->addAction(action);
     }
-    action->setEnabled(!(item.attribute & MIA_DISABLED));
-    if (item.attribute & MIA_CHECKED) {
-        action->setCheckable(true);
-        action->setChecked(true);
-    }
+    action->setData(QVariant(static_cast<uint>(item.id)));
+    SetAttributes(*action, MIA_DISABLED | MIA_CHECKED, item.attribute);
     return action;
 }
 
@@ -135,7 +161,14 @@ QWidget* CreateMenuWidget(Window& window, QWidget* parent, PVOID) {
 }
 
 MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    if (msg != MM_SETITEMATTR && msg != MM_QUERYITEMATTR) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    Window* window = FindWindow(hwnd);
+    QAction* action = window && window->widget ? FindItem(*window->widget, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)) : nullptr;
+    if (!action) return msg == MM_SETITEMATTR ? MRFROMLONG(FALSE) : MRFROMLONG(0);
+    USHORT mask = SHORT1FROMMP(mp2);
+    if (msg == MM_QUERYITEMATTR) return MRFROMLONG(AttributesOf(*action) & mask);
+    SetAttributes(*action, mask, SHORT2FROMMP(mp2));
+    return MRFROMLONG(TRUE);
 }
 
 }  // namespace
@@ -160,3 +193,14 @@ HWND CreateMenuBar(HWND hwndFrame, const std::vector<MenuItem>& items) {
 void RegisterMenuClass() { RegisterWindowClass(WC_MENU, MenuWndProc, 0, 0, CreateMenuWidget); }
 
 }  // namespace platform::win
+
+using namespace platform::win;
+
+BOOL WinCheckMenuItem(HWND hwndMenu, USHORT id, BOOL fCheck) {
+    return LONGFROMMR(WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+                                 MPFROM2SHORT(MIA_CHECKED, fCheck ? MIA_CHECKED : 0))) != 0;
+}
+
+BOOL WinIsMenuItemChecked(HWND hwndMenu, USHORT id) {
+    return LONGFROMMR(WinSendMsg(hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_CHECKED))) != 0;
+}

@@ -25,7 +25,8 @@ struct MenuItem {
 bool ParseMenuTemplate(const BYTE* data, size_t size, std::vector<MenuItem>* items);
 
 // Creates the FID_MENU window of `hwndFrame` showing `items` as its menu bar: choosing an item
-// posts WM_COMMAND (CMDSRC_MENU) to the frame, opening a submenu sends WM_INITMENU.
+// posts WM_COMMAND (CMDSRC_MENU) to the frame, opening a submenu sends WM_INITMENU. The menu
+// window answers MM_SETITEMATTR and MM_QUERYITEMATTR for MIA_CHECKED and MIA_DISABLED.
 HWND CreateMenuBar(HWND hwndFrame, const std::vector<MenuItem>& items);
 
 void RegisterMenuClass();

@@ -68,3 +68,16 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     return TRUE;
 }
+
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
+    Window* window = FindWindow(hwnd);
+    if (!window || !pswp) return FALSE;
+    *pswp = SWP{};
+    pswp->fl = (window->style & WS_VISIBLE) ? SWP_SHOW : SWP_HIDE;
+    pswp->x = window->x;
+    pswp->y = window->y;
+    pswp->cx = window->cx;
+    pswp->cy = window->cy;
+    pswp->hwnd = hwnd;
+    return TRUE;
+}

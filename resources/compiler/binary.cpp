@@ -59,6 +59,18 @@ std::vector<uint8_t> EncodeMenu(const Menu& menu) {
     return bytes;
 }
 
+std::vector<uint8_t> EncodeAccelTable(const AccelTable& table) {
+    std::vector<uint8_t> bytes;
+    AppendWord(&bytes, static_cast<uint16_t>(table.entries.size()));
+    AppendWord(&bytes, kCodepage);
+    for (const Accelerator& accel : table.entries) {
+        AppendWord(&bytes, accel.fs);
+        AppendWord(&bytes, accel.key);
+        AppendWord(&bytes, accel.cmd);
+    }
+    return bytes;
+}
+
 bool EncodeDialog(const DialogTemplate& dialog, std::vector<uint8_t>* bytes, std::string* error) {
     std::vector<const DialogItem*> items{&dialog.frame};
     for (const DialogItem& control : dialog.controls) items.push_back(&control);

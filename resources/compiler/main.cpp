@@ -41,6 +41,7 @@ const char* TypeName(unsigned long type) {
     switch (type) {
         case RT_POINTER: return "RT_POINTER";
         case RT_MENU: return "RT_MENU";
+        case RT_ACCELTABLE: return "RT_ACCELTABLE";
         case RT_DIALOG: return "RT_DIALOG";
     }
     return "resource";
@@ -114,6 +115,8 @@ int main(int argc, char** argv) {
 
     std::vector<Resource> resources;
     for (const rc::Menu& menu : script.menus) resources.push_back({RT_MENU, menu.id, rc::EncodeMenu(menu)});
+    for (const rc::AccelTable& table : script.accelTables)
+        resources.push_back({RT_ACCELTABLE, table.id, rc::EncodeAccelTable(table)});
     for (const rc::PointerFile& pointer : script.pointers) {
         std::string bytes;
         if (!FindFile(pointer.fileName, searchDirs, &bytes)) {

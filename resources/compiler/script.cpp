@@ -1,13 +1,16 @@
 // Reads the resource script language:
-//   MENU id BEGIN { MENUITEM "text", id [, style [, attribute]]
+//   MENU id BEGIN { MENUITEM "text", id [, style [, attribute]] | MENUITEM SEPARATOR
 //                 | SUBMENU "text", id [, style [, attribute]] BEGIN ... END } END
+//   ACCELTABLE id BEGIN { key, command { , option } } END
 //   POINTER id "file"
 //   DLGTEMPLATE id BEGIN
 //       DIALOG "title", id, x, y, cx, cy, style  { attribute }
 //       BEGIN { CONTROL "text", id, x, y, cx, cy, class, style  { attribute } } END
 //   END
 // where an attribute is  PRESPARAMS ppid, "string" | PRESPARAMS ppid, value  |  CTLDATA ULONG value,
-// a value is names and numbers joined by "|", and "//" starts a comment.
+// a value is names and numbers joined by "|", and "//" starts a comment. An accelerator's key is a
+// one-character string (AF_CHAR) or a value with the option VIRTUALKEY; the options are VIRTUALKEY,
+// CHAR, SHIFT, CONTROL and ALT. In strings \t is a tab and \\ a backslash.
 #include "resources/compiler/script.h"
 
 #include <cctype>
@@ -46,10 +49,20 @@ std::vector<Token> Tokenize(const std::string& text) {
         } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
             while (i < text.size() && text[i] != '\n') ++i;
         } else if (c == '"') {
-            size_t end = text.find_first_of("\"\n", i + 1);
-            if (end == std::string::npos || text[end] != '"') throw ParseError(line, "unterminated string");
-            tokens.push_back({Kind::String, text.substr(i + 1, end - i - 1), 0, line});
-            i = end + 1;
+            std::string value;
+            size_t at = i + 1;
+            for (; at < text.size() && text[at] != '"' && text[at] != '\n'; ++at) {
+                if (text[at] != '\\') {
+                    value += text[at];
+                } else if (at + 1 < text.size() && (text[at + 1] == 't' || text[at + 1] == '\\')) {
+                    value += text[++at] == 't' ? '\t' : '\\';
+                } else {
+                    throw ParseError(line, "unknown escape in string");
+                }
+            }
+            if (at >= text.size() || text[at] != '"') throw ParseError(line, "unterminated string");
+            tokens.push_back({Kind::String, value, 0, line});
+            i = at + 1;
         } else if (std::isalpha(c) || c == '_') {
             size_t end = i;
             while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
@@ -86,9 +99,11 @@ public:
 
     void ParseAll(Script* script) {
         while (Peek().kind != Kind::End) {
-            const Token& keyword = Keyword("MENU, DLGTEMPLATE or POINTER");
+            const Token& keyword = Keyword("MENU, ACCELTABLE, DLGTEMPLATE or POINTER");
             if (keyword.text == "MENU") {
                 script->menus.push_back(ParseMenu());
+            } else if (keyword.text == "ACCELTABLE") {
+                script->accelTables.push_back(ParseAccelTable());
             } else if (keyword.text == "DLGTEMPLATE") {
                 script->dialogs.push_back(ParseDialogTemplate());
             } else if (keyword.text == "POINTER") {
@@ -98,7 +113,7 @@ public:
                 pointer.fileName = Expect(Kind::String, "a file name").text;
                 script->pointers.push_back(pointer);
             } else {
-                throw ParseError(keyword.line, "expected MENU, DLGTEMPLATE or POINTER, not " + keyword.text);
+                throw ParseError(keyword.line, "expected MENU, ACCELTABLE, DLGTEMPLATE or POINTER, not " + keyword.text);
             }
         }
     }
@@ -210,6 +225,12 @@ private:
                 throw ParseError(keyword.line, "expected MENUITEM, SUBMENU or END, not " + keyword.text);
             }
             MenuItem item;
+            if (!submenu && AtKeyword("SEPARATOR")) {
+                Next();
+                item.style = MIS_SEPARATOR;
+                items.push_back(std::move(item));
+                continue;
+            }
             item.text = Expect(Kind::String, "the item's text").text;
             Comma();
             item.id = Id(Value());
@@ -227,6 +248,41 @@ private:
         }
         Next();
         return items;
+    }
+
+    AccelTable ParseAccelTable() {
+        AccelTable table;
+        table.id = Id(Value());
+        ExpectKeyword("BEGIN");
+        while (!AtKeyword("END")) {
+            Accelerator accel;
+            int line = Peek().line;
+            bool character = Peek().kind == Kind::String;
+            if (character) {
+                const std::string& text = Next().text;
+                if (text.size() != 1) throw ParseError(line, "an accelerator's key is one character");
+                accel.key = static_cast<unsigned char>(text[0]);
+                accel.fs = AF_CHAR;
+            } else {
+                accel.key = Word(Value());
+            }
+            Comma();
+            accel.cmd = Id(Value());
+            while (Peek().kind == Kind::Comma) {
+                Next();
+                const Token& option = Keyword("an accelerator option");
+                if (option.text == "VIRTUALKEY") accel.fs |= AF_VIRTUALKEY;
+                else if (option.text == "CHAR") accel.fs |= AF_CHAR;
+                else if (option.text == "SHIFT") accel.fs |= AF_SHIFT;
+                else if (option.text == "CONTROL") accel.fs |= AF_CONTROL;
+                else if (option.text == "ALT") accel.fs |= AF_ALT;
+                else throw ParseError(option.line, "unknown accelerator option " + option.text);
+            }
+            if (!(accel.fs & (AF_CHAR | AF_VIRTUALKEY))) throw ParseError(line, "a number as key needs VIRTUALKEY");
+            table.entries.push_back(accel);
+        }
+        Next();
+        return table;
     }
 
     DialogTemplate ParseDialogTemplate() {

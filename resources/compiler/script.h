@@ -1,4 +1,5 @@
-// A resource script read into its resources: menus, dialog templates and pointer files.
+// A resource script read into its resources: menus, accelerator tables, dialog templates and
+// pointer files.
 #ifndef TARVELO_RESOURCES_COMPILER_SCRIPT_H
 #define TARVELO_RESOURCES_COMPILER_SCRIPT_H
 
@@ -11,9 +12,20 @@ namespace rc {
 struct MenuItem {
     std::string text;
     uint16_t id = 0;
-    uint16_t style = 0;  // MIS_*; MIS_TEXT always, MIS_SUBMENU for a SUBMENU
+    uint16_t style = 0;  // MIS_*: MIS_TEXT, MIS_SUBMENU for a SUBMENU, MIS_SEPARATOR alone for a separator
     uint16_t attribute = 0;
     std::vector<MenuItem> submenu;
+};
+
+struct Accelerator {
+    uint16_t fs = 0;  // AF_*
+    uint16_t key = 0;
+    uint16_t cmd = 0;
+};
+
+struct AccelTable {
+    uint16_t id = 0;
+    std::vector<Accelerator> entries;
 };
 
 struct Menu {
@@ -51,6 +63,7 @@ struct PointerFile {
 
 struct Script {
     std::vector<Menu> menus;
+    std::vector<AccelTable> accelTables;
     std::vector<DialogTemplate> dialogs;
     std::vector<PointerFile> pointers;
 };

@@ -15,14 +15,10 @@ namespace {
 using apptest::Centre;
 using apptest::RunProgramWith;
 using apptest::Steps;
+using apptest::TakeFailureBox;
+using apptest::Title;
 using platform::win::testing::Click;
 using platform::win::testing::PressKey;
-
-std::string Title() {
-    char sz[400] = "";
-    WinQueryWindowText(hwndFrame, sizeof sz, sz);
-    return sz;
-}
 
 HWND OpenDialog() { return WinWindowFromID(HWND_DESKTOP, IDD_OPEN); }
 
@@ -101,7 +97,7 @@ TEST_F(OpenCommandTest, TitleNamesTheFileAndItsFormat) {
 }
 
 // Whatever name the dialog hands back decides the icon flag; names the file list would not show
-// are handed back directly.
+// are handed back directly. None of them exists, so each one's message box is closed.
 TEST_F(OpenCommandTest, IconFlagFromTheNamesLastExtension) {
     const std::vector<std::pair<const char*, BOOL>> names = {{"HAND.ICO", TRUE},   {"hand.Ico", TRUE},
                                                              {"a.b.ico", TRUE},    {"hand.icon", FALSE},
@@ -114,7 +110,10 @@ TEST_F(OpenCommandTest, IconFlagFromTheNamesLastExtension) {
             strcpy(szFileName, name);
             WinDismissDlg(OpenDialog(), TRUE);
         });
-        steps.push_back([&] { flags.push_back(fIconFile); });
+        steps.push_back([&] {
+            flags.push_back(fIconFile);
+            TakeFailureBox();
+        });
     }
     EXPECT_EQ(RunProgramWith(steps), 0);
     ASSERT_EQ(flags.size(), names.size());
@@ -124,7 +123,7 @@ TEST_F(OpenCommandTest, IconFlagFromTheNamesLastExtension) {
 TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
     Write("ARROW.PTR", Os2Pointer(fixture::Os2::V2));
     Write("gone.ico", WindowsIcon());
-    std::string titleLoaded, titleAfterCancel, titleAfterFailure;
+    std::string titleLoaded, titleAfterCancel, titleAfterFailure, failureText;
     HWND hbmLoaded = 0, hbmAfterCancel = 0, hbmAfterFailure = 0;
     bool fDialogGone = false;
     EXPECT_EQ(RunProgramWith({GiveOpenCommand, [] { PickFile("ARROW.PTR"); },
@@ -146,6 +145,7 @@ TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
                                   PickFile("gone.ico");
                               },
                               [&] {
+                                  failureText = TakeFailureBox();
                                   titleAfterFailure = Title();
                                   hbmAfterFailure = cImages == 1 ? aImages[0].hbmImage : 0;
                               }}),
@@ -154,8 +154,82 @@ TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
     EXPECT_TRUE(fDialogGone);
     EXPECT_EQ(titleAfterCancel, titleLoaded);
     EXPECT_EQ(hbmAfterCancel, hbmLoaded);
-    EXPECT_EQ(titleAfterFailure, "Tarvelo - gone.ico [OS/2 2.x format]");
+    EXPECT_EQ(failureText, "\"gone.ico\" cannot be found.");
+    // The title still names the file whose images are shown.
+    EXPECT_EQ(titleAfterFailure, titleLoaded);
     EXPECT_EQ(hbmAfterFailure, hbmLoaded);
+}
+
+}  // namespace
+
+namespace {
+
+// Each reason a chosen file shows nothing gets one sentence with its name; the images before it
+// stay, and the title names the file whose images they are, or a file that was read but showed
+// nothing. A file that shows some of its images says nothing.
+TEST_F(OpenCommandTest, MessageBoxSaysWhyAFileShowsNothing) {
+    Write("ARROW.PTR", Os2Pointer(fixture::Os2::V2));
+    dir_.WriteFile("notes.ico", "These are not the icons you are looking for.\n");
+    fixture::Bytes cut = fixture::Os2Single(fixture::Os2::V2, apptest::ColourImage(32, 32));
+    cut.resize(120);  // headers that point past the end of the file
+    Write("cut.ico", cut);
+    dir_.MakeDir("folder.ico");
+    fixture::Bytes half = fixture::Os2Array(fixture::Os2::V2, {apptest::ColourImage(16, 16), apptest::ColourImage(32, 32)});
+    half.resize(half.size() - 8);  // the second image's last pels are missing
+    Write("half.ico", half);
+
+    const struct {
+        const char* name;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {"gone.ico", "\"gone.ico\" cannot be found.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
+        {"folder.ico", "\"folder.ico\" is not a file.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
+        {"notes.ico", "\"notes.ico\" is not an icon or pointer file.", "Tarvelo - notes.ico"},
+        {"cut.ico", "\"cut.ico\" holds no image that can be shown.", "Tarvelo - cut.ico"},
+    };
+    struct Seen {
+        std::string text, title;
+        HBITMAP hbm;
+    };
+    std::vector<Seen> seen;
+    HBITMAP hbmShown = NULLHANDLE;
+    std::string halfText = "(not run)";
+    LONG cImagesHalf = 0;
+    Steps steps{[&] {
+        strcpy(szFileName, "ARROW.PTR");
+        OpenIconFile(hwndClient);
+        hbmShown = aImages[0].hbmImage;
+    }};
+    for (const auto& c : cases) {
+        steps.push_back([&c] {
+            strcpy(szFileName, c.name);
+            OpenIconFile(hwndClient);
+        });
+        steps.push_back([&] { seen.push_back({TakeFailureBox(), "", NULLHANDLE}); });
+        steps.push_back([&] {
+            seen.back().title = Title();
+            seen.back().hbm = cImages == 1 ? aImages[0].hbmImage : NULLHANDLE;
+        });
+    }
+    steps.push_back([] {
+        strcpy(szFileName, "half.ico");
+        OpenIconFile(hwndClient);
+    });
+    steps.push_back([&] {
+        halfText = apptest::FailureText();
+        cImagesHalf = cImages;
+    });
+    EXPECT_EQ(RunProgramWith(steps), 0);
+
+    ASSERT_EQ(seen.size(), std::size(cases));
+    for (size_t i = 0; i < seen.size(); i++) {
+        EXPECT_EQ(seen[i].text, cases[i].text);
+        EXPECT_EQ(seen[i].title, cases[i].title) << cases[i].name;
+        EXPECT_EQ(seen[i].hbm, hbmShown) << cases[i].name;
+    }
+    EXPECT_EQ(halfText, "");
+    EXPECT_EQ(cImagesHalf, 1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "iconfile/iconfile.h"
+#include "resources/ids.h"
 #include "support/icon_builder.h"
 #include "win/win_testing.h"
 
@@ -33,10 +34,11 @@ inline void CloseFromWindowManager(const char* pszTitlePrefix) {
 }
 
 // The last step closes the frame as the window manager does; the program's loop then ends.
-inline int RunProgramWith(Steps steps) {
+// pszFile is the file named on the command line.
+inline int RunProgramWith(Steps steps, PCSZ pszFile = NULL) {
     steps.push_back([] { CloseFromWindowManager("Tarvelo"); });
     platform::win::testing::RunWhenIdle(std::move(steps));
-    return RunProgram();
+    return RunProgram(pszFile);
 }
 
 // The file's bytes into the image table through the loader, as an opened file would be.
@@ -77,6 +79,32 @@ inline POINTL Centre(HWND hwnd) {
     RECTL rcl{};
     WinQueryWindowRect(hwnd, &rcl);
     return {(rcl.xLeft + rcl.xRight) / 2, (rcl.yBottom + rcl.yTop) / 2};
+}
+
+// The message box that says why a file shows nothing, while it is up.
+inline HWND FailureBox() { return WinWindowFromID(HWND_DESKTOP, IDD_OPENFAILURE); }
+
+// The box's text (its topmost control), or "" when no box is up.
+inline std::string FailureText() {
+    char sz[600] = "";
+    if (HWND hwndBox = FailureBox()) WinQueryWindowText(WinQueryWindow(hwndBox, QW_TOP), sizeof sz, sz);
+    return sz;
+}
+
+// The text of the box that is up, after which its OK button is clicked; "" when none was up.
+inline std::string TakeFailureBox() {
+    std::string text = FailureText();
+    if (HWND hwndBox = FailureBox()) {
+        HWND hwndOk = WinWindowFromID(hwndBox, MBID_OK);
+        platform::win::testing::Click(hwndOk, Centre(hwndOk));
+    }
+    return text;
+}
+
+inline std::string Title() {
+    char sz[400] = "";
+    WinQueryWindowText(hwndFrame, sizeof sz, sz);
+    return sz;
 }
 
 inline RECTL WindowRect(HWND hwnd) {

@@ -260,4 +260,37 @@ TEST_F(DosDrivesTest, StartsWhereTheProcessIs) {
     EXPECT_LE(info.vol.cch, 11);
 }
 
+// Host names are placed on the drive whose root holds them, relative ones from the working
+// directory; names with a drive or a backslash are the drive table's. The name need not exist.
+TEST_F(DosDrivesTest, FullNamesOfHostAndDriveNames) {
+    c_.MakeDir("sub");
+    c_.MakeDir("sub/deeper");
+    platform::dos::SetDriveTable({{.letter = 'C', .root = c_.path()}, {.letter = 'D', .root = c_ / "sub"}}, 'C');
+    ASSERT_EQ(DosSetCurrentDir("sub"), NO_ERROR);
+    const struct {
+        std::string name;
+        APIRET rc;
+        std::string full;
+    } cases[] = {
+        {"a.ico", NO_ERROR, "D:\\a.ico"},
+        {"deeper/../x/./b.ico", NO_ERROR, "D:\\x\\b.ico"},
+        {"..", NO_ERROR, "C:\\"},
+        {c_ / "sub/deeper/missing.ico", NO_ERROR, "D:\\deeper\\missing.ico"},
+        {c_ / "other", NO_ERROR, "C:\\other"},
+        {"/", ERROR_PATH_NOT_FOUND, ""},
+        {"C:\\sub\\deeper", NO_ERROR, "C:\\sub\\deeper"},
+        {"Q:\\x", ERROR_INVALID_DRIVE, ""},
+    };
+    for (const auto& c : cases) {
+        char sz[CCHMAXPATH] = "";
+        EXPECT_EQ(DosQueryPathInfo(c.name.c_str(), FIL_QUERYFULLNAME, sz, sizeof sz), c.rc) << c.name;
+        if (c.rc == NO_ERROR) {
+            EXPECT_EQ(std::string(sz), c.full) << c.name;
+        }
+    }
+    char sz[4] = "";
+    EXPECT_EQ(DosQueryPathInfo("a.ico", FIL_QUERYFULLNAME, sz, sizeof sz), ERROR_BUFFER_OVERFLOW);
+    EXPECT_EQ(DosQueryPathInfo("a.ico", FIL_STANDARD, sz, sizeof sz), ERROR_INVALID_LEVEL);
+}
+
 }  // namespace

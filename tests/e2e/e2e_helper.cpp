@@ -1,16 +1,51 @@
-// Helper of the end-to-end run: writes the icon files the viewer is started among, and closes a
-// window the way a window manager's close button does (WM_DELETE_WINDOW), since Xvfb runs none.
+// Helper of the end-to-end runs: writes the icon files the viewer is started among, closes a
+// window the way a window manager's close button does (WM_DELETE_WINDOW), since Xvfb runs none,
+// and reads what the screen shows inside a window.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/icon_builder.h"
 
 namespace {
+
+bool WriteFile(const std::string& path, const fixture::Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+// A 64-pel 16-colour Windows icon, red inside a transparent border 16 pels wide: its corners
+// show whatever the image is composed over.
+fixture::Bytes RedWithTransparentBorder() {
+    fixture::WinImage image;
+    image.cx = 64;
+    image.cy = 64;
+    image.bitCount = 4;
+    image.palette = fixture::Bytes(16 * 4, 0);
+    (*image.palette)[4 + 2] = 0xFF;  // entry 1: blue, green, red, 0
+    fixture::Bytes colours, mask;
+    for (uint32_t y = 0; y < 64; y++) {
+        for (uint32_t x = 0; x < 64; x += 2) {
+            bool inside = y >= 16 && y < 48 && x >= 16 && x < 48;
+            colours.push_back(inside ? 0x11 : 0x00);
+        }
+        for (uint32_t x = 0; x < 64; x += 8) {
+            bool inside = y >= 16 && y < 48 && x >= 16 && x < 48;
+            mask.push_back(inside ? 0x00 : 0xFF);
+        }
+    }
+    image.xorBits = colours;
+    image.andBits = mask;
+    return fixture::WinFile(1, {image});
+}
 
 int WriteIcons(const std::string& dir) {
     // A 64-pel 16-colour Windows icon: large enough to hit with the pointer.
@@ -18,10 +53,68 @@ int WriteIcons(const std::string& dir) {
     image.cx = 64;
     image.cy = 64;
     image.bitCount = 4;
-    fixture::Bytes bytes = fixture::WinFile(1, {image});
-    std::ofstream out(dir + "/sample.ico", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return out ? 0 : 1;
+    return WriteFile(dir + "/sample.ico", fixture::WinFile(1, {image})) ? 0 : 1;
+}
+
+// The pels of a window as the screen shows them, RGB, row by row from the top.
+struct Shot {
+    int cx = 0, cy = 0;
+    std::vector<unsigned long> pels;
+};
+
+bool TakeShot(const char* pszWindow, Shot* shot) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    Window window = static_cast<Window>(std::strtoul(pszWindow, nullptr, 0));
+    XWindowAttributes attributes;
+    int x = 0, y = 0;
+    Window child;
+    bool taken = false;
+    if (XGetWindowAttributes(display, window, &attributes) &&
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child)) {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), x, y, attributes.width, attributes.height,
+                                  AllPlanes, ZPixmap);
+        if (image) {
+            shot->cx = attributes.width;
+            shot->cy = attributes.height;
+            for (int row = 0; row < shot->cy; row++)
+                for (int col = 0; col < shot->cx; col++) shot->pels.push_back(XGetPixel(image, col, row) & 0xFFFFFF);
+            XDestroyImage(image);
+            taken = true;
+        }
+    }
+    XCloseDisplay(display);
+    return taken;
+}
+
+// Prints the bounding box "x0 y0 x1 y1" (inclusive, from the window's top left) of the window's
+// pels of one colour; status 1 when there are none.
+int FindColour(const char* pszWindow, const char* pszRgb) {
+    Shot shot;
+    if (!TakeShot(pszWindow, &shot)) return 1;
+    unsigned long rgb = std::strtoul(pszRgb, nullptr, 16);
+    int x0 = shot.cx, y0 = shot.cy, x1 = -1, y1 = -1;
+    for (int y = 0; y < shot.cy; y++)
+        for (int x = 0; x < shot.cx; x++)
+            if (shot.pels[static_cast<size_t>(y) * shot.cx + x] == rgb) {
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return 1;
+    std::printf("%d %d %d %d\n", x0, y0, x1, y1);
+    return 0;
+}
+
+// Prints the colour "RRGGBB" of the pel at x, y from the window's top left.
+int ReadPel(const char* pszWindow, const char* pszX, const char* pszY) {
+    Shot shot;
+    if (!TakeShot(pszWindow, &shot)) return 1;
+    int x = std::atoi(pszX), y = std::atoi(pszY);
+    if (x < 0 || y < 0 || x >= shot.cx || y >= shot.cy) return 1;
+    std::printf("%06lX\n", shot.pels[static_cast<size_t>(y) * shot.cx + x]);
+    return 0;
 }
 
 int CloseWindow(const char* pszWindow) {
@@ -45,7 +138,10 @@ int CloseWindow(const char* pszWindow) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "icons") return WriteIcons(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "corners") return WriteFile(argv[2], RedWithTransparentBorder()) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "close") return CloseWindow(argv[2]);
-    std::fprintf(stderr, "usage: e2e_helper icons DIR | close WINDOW\n");
+    if (argc == 4 && std::string(argv[1]) == "find") return FindColour(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "pel") return ReadPel(argv[2], argv[3], argv[4]);
+    std::fprintf(stderr, "usage: e2e_helper icons DIR | corners FILE | close WINDOW | find WINDOW RRGGBB | pel WINDOW X Y\n");
     return 2;
 }

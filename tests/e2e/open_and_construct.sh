@@ -5,35 +5,7 @@ set -euo pipefail
 tarvelo=$(realpath "$1")
 helper=$(realpath "$2")
 
-for tool in Xvfb xdotool xprop; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: the end-to-end run needs $tool (apt-get install xvfb xdotool x11-utils)"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-xvfb=
-viewer=
-cleanup() {
-  [ -n "$viewer" ] && kill "$viewer" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-
-# Waits for a top-level window whose title matches the pattern; prints its id.
-wait_window() {
-  local id
-  id=$(timeout 15 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1) || true
-  [ -n "$id" ] || fail "no window titled like '$1'"
-  echo "$id"
-}
+source "$(dirname "$0")/x_session.sh" xprop
 
 # Width and height of a window.
 geometry() {
@@ -41,13 +13,6 @@ geometry() {
 }
 
 "$helper" icons "$work"
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-export QT_QPA_PLATFORM=xcb
 
 (cd "$work" && exec "$tarvelo") &
 viewer=$!
@@ -82,10 +47,5 @@ for _ in $(seq 50); do
 done
 
 "$helper" close "$frame"
-status=0
-for _ in $(seq 100); do kill -0 "$viewer" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$viewer" 2>/dev/null && fail "the viewer did not end after its window was closed"
-wait "$viewer" || status=$?
-viewer=
-[ "$status" -eq 0 ] || fail "exit code $status"
+expect_viewer_ends "its window was closed"
 echo "PASSED: started, opened sample.ico, showed its construction, ended with 0"

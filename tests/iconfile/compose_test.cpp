@@ -55,8 +55,8 @@ protected:
 const Bytes kBlackWhite = {0, 0, 0, 0, 255, 255, 255, 0};
 
 // Four pels, one of each (AND, XOR) pair: the AND bits are the upper mask row, the XOR bits the
-// lower one. Over white the old order (lower half ANDed) looks the same; over another colour the
-// transparent pel shows that colour and the inverting pel its inverse.
+// lower one. Over white, halves taken the other way round would look the same; over another colour
+// the transparent pel shows that colour and the inverting pel its inverse.
 TEST_F(ComposeImageTest, TheUpperHalfIsAndedAndTheLowerHalfXored) {
     const LONG cx = 4, cy = 1;
     const Bytes mask = {0x50, 0, 0, 0, 0x30, 0, 0, 0};  // XOR 0 1 0 1 below, AND 0 0 1 1 above

@@ -352,6 +352,56 @@ TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreDrawnByAlpha) {
     EXPECT_EQ(WinPels(WinFile(kIcon, {img}), TRUE, 0), byMask);
 }
 
+// A cx x cx 32-bit entry as Pillow's ICO writer makes it: colour rows with alpha, no AND rows.
+// Pel i has the alpha kAlphas[i % 4] and a colour of its own; `alpha` false zeroes every alpha.
+WinImage AlphaWithoutAnd(uint32_t cx, bool alpha = true) {
+    WinImage img;
+    img.cx = img.cy = cx;
+    img.bitCount = 32;
+    Bytes pels;
+    for (uint32_t i = 0; i < cx * cx; ++i) {
+        fixture::Put32(pels, kColours[i % 4] ^ (i << 4));
+        pels.back() = alpha ? kAlphas[i % 4] : 0;
+    }
+    img.xorBits = pels;
+    img.andBits = Bytes{};
+    return img;
+}
+
+// What such an entry shows over white: its colour where alpha is 128 or more.
+std::vector<uint32_t> AlphaPels(uint32_t cx) {
+    std::vector<uint32_t> pels;
+    for (uint32_t i = 0; i < cx * cx; ++i) pels.push_back(kAlphas[i % 4] >= 128 ? (kColours[i % 4] ^ (i << 4)) & 0xFFFFFF : 0xFFFFFF);
+    return pels;
+}
+
+TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaNeedNoAndRows) {
+    WinImage halfAnd = AlphaWithoutAnd(4);
+    halfAnd.andBits = Bytes(halfAnd.AndSize() / 2, 0xFF);
+    const struct {
+        const char* name;
+        std::vector<WinImage> entries;
+        std::vector<uint32_t> sides;  // of the images expected
+    } cases[] = {
+        {"three entries, none with AND rows", {AlphaWithoutAnd(16), AlphaWithoutAnd(4), AlphaWithoutAnd(2)}, {16, 4, 2}},
+        {"one entry without AND rows", {AlphaWithoutAnd(8)}, {8}},
+        {"one entry with half its AND rows", {halfAnd}, {4}},
+        {"all alpha zero and no AND rows: skipped", {AlphaWithoutAnd(8, false)}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes file = WinFile(kIcon, c.entries);
+        DecodedFile decoded;
+        DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, kWhite, decoded);
+        const std::vector<DecodedImage>& images = decoded.images;
+        ASSERT_EQ(images.size(), c.sides.size());
+        for (size_t i = 0; i < images.size(); ++i) {
+            EXPECT_EQ(images[i].cx, static_cast<LONG>(c.sides[i]));
+            EXPECT_EQ(images[i].pels, AlphaPels(c.sides[i])) << "image " << i;
+        }
+    }
+}
+
 TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsDrawnByAlpha) {
     WinImage png;
     png.cx = png.cy = 2;

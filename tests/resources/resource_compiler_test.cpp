@@ -27,6 +27,13 @@ const BadScript kBadScripts[] = {
     {"unterminated string", "POINTER 1 \"icon.ico\nMENU 1\n", "line 1: unterminated string"},
     {"missing END", "MENU 1\nBEGIN\n  MENUITEM \"x\", 2\n", "line 4: expected MENUITEM, SUBMENU or END, not end of file"},
     {"stray character", "MENU 1 { }", "line 1: unexpected character '{'"},
+    {"unknown escape", "MENU 1\nBEGIN\n  MENUITEM \"a\\nb\", 2\nEND\n", "line 3: unknown escape in string"},
+    {"accelerator key of two characters", "ACCELTABLE 1\nBEGIN\n  \"qq\", 2, CONTROL\nEND\n",
+     "line 3: an accelerator's key is one character"},
+    {"accelerator number without VIRTUALKEY", "ACCELTABLE 1\nBEGIN\n  VK_F3, 2\nEND\n",
+     "line 3: a number as key needs VIRTUALKEY"},
+    {"unknown accelerator option", "ACCELTABLE 1\nBEGIN\n  VK_F3, 2, VIRTUALKEY, HYPER\nEND\n",
+     "line 3: unknown accelerator option HYPER"},
     {"control data twice", "DLGTEMPLATE 5\nBEGIN\n DIALOG \"t\", 5, 0, 0, 10, 10, 0\n  CTLDATA ULONG 1\n"
                            "  CTLDATA ULONG 2\n BEGIN\n END\nEND\n",
      "line 5: control data given twice"},

@@ -255,16 +255,32 @@ size_t ReadMenu(const Reader& r, size_t offset, std::vector<MenuEntry>* items) {
     return at;
 }
 
-TEST(MenuResource, FileMenuWithOpen) {
+TEST(MenuResource, FileAndViewMenus) {
     std::vector<uint8_t> bytes = LoadResource(RT_MENU, ID_WINDOW);
     ASSERT_FALSE(bytes.empty());
     Reader r(bytes);
     std::vector<MenuEntry> bar;
     EXPECT_EQ(ReadMenu(r, 0, &bar), bytes.size());
     std::vector<MenuEntry> expected = {
-        {MIS_TEXT | MIS_SUBMENU, 0, IDM_FILE, "~File", {{MIS_TEXT, 0, IDM_OPEN, "~Open...", {}}}},
+        {MIS_TEXT | MIS_SUBMENU, 0, IDM_FILE, "~File",
+         {{MIS_TEXT, 0, IDM_OPEN, "~Open...", {}}, {MIS_SEPARATOR, 0, 0, "", {}}, {MIS_TEXT, 0, IDM_EXIT, "E~xit\tF3", {}}}},
+        {MIS_TEXT | MIS_SUBMENU, 0, IDM_VIEW, "~View",
+         {{MIS_TEXT, MIA_CHECKED, IDM_WHITE, "~White", {}},
+          {MIS_TEXT, 0, IDM_GREY, "~Grey", {}},
+          {MIS_TEXT, 0, IDM_BLACK, "~Black", {}},
+          {MIS_TEXT, 0, IDM_CHECKERBOARD, "~Checkerboard", {}}}},
     };
     EXPECT_EQ(bar, expected);
+}
+
+TEST(MenuResource, ExitOnF3AndCtrlQ) {
+    std::vector<uint8_t> bytes = LoadResource(RT_ACCELTABLE, ID_WINDOW);
+    Reader r(bytes);
+    ASSERT_EQ(r.U16(0), 2);
+    EXPECT_EQ(r.U16(2), 850) << "codepage";
+    EXPECT_EQ(bytes.size(), 4u + 2 * 6);
+    EXPECT_EQ(r.Slice(4, 12), (std::vector<uint8_t>{AF_VIRTUALKEY, 0, VK_F3, 0, IDM_EXIT & 0xFF, IDM_EXIT >> 8,
+                                                     AF_CHAR | AF_CONTROL, 0, 'q', 0, IDM_EXIT & 0xFF, IDM_EXIT >> 8}));
 }
 
 // ---- Program icon ----
@@ -401,7 +417,7 @@ TEST(ProgramIcon, ComposedByTheProgramsLoader) {
         ASSERT_EQ(image.cx, n);
         ASSERT_EQ(image.cy, n);
         EXPECT_TRUE(image.fColor);
-        // Pels bottom row first; transparent pels show the white reset colour.
+        // Pels bottom row first; transparent pels show the white backdrop.
         auto at = [&](double ux, double uy) {
             return image.pels[static_cast<size_t>(n - 1 - LONG(uy * n)) * n + LONG(ux * n)];
         };

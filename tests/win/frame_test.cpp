@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "dos/resource_table.h"
+#include "iconfile/iconfile.h"
 #include "support/icon_builder.h"
 #include "support/pm_session.h"
 #include "win/menu.h"
@@ -179,6 +180,33 @@ TEST_F(FrameTest, MenuCommandsAndInitMenuReachTheClient) {
     EXPECT_EQ(menuMessages, expected);
 }
 
+// The check mark is the program's: it comes and goes by MM_SETITEMATTR, found in the submenus,
+// and choosing the item leaves it as it was.
+TEST_F(FrameTest, CheckMarksFollowTheProgramNotTheClicks) {
+    HWND hwndMenu = WinWindowFromID(frame_, FID_MENU);
+    auto* bar = qobject_cast<QMenuBar*>(WidgetOf(hwndMenu));
+    ASSERT_NE(bar, nullptr);
+    QMenu* submenu = bar->actions()[0]->menu();
+    QAction* open = submenu->actions()[0];
+    EXPECT_FALSE(WinIsMenuItemChecked(hwndMenu, 257));
+    EXPECT_TRUE(WinCheckMenuItem(hwndMenu, 257, TRUE));
+    EXPECT_TRUE(WinIsMenuItemChecked(hwndMenu, 257));
+    EXPECT_TRUE(open->isChecked());
+    EXPECT_FALSE(WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(257, FALSE), MPFROM2SHORT(MIA_CHECKED, 0)))
+        << "the item is in a submenu";
+    EXPECT_FALSE(WinCheckMenuItem(hwndMenu, 999, TRUE));
+
+    Log().clear();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+    RunUntilIdle();
+    QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(open).center());
+    RunUntilIdle();
+    EXPECT_EQ(Only(WM_COMMAND).size(), 1u);
+    EXPECT_TRUE(WinIsMenuItemChecked(hwndMenu, 257));
+    EXPECT_TRUE(WinCheckMenuItem(hwndMenu, 257, FALSE));
+    EXPECT_FALSE(open->isChecked());
+}
+
 TEST_F(WinTest, FrameWithoutItsMenuResourceIsNotMade) {
     ULONG flags = FCF_TITLEBAR | FCF_MENU;
     HWND client = 1;
@@ -188,8 +216,8 @@ TEST_F(WinTest, FrameWithoutItsMenuResourceIsNotMade) {
     EXPECT_TRUE(Only(WM_CREATE).empty());
 }
 
-// The window icon comes from the RT_POINTER resource through the icon file reader; pels that
-// show the backdrop whatever it is are transparent, the others opaque.
+// The window icon comes from the RT_POINTER resource through the decoder the program registers;
+// pels the mask leaves transparent are transparent, the others opaque, white ones too.
 TEST_F(WinTest, FrameIconKeepsTheTransparentPelsOfItsResource) {
     fixture::Os2Image image;
     image.type = BFT_COLORICON;
@@ -198,8 +226,10 @@ TEST_F(WinTest, FrameIconKeepsTheTransparentPelsOfItsResource) {
     for (int i = 0; i < 4; ++i) mask[63 * 4 + i] = 0xFF;  // top row: AND 1 (upper half), XOR 0
     fixture::Bytes colours(16 * 32, 0x11);                 // index 1 everywhere ...
     for (int i = 0; i < 16; ++i) colours[31 * 16 + i] = 0;  // ... but 0 (black) in the top row
+    colours[0] = 0x22;                                      // and 2 in the bottom row's first pels
     fixture::Bytes table(16 * 4, 0);
     table[4 + 2] = 0xFF;  // index 1: red
+    for (int i = 0; i < 3; ++i) table[8 + i] = 0xFF;  // index 2: white
     image.maskBits = mask;
     image.colourBits = colours;
     image.colourTable = table;
@@ -207,16 +237,19 @@ TEST_F(WinTest, FrameIconKeepsTheTransparentPelsOfItsResource) {
     static const platform::dos::ResourceEntry entry{RT_POINTER, 902, bytes.data(), bytes.size()};
     platform::dos::RegisterResources(&entry, 1);
 
+    WinSetIconDecoder(DecodeWindowIcon);
     ULONG flags = FCF_TITLEBAR | FCF_ICON;
     HWND client = NULLHANDLE;
     HWND frame = Keep(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kRecorderClass, "Icon", 0, NULLHANDLE, 902,
                                          &client));
+    WinSetIconDecoder(nullptr);
     ASSERT_NE(frame, NULLHANDLE);
     QImage icon = platform::win::FindWindow(frame)->widget->windowIcon().pixmap(32, 32).toImage();
     ASSERT_EQ(icon.size(), QSize(32, 32));
     EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);   // the top row, transparent
     EXPECT_EQ(qAlpha(icon.pixel(5, 31)), 255);
     EXPECT_EQ(icon.pixel(5, 31) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(icon.pixel(0, 31), 0xFFFFFFFFu) << "opaque white";
 }
 
 TEST_F(WinTest, DialogUnitsFollowTheInheritedFont) {

@@ -1,155 +1,167 @@
-// tarvelo-export [--as icon|pointer] [--background RRGGBB] FILE OUTDIR
+// tarvelo-export [OPTIONS] INPUT... OUTDIR
 //
-// Loads FILE with the viewer's own loader and composition, writes each composed image as
-// OUTDIR/NN.png (RGB, 00 first) and prints one JSON object that describes them on stdout.
-// Exit status: 0 done, 1 the file cannot be read or yields no image, 2 bad arguments.
-#include <png.h>
-#include <sys/stat.h>
+// Converts icon and pointer files with the viewer's own loader and composition into PNG files,
+// on several threads, and describes every file in one line of JSON on stdout, in input order.
+// Exit status: 0 every file converted, 1 any failed (the others are still written), 2 bad
+// arguments.
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
+#include "command_line.h"
+#include "export_file.h"
 #include "iconfile/iconfile.h"
+#include "inputs.h"
+#include "output_tree.h"
+#include "progress.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: tarvelo-export [--as icon|pointer] [--background RRGGBB] FILE OUTDIR\n"
-    "  Writes the composed images of an icon or pointer file as OUTDIR/00.png, 01.png, ...\n"
-    "  and describes them in one JSON object on stdout.\n"
-    "  --as          read FILE as an icon or a pointer file (default: icon when it ends in .ico)\n"
-    "  --background  the colour that transparent pels show (default FFFFFF)\n";
-
-int Usage(const char* problem) {
-    std::fprintf(stderr, "tarvelo-export: %s\n%s", problem, kUsage);
+int Usage(const std::string& problem) {
+    std::fprintf(stderr, "tarvelo-export: %s\n%s", problem.c_str(), kUsage);
     return 2;
 }
 
-bool ParseRgb(const char* psz, uint32_t* prgb) {
-    if (std::strlen(psz) != 6) return false;
-    char* end = nullptr;
-    const unsigned long ul = std::strtoul(psz, &end, 16);
-    if (*end != '\0' || psz[0] == '+' || psz[0] == '-' || psz[0] == ' ') return false;
-    *prgb = static_cast<uint32_t>(ul);
-    return true;
-}
-
-// The string as a JSON string: valid UTF-8 passes, any other byte stands for its Latin-1 letter.
-std::string JsonString(const char* psz) {
-    std::string out = "\"";
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(psz);
-    while (*p) {
-        const unsigned char ch = *p;
-        int cont = ch >= 0xF0 && ch <= 0xF4 ? 3 : ch >= 0xE0 && ch <= 0xEF ? 2 : ch >= 0xC2 && ch <= 0xDF ? 1 : 0;
-        bool valid = cont > 0;
-        for (int i = 1; valid && i <= cont; ++i) valid = (p[i] & 0xC0) == 0x80;
-        char sz[8];
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += static_cast<char>(ch);
-        } else if (ch < 0x20 || ch == 0x7F || (ch >= 0x80 && !valid)) {
-            std::snprintf(sz, sizeof sz, "\\u%04x", ch);
-            out += sz;
-        } else if (valid) {
-            out.append(reinterpret_cast<const char*>(p), cont + 1);
-            p += cont;
-        } else {
-            out += static_cast<char>(ch);
-        }
-        ++p;
+// stdout written in full, or status 1 with the reason.
+int FinishStdout(int rc) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "tarvelo-export: cannot write to stdout: %s\n", std::strerror(errno));
+        return 1;
     }
-    return out + "\"";
+    return rc;
 }
 
-// The pels come bottom row first; a negative stride tells libpng so.
-bool WritePng(const std::string& path, const DecodedImage& image) {
-    std::string rgb(static_cast<size_t>(image.cx) * image.cy * 3, '\0');
-    for (size_t i = 0; i < image.pels.size(); ++i) {
-        rgb[3 * i] = static_cast<char>(image.pels[i] >> 16);
-        rgb[3 * i + 1] = static_cast<char>(image.pels[i] >> 8);
-        rgb[3 * i + 2] = static_cast<char>(image.pels[i]);
+// Two files whose images would go to the same directory: the later one fails.
+void RefuseSharedOutputs(std::vector<ExportJob>& jobs) {
+    std::map<std::string, size_t> firstOwner;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        ExportJob& job = jobs[i];
+        if (!job.error.empty()) continue;
+        const auto [it, fNew] = firstOwner.emplace(job.outName, i);
+        if (!fNew) job.error = "has the same output directory as " + jobs[it->second].path;
     }
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.cx);
-    png.height = static_cast<png_uint_32>(image.cy);
-    png.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), -3 * image.cx, nullptr) != 0;
 }
 
-const char* FormatName() {
-    if (fWinFormat) return "\"Windows 3.x\"";
-    return fOS2v2Format ? "\"OS/2 2.x\"" : "\"OS/2 1.x\"";
+unsigned ThreadCount(const ExportOptions& options, size_t cJobs) {
+    long c = options.cJobs ? options.cJobs : sysconf(_SC_NPROCESSORS_ONLN);
+    c = std::max(1L, std::min(c, static_cast<long>(cJobs)));
+    return static_cast<unsigned>(c);
 }
+
+// Results are made on the worker threads in any order and written here in input order.
+struct Results {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<ExportResult> results;
+    std::vector<bool> afDone;
+    size_t cDone = 0;
+    size_t iAwaited = 0;  // the result the writer waits for; only its arrival wakes it
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* pszAs = nullptr;
-    const char* pszBackground = nullptr;
-    const char* apszArgs[2] = {nullptr, nullptr};
-    int cArgs = 0;
-    for (int i = 1; i < argc; ++i) {
-        const bool fAs = std::strcmp(argv[i], "--as") == 0;
-        if (fAs || std::strcmp(argv[i], "--background") == 0) {
-            if (i + 1 >= argc) return Usage("an option lacks its value");
-            (fAs ? pszAs : pszBackground) = argv[++i];
-        } else if (argv[i][0] == '-' && argv[i][1] == '-' && argv[i][2] != '\0') {
-            return Usage("unknown option");
-        } else if (cArgs < 2) {
-            apszArgs[cArgs++] = argv[i];
-        } else {
-            return Usage("too many arguments");
-        }
+    ExportOptions options;
+    std::string problem;
+    switch (ParseCommandLine(argc, argv, options, problem)) {
+        case CommandLine::Help:
+            std::fputs(kUsage, stdout);
+            return FinishStdout(0);
+        case CommandLine::Version:
+            std::printf("tarvelo-export %s\n", TARVELO_VERSION);
+            return FinishStdout(0);
+        case CommandLine::Bad:
+            return Usage(problem);
+        case CommandLine::Run:
+            break;
     }
-    if (cArgs != 2) return Usage("FILE and OUTDIR are needed");
-    const char* pszFile = apszArgs[0];
-    const std::string outDir = apszArgs[1];
-    if (pszAs && std::strcmp(pszAs, "icon") != 0 && std::strcmp(pszAs, "pointer") != 0)
-        return Usage("--as takes icon or pointer");
-    uint32_t rgbBackground = 0xFFFFFF;
-    if (pszBackground && !ParseRgb(pszBackground, &rgbBackground)) return Usage("--background takes RRGGBB");
 
-    // The viewer decides by the bare name it lists.
-    const char* pszSlash = std::strrchr(pszFile, '/');
-    const BOOL fIconFile = pszAs ? std::strcmp(pszAs, "icon") == 0 : IsIconFileName(pszSlash ? pszSlash + 1 : pszFile);
+    OutputTree tree;
+    if (!tree.Open(options.outDir, problem)) {
+        std::fprintf(stderr, "tarvelo-export: %s\n", problem.c_str());
+        return 1;
+    }
+    bool fSingle = false;
+    std::vector<ExportJob> jobs = CollectJobs(options.inputs, &fSingle);
+    if (!fSingle) RefuseSharedOutputs(jobs);
 
     hab = WinInitialize(0);
-    const BACKDROP backdrop = {rgbBackground, rgbBackground, 0};
-    SetImageBackdrop(&backdrop);
-    const ICONSTATUS status = LoadIconFile(pszFile, fIconFile);
-    int rc = 0;
-    if (status != ICON_OK) {
-        std::fprintf(stderr, "tarvelo-export: %s %s\n", pszFile, DescribeIconStatus(status));
-        rc = 1;
-    } else if (mkdir(outDir.c_str(), 0777) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "tarvelo-export: cannot make %s: %s\n", outDir.c_str(), std::strerror(errno));
-        rc = 1;
-    }
-    std::string json;
-    for (LONG i = 0; rc == 0 && i < cImages; ++i) {
-        DecodedImage image;
-        char szName[16];
-        std::snprintf(szName, sizeof szName, "%02ld.png", static_cast<long>(i));
-        if (!QueryImagePels(i, image) || !WritePng(outDir + "/" + szName, image)) {
-            std::fprintf(stderr, "tarvelo-export: cannot write %s/%s\n", outDir.c_str(), szName);
-            rc = 1;
-            break;
+    // Lines for a terminal appear as they are made, between redraws of the bar; others are
+    // written in large blocks.
+    const bool fStdoutOnTerminal = isatty(STDOUT_FILENO);
+    static char szStdout[1 << 16];
+    if (!fStdoutOnTerminal) std::setvbuf(stdout, szStdout, _IOFBF, sizeof szStdout);
+    Progress progress(jobs.size(), !fSingle && !options.fQuiet && isatty(STDERR_FILENO), !fSingle && !options.fQuiet);
+
+    Results shared;
+    shared.results.resize(jobs.size());
+    shared.afDone.assign(jobs.size(), false);
+    size_t iNext = 0;
+    auto work = [&] {
+        for (;;) {
+            size_t i;
+            {
+                std::lock_guard<std::mutex> lock(shared.mutex);
+                if (iNext == jobs.size()) return;
+                i = iNext++;
+            }
+            ExportResult result = ExportFile(jobs[i], options, tree);
+            std::lock_guard<std::mutex> lock(shared.mutex);
+            shared.results[i] = std::move(result);
+            shared.afDone[i] = true;
+            ++shared.cDone;
+            if (i == shared.iAwaited) shared.changed.notify_one();
         }
-        char szEntry[160];
-        std::snprintf(szEntry, sizeof szEntry, "%s{\"index\": %ld, \"cx\": %ld, \"cy\": %ld, \"colour\": %s, \"png\": \"%s\"}",
-                      i ? ", " : "", static_cast<long>(i), static_cast<long>(image.cx), static_cast<long>(image.cy),
-                      image.fColor ? "true" : "false", szName);
-        json += szEntry;
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (unsigned t = 0; t < ThreadCount(options, jobs.size()); ++t) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for still do the work; with none, this one does it first.
     }
-    if (rc == 0)
-        std::printf("{\"file\": %s, \"format\": %s, \"images\": [%s]}\n", JsonString(pszFile).c_str(), FormatName(),
-                    json.c_str());
-    ReleaseIconFile();
+    if (threads.empty()) work();
+
+    size_t cImages = 0, cFailed = 0;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        ExportResult result;
+        {
+            std::unique_lock<std::mutex> lock(shared.mutex);
+            shared.iAwaited = i;
+            while (!shared.afDone[i]) {
+                shared.changed.wait_for(lock, std::chrono::milliseconds(100));
+                const size_t cDone = shared.cDone;
+                lock.unlock();
+                progress.Update(cDone);
+                lock.lock();
+            }
+            result = std::move(shared.results[i]);
+        }
+        cImages += result.cImages;
+        if (!result.error.empty()) {
+            ++cFailed;
+            progress.Message(jobs[i].path + " " + result.error);
+        }
+        // One file alone keeps the output of old: its JSON only when it was converted.
+        if (!fSingle || result.error.empty()) {
+            if (fStdoutOnTerminal) progress.Hide();
+            std::fputs(result.json.c_str(), stdout);
+            std::fputc('\n', stdout);
+            if (fStdoutOnTerminal) std::fflush(stdout);
+        }
+    }
+    for (std::thread& thread : threads) thread.join();
+    progress.Update(jobs.size(), true);
+    progress.Finish(cImages, cFailed);
     WinTerminate(hab);
-    return rc;
+    return FinishStdout(cFailed ? 1 : 0);
 }

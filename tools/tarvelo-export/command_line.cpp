@@ -1,0 +1,142 @@
+#include "command_line.h"
+
+#include <cstring>
+
+const char kUsage[] =
+    "usage: tarvelo-export [OPTIONS] INPUT... OUTDIR\n"
+    "  Writes the composed images of icon and pointer files as PNG files and describes them\n"
+    "  in JSON on stdout. An INPUT is a file or a directory; directories are searched for\n"
+    "  .ico, .ptr and .cur files, and their images go to OUTDIR/<path in the directory>/NN.png.\n"
+    "  One file alone writes OUTDIR/00.png, 01.png, ...\n"
+    "  --as icon|pointer    convert every Windows file as an icon or as a cursor\n"
+    "                       (default: an icon when its name ends in .ico)\n"
+    "  --background RRGGBB  the colour that transparent pels show (default FFFFFF)\n"
+    "  --alpha              write RGBA: transparent pels get alpha 0 (not with --background)\n"
+    "  -j, --jobs N         convert N files at once (default: one per CPU)\n"
+    "  -q, --quiet          no progress bar and no summary\n"
+    "  -h, --help           show this text\n"
+    "      --version        show the version\n"
+    "  --                   what follows are names, even when they begin with -\n";
+
+bool ParseRgb(const std::string& text, uint32_t* prgb) {
+    if (text.size() != 6) return false;
+    uint32_t rgb = 0;
+    for (char ch : text) {
+        const int digit = ch >= '0' && ch <= '9' ? ch - '0'
+                          : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                          : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
+                                                   : -1;
+        if (digit < 0) return false;
+        rgb = rgb << 4 | static_cast<uint32_t>(digit);
+    }
+    *prgb = rgb;
+    return true;
+}
+
+namespace {
+
+constexpr unsigned kMaxJobs = 1024;
+
+bool ParseJobs(const std::string& text, unsigned* pcJobs) {
+    if (text.empty() || text.size() > 4) return false;
+    unsigned c = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return false;
+        c = c * 10 + static_cast<unsigned>(ch - '0');
+    }
+    if (c == 0 || c > kMaxJobs) return false;
+    *pcJobs = c;
+    return true;
+}
+
+// An option that takes a value, as "--name value" or "--name=value"; -j also as "-jN".
+bool TakeValue(const std::string& arg, const char* name, int argc, const char* const* argv, int& i, std::string& value,
+               bool& fTaken) {
+    const size_t cch = std::strlen(name);
+    if (arg == name) {
+        fTaken = true;
+        if (i + 1 >= argc) return false;
+        value = argv[++i];
+        return true;
+    }
+    if (arg.compare(0, cch, name) == 0 && arg.size() > cch && (arg[cch] == '=' || std::strcmp(name, "-j") == 0)) {
+        fTaken = true;
+        value = arg.substr(arg[cch] == '=' ? cch + 1 : cch);
+        return true;
+    }
+    return true;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv, ExportOptions& options, std::string& problem) {
+    std::vector<std::string> names;
+    bool fBackground = false;
+    bool fOptionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (fOptionsEnd || arg.size() < 2 || arg[0] != '-') {
+            names.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            fOptionsEnd = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") return CommandLine::Help;
+        if (arg == "--version") return CommandLine::Version;
+        if (arg == "--alpha") {
+            options.fAlpha = true;
+            continue;
+        }
+        if (arg == "-q" || arg == "--quiet") {
+            options.fQuiet = true;
+            continue;
+        }
+        std::string value;
+        bool fTaken = false;
+        const char* pszOption = nullptr;
+        for (const char* name : {"--as", "--background", "--jobs", "-j"}) {
+            if (!TakeValue(arg, name, argc, argv, i, value, fTaken)) {
+                problem = std::string(name) + " needs a value";
+                return CommandLine::Bad;
+            }
+            if (fTaken) {
+                pszOption = name;
+                break;
+            }
+        }
+        if (!pszOption) {
+            problem = "unknown option " + arg;
+            return CommandLine::Bad;
+        }
+        if (std::strcmp(pszOption, "--as") == 0) {
+            if (value != "icon" && value != "pointer") {
+                problem = "--as takes icon or pointer";
+                return CommandLine::Bad;
+            }
+            options.readAs = value == "icon" ? ReadAs::Icon : ReadAs::Pointer;
+        } else if (std::strcmp(pszOption, "--background") == 0) {
+            if (!ParseRgb(value, &options.rgbBackground)) {
+                problem = "--background takes six hex digits, RRGGBB";
+                return CommandLine::Bad;
+            }
+            fBackground = true;
+        } else if (!ParseJobs(value, &options.cJobs)) {
+            problem = "-j takes a number of files from 1 to " + std::to_string(kMaxJobs);
+            return CommandLine::Bad;
+        }
+    }
+    if (fBackground && options.fAlpha) {
+        problem = "--alpha and --background exclude each other: with --alpha, inverted pels show as over white";
+        return CommandLine::Bad;
+    }
+    if (names.size() < 2) {
+        problem = "at least one INPUT and the OUTDIR are needed";
+        return CommandLine::Bad;
+    }
+    options.outDir = names.back();
+    names.pop_back();
+    options.inputs = std::move(names);
+    return CommandLine::Run;
+}

@@ -1,0 +1,21 @@
+// The conversion of one file: read, decode, write its PNG files, describe them.
+#ifndef TARVELO_TOOLS_EXPORT_EXPORT_FILE_H
+#define TARVELO_TOOLS_EXPORT_EXPORT_FILE_H
+
+#include <cstddef>
+#include <string>
+
+#include "command_line.h"
+#include "inputs.h"
+#include "output_tree.h"
+
+struct ExportResult {
+    std::string json;   // one line without its newline: the file, its format and its images
+    std::string error;  // empty when every image was written; else words that follow the name
+    size_t cImages = 0;
+};
+
+// Safe to run for different jobs on several threads at once.
+ExportResult ExportFile(const ExportJob& job, const ExportOptions& options, const OutputTree& tree);
+
+#endif
