@@ -36,7 +36,7 @@ repeat=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --
 "$build/bench/iconfile/iconfile_bench" "${repeat[@]}" >"$work/iconfile.json"
 "$build/bench/gpi/gpi_bench" --benchmark_filter='BM_MemcpyPels|BM_BlitPels/204' "${repeat[@]}" >"$work/gpi.json"
 # The refresh benchmark keeps its own repetitions and prints its ratios last.
-QT_QPA_PLATFORM=offscreen "$build/bench/opendlg/opendlg_refresh_bench" >"$work/refresh.txt"
+QT_QPA_PLATFORM=offscreen "$build/bench/opendlg/opendlg_refresh_bench" >"$work/refresh.txt" 2>/dev/null
 
 # Pillow: every image of the file opened and converted to RGB, the best of several timed loops.
 "$python" - "$work/win-8bit-and-256-bitmap.ico" >"$work/pillow.txt" <<'EOF'
