@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "iconfile/iconfile.h"
 
 #define EXIT_USAGE 2
 
@@ -14,63 +15,6 @@ static const CHAR szUsage[] =
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
-
-static int HexDigit(CHAR ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
-
-// TRUE when psz begins with pszPrefix, ASCII letters in either case.
-static BOOL HasPrefix(PCSZ psz, PCSZ pszPrefix)
-{
-    for (; *pszPrefix; psz++, pszPrefix++)
-        if (*psz == '\0' || (*psz | 0x20) != (*pszPrefix | 0x20))
-            return FALSE;
-    return TRUE;
-}
-
-// The path of a file URI, written over pszOut when it is not NULL (a path is never longer than
-// its URI, so it may be the URI itself). "file:///P" and "file://localhost/P" name P on this
-// machine; "%XX" stands for the byte XX. FALSE for a URI of another host, a bad escape, an escaped
-// zero byte, or a query or fragment part.
-static BOOL DecodeFileUri(PCSZ pszUri, PSZ pszOut)
-{
-    PCSZ pszIn;
-
-    if (!HasPrefix(pszUri, "file://"))
-        return FALSE;
-    pszIn = pszUri + 7;
-    if (HasPrefix(pszIn, "localhost/"))
-        pszIn += 9;
-    if (*pszIn != '/')
-        return FALSE;
-
-    for (; *pszIn; pszIn++) {
-        CHAR ch = *pszIn;
-
-        if (ch == '?' || ch == '#')
-            return FALSE;
-        if (ch == '%') {
-            int iHigh = HexDigit(pszIn[1]);
-            int iLow = iHigh < 0 ? -1 : HexDigit(pszIn[2]);
-            if (iLow < 0 || (iHigh == 0 && iLow == 0))
-                return FALSE;
-            ch = (CHAR)(iHigh * 16 + iLow);
-            pszIn += 2;
-        }
-        if (pszOut)
-            *pszOut++ = ch;
-    }
-    if (pszOut)
-        *pszOut = '\0';
-    return TRUE;
-}
 
 int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile)
 {
@@ -96,7 +40,7 @@ int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile)
             fprintf(stderr, "tarvelo: one file at a time\n%s", szUsage);
             return EXIT_USAGE;
         } else {
-            if (HasPrefix(pszArg, "file:")) {
+            if (IsFileUri(pszArg)) {
                 if (!DecodeFileUri(pszArg, NULL)) {
                     fprintf(stderr, "tarvelo: %s is not a file URI of this machine\n", pszArg);
                     return EXIT_USAGE;

@@ -75,6 +75,15 @@ extern BOOL fWinFormat;    // Windows 3.x
 // the name has no ".". This decides fIconFile for the viewer's Open command and the export tool.
 BOOL IsIconFileName(PCSZ pszName);
 
+// TRUE when the name begins with "file:" in any letter case: it is meant as a URI, not a path.
+BOOL IsFileUri(PCSZ psz);
+
+// The path of a file URI, written over pszOut when it is not NULL (a path is never longer than
+// its URI, so it may be the URI itself). "file:///P" and "file://localhost/P" name P on this
+// machine; "%XX" stands for the byte XX. FALSE for a URI of another host, a bad escape, an escaped
+// zero byte, or a query or fragment part.
+BOOL DecodeFileUri(PCSZ pszUri, PSZ pszOut);
+
 // Words that follow a file's name to say why it shows nothing, e.g. "is not an icon or pointer
 // file"; "" for ICON_OK.
 PCSZ DescribeIconStatus(ICONSTATUS status);

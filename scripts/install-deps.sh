@@ -10,6 +10,8 @@ packages=(
   xvfb xdotool x11-utils
   fontconfig fonts-dejavu-core
   clang libclang-rt-14-dev
+  shared-mime-info desktop-file-utils libglib2.0-bin
+  python3-gi gir1.2-gnomedesktop-3.0 bubblewrap
 )
 
 missing=()

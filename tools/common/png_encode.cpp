@@ -33,7 +33,8 @@ void PackRow(const uint32_t* pels, const uint8_t* alpha, uint32_t cx, uint8_t* r
 
 }  // namespace
 
-bool EncodePng(const uint32_t* pels, const uint8_t* alpha, uint32_t cx, uint32_t cy, std::vector<uint8_t>& out) {
+bool EncodePng(const uint32_t* pels, const uint8_t* alpha, uint32_t cx, uint32_t cy, std::vector<uint8_t>& out,
+               PngCompression compression) {
     out.clear();
     if (cx == 0 || cy == 0 || cx > PNG_USER_WIDTH_MAX || cy > PNG_USER_HEIGHT_MAX) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -50,8 +51,10 @@ bool EncodePng(const uint32_t* pels, const uint8_t* alpha, uint32_t cx, uint32_t
     png_set_write_fn(png, &out, AppendBytes, FlushNothing);
     png_set_IHDR(png, info, cx, cy, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    // Stored rows gain nothing from a filter.
+    const bool fStored = compression == PngCompression::Stored;
+    png_set_compression_level(png, fStored ? 0 : 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, fStored ? PNG_FILTER_NONE : PNG_FILTER_UP);
     png_write_info(png, info);
     // PNG rows run top down.
     for (uint32_t y = cy; y-- > 0;) {

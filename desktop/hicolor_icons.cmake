@@ -1,0 +1,30 @@
+# cmake -DEXPORT=<tarvelo-export> -DICON=<icon file> -DOUT=<dir> -P hicolor_icons.cmake
+# Exports every image of ICON with its transparency and lays the square ones out as
+# OUT/hicolor/<n>x<n>/apps/tarvelo.png, a colour image before a monochrome one of the same size;
+# OUT/stamp marks the run.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${EXPORT} --alpha --quiet ${ICON} ${OUT}/exported
+                OUTPUT_VARIABLE json RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "tarvelo-export could not export ${ICON}")
+endif()
+string(JSON count LENGTH "${json}" images)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON cx GET "${json}" images ${i} cx)
+  string(JSON cy GET "${json}" images ${i} cy)
+  string(JSON colour GET "${json}" images ${i} colour)
+  string(JSON png GET "${json}" images ${i} png)
+  set(target ${OUT}/hicolor/${cx}x${cx}/apps/tarvelo.png)
+  if(cx EQUAL cy AND (colour OR NOT EXISTS ${target}))
+    if(NOT DEFINED colour_${cx})
+      file(MAKE_DIRECTORY ${OUT}/hicolor/${cx}x${cx}/apps)
+      file(COPY_FILE ${OUT}/exported/${png} ${target})
+      if(colour)
+        set(colour_${cx} TRUE)
+      endif()
+    endif()
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT}/exported)
+file(TOUCH ${OUT}/stamp)

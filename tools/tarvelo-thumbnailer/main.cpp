@@ -1,0 +1,144 @@
+// tarvelo-thumbnailer -s SIZE INPUT OUTPUT
+//
+// Writes a PNG thumbnail (with alpha) of an icon or pointer file for file managers, through the
+// viewer's own loader and composition. INPUT is a path or a file:// URI. OUTPUT appears whole or
+// not at all: the PNG is written beside it under a temporary name and then renamed.
+// Exit status: 0 written, 1 INPUT shows no image or OUTPUT cannot be written, 2 bad arguments.
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "common/png_encode.h"
+#include "common/read_input.h"
+#include "iconfile/iconfile.h"
+#include "tarvelo-thumbnailer/thumbnail.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: tarvelo-thumbnailer -s SIZE INPUT OUTPUT\n"
+    "  Writes a PNG thumbnail of the icon or pointer file INPUT (a path or a file:// URI) to\n"
+    "  OUTPUT, at most SIZE pels on its longer side.\n";
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "tarvelo-thumbnailer: %s\n%s", problem, kUsage);
+    return 2;
+}
+
+int Fail(const std::string& name, const char* reason) {
+    std::fprintf(stderr, "tarvelo-thumbnailer: %s %s\n", name.c_str(), reason);
+    return 1;
+}
+
+bool ParseSize(const char* psz, LONG* plSize) {
+    if (*psz < '0' || *psz > '9') return false;
+    char* end = nullptr;
+    errno = 0;
+    const long l = std::strtol(psz, &end, 10);
+    if (*end != '\0' || errno != 0 || l <= 0 || l > INT32_MAX) return false;
+    *plSize = static_cast<LONG>(l);
+    return true;
+}
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t cbWritten = 0;
+    while (cbWritten < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + cbWritten, bytes.size() - cbWritten);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        cbWritten += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes the PNG under a temporary name in OUTPUT's directory and renames it into place.
+bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
+    // Thumbnail hosts read the PNG back at once and store their own compressed copy.
+    std::vector<uint8_t> png;
+    if (!EncodePng(image.pels.data(), image.alpha.data(), static_cast<uint32_t>(image.cx),
+                   static_cast<uint32_t>(image.cy), png, PngCompression::Stored))
+        return false;
+    const size_t iSlash = output.rfind('/');
+    std::string temp = (iSlash == std::string::npos ? std::string() : output.substr(0, iSlash + 1)) +
+                       ".tarvelo-thumbnailer-XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return false;
+    // mkstemp makes the file private; give it the mode a plain creation would.
+    const mode_t mask = umask(0);
+    umask(mask);
+    bool fWritten = fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, png);
+    fWritten = close(fd) == 0 && fWritten;
+    if (fWritten && std::rename(temp.c_str(), output.c_str()) == 0) return true;
+    unlink(temp.c_str());
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // One short run decodes every image of the file: blocks the decoder frees are reused from the
+    // heap rather than mapped afresh for each image, which costs a page fault per page.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    const char* pszSize = nullptr;
+    const char* apszArgs[2] = {nullptr, nullptr};
+    int cArgs = 0;
+    bool fOptions = true;
+    for (int i = 1; i < argc; ++i) {
+        const char* psz = argv[i];
+        if (fOptions && std::strcmp(psz, "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (fOptions && std::strcmp(psz, "--version") == 0) {
+            std::printf("tarvelo-thumbnailer %s\n", TARVELO_VERSION);
+            return 0;
+        } else if (fOptions && std::strcmp(psz, "--") == 0) {
+            fOptions = false;
+        } else if (fOptions && std::strcmp(psz, "-s") == 0) {
+            if (i + 1 >= argc) return Usage("-s lacks its SIZE");
+            pszSize = argv[++i];
+        } else if (fOptions && psz[0] == '-' && psz[1] != '\0') {
+            return Usage("unknown option");
+        } else if (cArgs < 2) {
+            apszArgs[cArgs++] = psz;
+        } else {
+            return Usage("too many arguments");
+        }
+    }
+    LONG lSize = 0;
+    if (!pszSize) return Usage("-s SIZE is needed");
+    if (!ParseSize(pszSize, &lSize)) return Usage("SIZE takes a whole number of pels above 0");
+    if (cArgs != 2) return Usage("INPUT and OUTPUT are needed");
+
+    std::string path = apszArgs[0];
+    if (IsFileUri(path.c_str())) {
+        if (!DecodeFileUri(apszArgs[0], path.data())) return Fail(apszArgs[0], "is not a file URI of this machine");
+        path.resize(std::strlen(path.c_str()));
+    }
+    std::vector<BYTE> bytes;
+    const ICONSTATUS status = ReadInputFile(path, bytes);
+    if (status != ICON_OK) return Fail(path, DescribeIconStatus(status));
+
+    // A Windows file is an icon or a cursor by its bare name, as the viewer decides. Inverted
+    // pels show as they do over white.
+    const size_t iSlash = path.rfind('/');
+    const BOOL fIconFile = IsIconFileName(path.c_str() + (iSlash == std::string::npos ? 0 : iSlash + 1));
+    const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
+    DecodedFile decoded;
+    hab = WinInitialize(0);
+    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile, white, decoded);
+    WinTerminate(hab);
+    if (decoded.status != ICON_OK) return Fail(path, DescribeIconStatus(decoded.status));
+
+    const LONG iImage = ChooseThumbnailImage(decoded.images, lSize);
+    if (iImage < 0) return Fail(path, DescribeIconStatus(ICON_NOIMAGES));
+    if (!WriteThumbnail(apszArgs[1], ScaleImageToFit(decoded.images[static_cast<size_t>(iImage)], lSize)))
+        return Fail(apszArgs[1], "cannot be written");
+    return 0;
+}
