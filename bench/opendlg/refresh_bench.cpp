@@ -1,7 +1,11 @@
 // The Open dialog's refresh of its directory and file lists over large directories, against
-// listing and sorting the same directory with `ls -f | sort`. Run with QT_QPA_PLATFORM=offscreen.
+// listing and sorting the same directory with `ls -f | sort`, and against the least a refresh must
+// do besides: one stat of every file on one thread. Run with QT_QPA_PLATFORM=offscreen.
 // Each benchmark runs five times, interleaved with the others; at the end the program prints the
 // ratios against their goals, each the median of the five repetitions' own ratios.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -92,10 +96,31 @@ void BM_LsSort(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What the file search cannot do without: each record tells its file as it is when the call that
+// returns it runs, so every file is looked at once per refresh, and on this kind of machine a thread
+// started for a batch of 71 costs more than it saves. The names are read beforehand.
+void BM_StatEach(benchmark::State& state) {
+    const TempDir& dir = DirectoryOf(static_cast<int>(state.range(0)));
+    const int directory = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<std::string> names;
+    if (DIR* reader = fdopendir(dup(directory))) {
+        while (dirent* entry = readdir(reader)) names.emplace_back(entry->d_name);
+        closedir(reader);
+    }
+    for (auto _ : state) {
+        struct stat st;
+        for (const std::string& name : names)
+            benchmark::DoNotOptimize(fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW));
+    }
+    close(directory);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 constexpr int kRepetitions = 5;
 
 BENCHMARK(BM_Refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 BENCHMARK(BM_LsSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_StatEach)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 
 // Shows the aggregates of each benchmark and keeps every repetition's time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -130,10 +155,13 @@ private:
     std::map<std::string, std::map<int64_t, double>> times_;  // benchmark/args -> repetition -> time
 };
 
+// A goal of 0 prints the ratio without one.
 void PrintRatio(const RatioReporter& reporter, const char* label, const char* numerator, const char* denominator,
-                double goal) {
-    if (std::optional<double> ratio = reporter.MedianRatio(numerator, denominator))
-        std::printf("%-40s %6.2f  (goal <= %g)\n", label, *ratio, goal);
+                double goal = 0) {
+    std::optional<double> ratio = reporter.MedianRatio(numerator, denominator);
+    if (!ratio) return;
+    if (goal > 0) std::printf("%-40s %6.2f  (goal <= %g)\n", label, *ratio, goal);
+    else std::printf("%-40s %6.2f\n", label, *ratio);
 }
 
 }  // namespace
@@ -153,5 +181,6 @@ int main(int argc, char** argv) {
     std::printf("\nmedians of %d repetitions' ratios:\n", kRepetitions);
     PrintRatio(reporter, "refresh 100,000 / ls -f | sort 100,000:", "BM_Refresh/100000", "BM_LsSort/100000", 1.5);
     PrintRatio(reporter, "refresh 100,000 / refresh 10,000:", "BM_Refresh/100000", "BM_Refresh/10000", 11);
+    PrintRatio(reporter, "stats alone 100,000 / ls -f | sort:", "BM_StatEach/100000", "BM_LsSort/100000");
     return 0;
 }

@@ -60,19 +60,25 @@ ItemStore::Position ItemStore::Locate(size_t index) const {
 
 void ItemStore::RenumberFrom(size_t block) {
     starts_.resize(blocks_.size());
+    lastKeys_.resize(blocks_.size());
     size_t start = block == 0 ? 0 : starts_[block - 1] + blocks_[block - 1].Size();
     for (size_t b = block; b < blocks_.size(); ++b) {
         starts_[b] = start;
         start += blocks_[b].Size();
+        lastKeys_[b] = blocks_[b].keys.back();
     }
+}
+
+void ItemStore::Resized(size_t block, std::ptrdiff_t delta) {
+    for (size_t b = block + 1; b < starts_.size(); ++b) starts_[b] += static_cast<size_t>(delta);
+    lastKeys_[block] = blocks_[block].keys.back();
 }
 
 ItemStore::OrderKey ItemStore::OrderKeyOf(std::string_view item) { return {FoldedWord(item, 0), FoldedWord(item, 8)}; }
 
-int ItemStore::CompareAt(std::string_view item, OrderKey key, const Block& block, size_t offset) const {
-    const OrderKey other = block.keys[offset];
+int ItemStore::CompareWith(std::string_view item, OrderKey key, OrderKey other, const Slot& slot) const {
     if (key != other) return Sign(key < other);
-    return CompareItems(item, Item(block.itemSlots[offset]));
+    return CompareItems(item, Item(slot));
 }
 
 void ItemStore::Insert(size_t index, std::string item) {
@@ -88,41 +94,52 @@ void ItemStore::Insert(size_t index, std::string item) {
         freeSlots_.pop_back();
         slots_[slot] = std::move(item);
     }
-    if (blocks_.empty()) blocks_.emplace_back();
+    const bool firstBlock = blocks_.empty();
+    if (firstBlock) blocks_.emplace_back();
     Block& block = blocks_[at.block];
     const auto offset = static_cast<std::ptrdiff_t>(at.offset);
     block.itemSlots.insert(block.itemSlots.begin() + offset, slot);
     block.keys.insert(block.keys.begin() + offset, key);
     ++size_;
-    if (block.Size() >= kSplitSize) {
-        const auto half = static_cast<std::ptrdiff_t>(block.Size() / 2);
-        Block upper{.itemSlots = std::vector<Slot>(block.itemSlots.begin() + half, block.itemSlots.end()),
-                    .keys = std::vector<OrderKey>(block.keys.begin() + half, block.keys.end())};
-        block.itemSlots.resize(static_cast<size_t>(half));
-        block.keys.resize(static_cast<size_t>(half));
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at.block) + 1, std::move(upper));
+    if (block.Size() < kSplitSize) {
+        if (firstBlock) RenumberFrom(0);
+        else Resized(at.block, +1);
+        return;
     }
+    const auto half = static_cast<std::ptrdiff_t>(block.Size() / 2);
+    Block upper{.itemSlots = std::vector<Slot>(block.itemSlots.begin() + half, block.itemSlots.end()),
+                .keys = std::vector<OrderKey>(block.keys.begin() + half, block.keys.end())};
+    block.itemSlots.resize(static_cast<size_t>(half));
+    block.keys.resize(static_cast<size_t>(half));
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at.block) + 1, std::move(upper));
     RenumberFrom(at.block);
 }
 
 size_t ItemStore::SortedPosition(std::string_view item, SortOrder order) const {
     const OrderKey key = OrderKeyOf(item);
-    auto before = [&](const Block& block, size_t offset) {
-        int c = CompareAt(item, key, block, offset);
+    auto before = [&](OrderKey other, const Slot& slot) {
+        int c = CompareWith(item, key, other, slot);
         return order == SortOrder::Ascending ? c < 0 : c > 0;
     };
     // The first block whose last item sorts after the new one holds its place; past all of them
     // it goes at the end.
-    auto block = std::partition_point(blocks_.begin(), blocks_.end(),
-                                      [&](const Block& b) { return !before(b, b.Size() - 1); });
-    if (block == blocks_.end()) return size_;
-    size_t low = 0, high = block->Size();  // the first offset whose item sorts after the new one
+    size_t low = 0, high = blocks_.size();
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (before(*block, middle)) high = middle;
+        if (before(lastKeys_[middle], blocks_[middle].itemSlots.back())) high = middle;
         else low = middle + 1;
     }
-    return starts_[static_cast<size_t>(block - blocks_.begin())] + low;
+    if (low == blocks_.size()) return size_;
+    const Block& block = blocks_[low];
+    const size_t start = starts_[low];
+    low = 0;  // from here on the first offset in block whose item sorts after the new one
+    high = block.Size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (before(block.keys[middle], block.itemSlots[middle])) high = middle;
+        else low = middle + 1;
+    }
+    return start + low;
 }
 
 void ItemStore::Erase(size_t index) {
@@ -143,6 +160,9 @@ void ItemStore::Erase(size_t index) {
         block.itemSlots.insert(block.itemSlots.end(), next->itemSlots.begin(), next->itemSlots.end());
         block.keys.insert(block.keys.end(), next->keys.begin(), next->keys.end());
         blocks_.erase(next);
+    } else {
+        Resized(at.block, -1);
+        return;
     }
     RenumberFrom(std::min(at.block, blocks_.size()));
 }
@@ -150,6 +170,7 @@ void ItemStore::Erase(size_t index) {
 void ItemStore::Clear() {
     blocks_.clear();
     starts_.clear();
+    lastKeys_.clear();
     slots_.clear();
     freeSlots_.clear();
     size_ = 0;

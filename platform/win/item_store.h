@@ -60,14 +60,19 @@ private:
     };
 
     Position Locate(size_t index) const;
+    // After blocks were split, merged or removed: the starts and last keys from `block` on.
     void RenumberFrom(size_t block);
+    // After an item was inserted into or erased from `block` (delta +1 or -1), which stays.
+    void Resized(size_t block, std::ptrdiff_t delta);
     const std::string& Item(Slot slot) const { return slots_[slot]; }
     static OrderKey OrderKeyOf(std::string_view item);
-    // CompareItems(item, the item at `offset` of `block`), from the keys where they differ.
-    int CompareAt(std::string_view item, OrderKey key, const Block& block, size_t offset) const;
+    // CompareItems(item, the item in `slot`, whose key is `other`), from the keys where they differ;
+    // `slot` is read only where they agree.
+    int CompareWith(std::string_view item, OrderKey key, OrderKey other, const Slot& slot) const;
 
     std::vector<Block> blocks_;
-    std::vector<size_t> starts_;  // index of each block's first item
+    std::vector<size_t> starts_;      // index of each block's first item
+    std::vector<OrderKey> lastKeys_;  // each block's last key, side by side for the search of blocks
     std::vector<std::string> slots_;
     std::vector<Slot> freeSlots_;  // slots of erased items, used again first
     size_t size_ = 0;

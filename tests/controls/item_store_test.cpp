@@ -138,6 +138,31 @@ TEST(ItemStore, RandomEditsMatchAVector) {
     EXPECT_EQ(Contents(store), reference);
 }
 
+// Sorted insertion while items are erased all over the list, so that blocks lose their last items,
+// merge and vanish between the searches: every position equals that of a sorted reference.
+TEST(ItemStore, SortedPositionsAfterErasures) {
+    std::mt19937 rng(13);
+    ItemStore store;
+    std::vector<std::string> reference;
+    auto before = [](std::string_view a, std::string_view b) { return CompareItems(a, b) < 0; };
+    for (int step = 0; step < 40000; ++step) {
+        bool grow = step < 20000 ? rng() % 3 != 0 : rng() % 3 == 0;
+        if (grow || reference.empty()) {
+            std::string name = RandomName(rng);
+            size_t index = store.SortedPosition(name, SortOrder::Ascending);
+            auto expected = std::upper_bound(reference.begin(), reference.end(), name, before);
+            ASSERT_EQ(index, static_cast<size_t>(expected - reference.begin())) << step;
+            store.Insert(index, name);
+            reference.insert(expected, std::move(name));
+        } else {
+            size_t at = rng() % reference.size();
+            store.Erase(at);
+            reference.erase(reference.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+    }
+    EXPECT_EQ(Contents(store), reference);
+}
+
 TEST(ItemStore, BytesStayAsGiven) {
     ItemStore store;
     std::string latin1 = "caf\xE9.ico";

@@ -18,14 +18,13 @@ geometry() {
 viewer=$!
 
 frame=$(wait_window '^Tarvelo$')
-xprop -id "$frame" WM_NAME | grep -q '"Tarvelo"' || fail "frame title is not Tarvelo"
-xprop -id "$frame" _NET_WM_ICON | grep -q '=' || fail "frame carries no icon"
+# Properties are read whole before they are matched: grep -q would leave xprop writing into a
+# closed pipe, which pipefail takes for a failure.
+[[ $(xprop -id "$frame" WM_NAME) == *'"Tarvelo"'* ]] || fail "frame title is not Tarvelo"
+[[ $(xprop -id "$frame" _NET_WM_ICON) == *=* ]] || fail "frame carries no icon"
 
 # File, Open... with the mnemonics of the menu bar.
-xdotool windowfocus --sync "$frame"
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key o
+menu_pick f o xdotool search --onlyvisible --name '^Open Icon/Pointer$'
 dialog=$(wait_window '^Open Icon/Pointer$')
 
 # The file list covers x 110..210 and y 20..77 of the dialog's 216 by 168 dialog units; its first

@@ -34,17 +34,14 @@ read -r x0 y0 x1 y1 <<<"$box"
 [ $((x1 - x0)) -eq 31 ] && [ $((y1 - y0)) -eq 31 ] || fail "the red inside is not 32 by 32 pels: $box"
 wait_pel "$frame" $((x0 - 8)) $((y0 - 8)) FFFFFF "a corner over the white backdrop"
 
-xdotool windowfocus --sync "$frame"
-xdotool key --clearmodifiers alt+v
-sleep 0.3
-xdotool key b
+pel_is() { [ "$("$helper" pel "$frame" "$1" "$2")" = "$3" ]; }
+menu_pick v b pel_is $((x0 - 8)) $((y0 - 8)) 000000
 wait_pel "$frame" $((x0 - 8)) $((y0 - 8)) 000000 "a corner over the black backdrop"
 wait_pel "$frame" $((x1 + 8)) $((y1 + 8)) 000000 "the opposite corner over the black backdrop"
 wait_pel "$frame" $((x0 + 16)) $((y0 + 16)) FF0000 "the inside stays red"
 
-xdotool key --clearmodifiers alt+f
-sleep 0.3
-xdotool key x
+viewer_gone() { ! kill -0 "$viewer" 2>/dev/null; }
+menu_pick f x viewer_gone
 expect_viewer_ends "File > Exit"
 grep -qx 'backdrop=black' "$XDG_CONFIG_HOME/tarvelo/settings" || fail "the backdrop was not kept"
 echo "PASSED: started with corners.ico, showed it over black, ended from File > Exit with 0"

@@ -31,6 +31,25 @@ wait_window() {
   echo "$id"
 }
 
+# Picks an item of a menu of the frame $frame by mnemonics (alt+$1, then $2) and waits until the
+# command given after them succeeds. A busy machine can swallow the item's key while the menu is
+# still opening, so the pick is tried again, with longer pauses, after closing what opened.
+menu_pick() {
+  local menu=$1 item=$2 pause
+  shift 2
+  for pause in 0.3 1 2; do
+    xdotool windowfocus --sync "$frame" 2>/dev/null || true
+    xdotool key --clearmodifiers "alt+$menu"
+    sleep "$pause"
+    xdotool key "$item"
+    for _ in $(seq 40); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    xdotool key Escape
+    sleep 0.2
+    xdotool key Escape
+  done
+  fail "alt+$menu, $item did not take effect"
+}
+
 # Waits for the viewer to end after what $1 describes, and fails unless its exit code is 0.
 expect_viewer_ends() {
   local status=0
