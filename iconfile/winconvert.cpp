@@ -8,6 +8,9 @@
 #include <memory>
 #include <new>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile.h"
@@ -192,6 +195,22 @@ uint32_t IsOpaque(uint32_t ulPel) { return (ulPel >> ALPHA_HIGH_BIT) & 1; }
 // The AND mask bits of cPels (at most 8) pels, 1 for transparent, from the high bit on; the bits
 // past cPels are 0.
 BYTE MaskByte(const uint32_t* pulPels, ULONG cPels) {
+#if defined(__SSE2__)
+    // The alpha byte's high bit is the sign bit of each word: four of them in one instruction,
+    // the first pel in bit 0, which a table turns round.
+    static constexpr struct REVERSED {
+        BYTE ab[256];
+        constexpr REVERSED() : ab() {
+            for (int i = 0; i < 256; ++i)
+                for (int k = 0; k < 8; ++k) ab[i] |= (BYTE)(((i >> k) & 1) << (7 - k));
+        }
+    } revBits;
+    if (cPels == 8) {
+        const __m128 lo = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)pulPels));
+        const __m128 hi = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)(pulPels + 4)));
+        return (BYTE)~revBits.ab[_mm_movemask_ps(lo) | (_mm_movemask_ps(hi) << 4)];
+    }
+#endif
     uint32_t ulOpaque = 0;
     for (ULONG i = 0; i < cPels; ++i) ulOpaque |= IsOpaque(pulPels[i]) << (7 - i);
     return (BYTE)(~ulOpaque & (0xFF00u >> cPels));
