@@ -1,5 +1,6 @@
 // Feeds each input to the loader as a file that was read, once as an icon and once as a pointer
-// file, and to the decoder over a checkerboard, then releases everything again.
+// file, asks for the pels of every image as the export tool does, decodes it over a checkerboard,
+// then releases everything again.
 #include <cstdlib>
 #include <cstring>
 
@@ -8,11 +9,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool fInitialized = (hab = WinInitialize(0), true);
     (void)fInitialized;
-    if (size > (1u << 20)) return 0;
+    if (size > (4u << 20)) return 0;
     for (BOOL fIconFile : {TRUE, FALSE}) {
         PBYTE pb = static_cast<PBYTE>(std::malloc(size ? size : 1));
         if (size) std::memcpy(pb, data, size);
         LoadIconBuffer(pb, static_cast<ULONG>(size), fIconFile);
+        for (LONG i = 0; i < cImages; ++i) {
+            DecodedImage image;
+            QueryImagePels(i, image);
+        }
     }
     ReleaseIconFile();
     static const BACKDROP checkerboard = {0xCCCCCC, 0x888888, 3};

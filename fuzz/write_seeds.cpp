@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/amplifying_files.h"
 #include "support/icon_builder.h"
 
 using namespace fixture;
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < argb.size(); ++i) argb[i] = static_cast<uint32_t>(i * 0x04030201u);
     png.png = EncodePng(8, 8, argb);
 
-    const std::vector<std::pair<std::string, Bytes>> seeds = {
+    std::vector<std::pair<std::string, Bytes>> seeds = {
         {"os2v1-mono.ptr", Os2Single(Os2::V1, Image(0x5450, 0, 16, 16))},
         {"os2v1-colour.ptr", Os2Single(Os2::V1, Image(0x5043, 4, 16, 16))},
         {"os2v2-colour.ico", Os2Single(Os2::V2, Image(0x4943, 8, 8, 8))},
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
         {"win-alpha.ico", WinFile(1, {alpha})},
         {"win-png.ico", WinFile(1, {Win(4, 8), png})},
     };
+    // Small forms of the files that amplify memory and time, for the fuzzer to grow.
+    int iAmplifying = 0;
+    for (AmplifyingFile& file : AmplifyingFiles(256, 4096))
+        seeds.push_back({"amplifying-" + std::to_string(iAmplifying++) + ".ico", std::move(file.bytes)});
     for (const auto& [name, bytes] : seeds) {
         const std::string path = std::string(argv[1]) + "/" + name;
         FILE* f = std::fopen(path.c_str(), "wb");

@@ -74,9 +74,15 @@ HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACK
         return NULLHANDLE;
     }
 
-    FillBackdrop(hps, cx, cy, pbd);
     GpiSetColor(hps, CLR_WHITE);
     GpiSetBackColor(hps, CLR_BLACK);
+    // Bitmaps of the image's own size are composed in one pass over the rows; any others through
+    // the fill and the three blits, which clip them.
+    if (GpiComposeIconImage(hps, hbmMask, hbmColor, pbd->rgbLight, pbd->rgbDark, pbd->cxSquare)) {
+        CloseMemoryPS(hps, hdc);
+        return hbmImage;
+    }
+    FillBackdrop(hps, cx, cy, pbd);
 
     // Target corners are inclusive and the source's upper right is exclusive, so both rectangles
     // are (cx + 1) x (cy + 1) pels: copied pel for pel, the extra column and row clipped away.

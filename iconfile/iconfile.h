@@ -46,11 +46,16 @@ typedef enum _ICONSTATUS {
     ICON_NOIMAGES      // read and recognised, but no image could be shown
 } ICONSTATUS;
 
+// What the bitmaps (mask, colour and composed image) of all the images of one file may take
+// together; an image that would go past it is skipped. The largest real files need a few MiB.
+#define CB_MAXIMAGEBITMAPS (16u << 20)
+
 // The images of one file as the readers fill it, with the format flags of the file and the
 // backdrop they are composed over. Entries 0 to cImages - 1 are valid, the rest are zero.
 typedef struct _ICONTABLE {
     IMAGEENTRY aImages[MAX_IMAGES];
     LONG cImages;
+    ULONG cbBitmaps;    // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
     BOOL fOS2v2Format;  // OS/2 2.x, or converted into it
     BOOL fWinFormat;    // Windows 3.x
     BACKDROP backdrop;
@@ -88,10 +93,6 @@ BOOL DecodeFileUri(PCSZ pszUri, PSZ pszOut);
 // file"; "" for ICON_OK.
 PCSZ DescribeIconStatus(ICONSTATUS status);
 
-// Reads the whole file (a name relative to the current directory, or a path) with the loader's
-// checks: a regular file of at most 64 MiB, read in full. bytes is left empty unless ICON_OK.
-ICONSTATUS ReadIconFileBytes(PCSZ pszFileName, std::vector<BYTE>& bytes);
-
 // Reads the file and loads its images into the viewer's table, composed over the viewer's
 // backdrop. fIconFile selects the Windows converter (icon or cursor). Only ICON_OK replaces the
 // previous images, pbFile and the flags; any other status leaves them as they were.
@@ -112,17 +113,27 @@ void ReleaseIconFile(void);
 // The readers of the four OS/2 layouts. Each reads the cb bytes at pb and appends the images it
 // takes to ptbl->aImages from ptbl->cImages on, composed over ptbl->backdrop; an image of type
 // "CI" or "CP" is a colour image. An image whose headers, colour tables or pels lie outside the
-// bytes, or whose bitmaps cannot be made, is skipped.
+// bytes, whose bitmaps cannot be made, or whose bitmaps would take the table's past
+// CB_MAXIMAGEBITMAPS, is skipped.
 void LoadOS2v1Image(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
 void LoadOS2v2Image(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
 void LoadOS2v1Array(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
 void LoadOS2v2Array(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
 
+// What the converted form of a Windows file of cbFile bytes may take: 8 MiB and twice the file's
+// length, at most 96 MiB. Real files convert to about their own size, PNG entries to more.
+inline uint64_t MaxConvertedBytes(ULONG cbFile) {
+    const uint64_t cb = (8u << 20) + 2 * (uint64_t)cbFile;
+    return cb < (96u << 20) ? cb : (96u << 20);
+}
+
 // Rewrite a Windows 3.x icon or cursor file as an OS/2 2.x single-image file (one image) or
 // bitmap array (several). *pcb holds pbWin's length on entry and the new buffer's length on
 // return. The result comes from malloc and belongs to the caller; NULL only when it cannot be
 // allocated. Entries that cannot be converted are left out; when none remains the result holds
-// no bytes (*pcb = 0).
+// no bytes (*pcb = 0). Entries past the first MAX_IMAGES that can be converted, or past
+// MAX_IMAGES that cannot, are not looked at, and the result holds no more than
+// MaxConvertedBytes of the file's length.
 PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb);
 PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb);
 

@@ -2,17 +2,27 @@
 // export tool, the window icon and every caller that decodes files apart from the viewer's table.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "iconfile/iconfile_internal.h"
 
 namespace {
 
-// Rows of the bitmap, bottom row first, in cBitCount bits per pel (32, or 1 for a mask), read
-// through a memory PS of its own; empty when they cannot be read.
-std::vector<BYTE> QueryBitmapRows(HBITMAP hbm, LONG cx, LONG cy, USHORT cBitCount) {
-    HDC hdc;
-    HPS hps = OpenMemoryPS(cx, cy, &hdc);
-    GpiSetBitmap(hps, hbm);
+// The composed pels are read this many rows at a time, so that no second copy of them is held.
+constexpr LONG CROWS_STRIP = 64;
+
+// The size of the bitmap; FALSE for a handle that is none.
+BOOL QueryBitmapSize(HBITMAP hbm, LONG* pcx, LONG* pcy) {
+    BITMAPINFOHEADER bmp;
+    if (!GpiQueryBitmapParameters(hbm, &bmp)) return FALSE;
+    *pcx = bmp.cx;
+    *pcy = bmp.cy;
+    return TRUE;
+}
+
+// Reads cRows rows from row yStart on of the cx pels wide bitmap selected in hps, in cBitCount
+// bits per pel (32, or 1 for a mask), into pb; FALSE when they cannot all be read.
+BOOL QueryBitmapRows(HPS hps, LONG cx, LONG yStart, LONG cRows, USHORT cBitCount, PBYTE pb) {
     // Room for the header and the two table entries a monochrome bitmap writes behind it.
     struct {
         BITMAPINFOHEADER2 bmi;
@@ -21,48 +31,67 @@ std::vector<BYTE> QueryBitmapRows(HBITMAP hbm, LONG cx, LONG cy, USHORT cBitCoun
     std::memset(&info, 0, sizeof info);
     info.bmi.cbFix = sizeof info.bmi;
     info.bmi.cx = (ULONG)cx;
-    info.bmi.cy = (ULONG)cy;
+    info.bmi.cy = (ULONG)cRows;
     info.bmi.cPlanes = 1;
     info.bmi.cBitCount = cBitCount;
-    const size_t cbRow = ((size_t)cx * cBitCount + 31) / 32 * 4;
-    std::vector<BYTE> abRows(cbRow * (size_t)cy);
-    const LONG cRows = GpiQueryBitmapBits(hps, 0, cy, abRows.data(), (PBITMAPINFO2)&info);
-    CloseMemoryPS(hps, hdc);
-    if (cRows != cy) abRows.clear();
-    return abRows;
+    return GpiQueryBitmapBits(hps, yStart, cRows, pb, (PBITMAPINFO2)&info) == cRows;
 }
+
+size_t RowBytes(LONG cx, USHORT cBitCount) { return ((size_t)cx * cBitCount + 31) / 32 * 4; }
 
 }  // namespace
 
-BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) {
+// Every buffer is allocated before a presentation space is opened, so that running out of memory
+// leaves nothing open.
+BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
     const LONG cx = entry.cx, cy = entry.cy;
-    if (entry.hbmImage == NULLHANDLE || cx <= 0 || cy <= 0) return FALSE;
-    const std::vector<BYTE> abPels = QueryBitmapRows(entry.hbmImage, cx, cy, 32);
-    const std::vector<BYTE> abMask = QueryBitmapRows(entry.hbmMask, cx, 2 * cy, 1);
-    if (abPels.empty() || abMask.empty()) return FALSE;
-
+    LONG cxPels, cyPels, cxMask, cyMask;
+    if (entry.hbmImage == NULLHANDLE || cx <= 0 || cy <= 0 || !QueryBitmapSize(entry.hbmImage, &cxPels, &cyPels) ||
+        !QueryBitmapSize(entry.hbmMask, &cxMask, &cyMask) || cxPels != cx || cyPels != cy)
+        return FALSE;
+    const size_t cbMaskRow = RowBytes(cxMask, 1), cbStripRow = RowBytes(cx, 32);
+    std::vector<BYTE> abMask(cbMaskRow * (size_t)cyMask);
+    std::vector<BYTE> abStrip(cbStripRow * (size_t)(cy < CROWS_STRIP ? cy : CROWS_STRIP));
     const size_t cPels = (size_t)cx * (size_t)cy;
-    const size_t cbMaskRow = abMask.size() / (2 * (size_t)cy);
     image.cx = cx;
     image.cy = cy;
     image.fColor = entry.hbmColor != NULLHANDLE;
     image.pels.resize(cPels);
     image.alpha.resize(cPels);
     image.cInverted = 0;
-    for (LONG y = 0; y < cy; ++y) {
-        const BYTE* pbXor = &abMask[(size_t)y * cbMaskRow];
-        const BYTE* pbAnd = &abMask[((size_t)y + (size_t)cy) * cbMaskRow];
-        for (LONG x = 0; x < cx; ++x) {
-            const size_t i = (size_t)y * (size_t)cx + (size_t)x;
-            const BYTE* p = &abPels[4 * i];
-            image.pels[i] = ((uint32_t)p[2] << 16) | ((uint32_t)p[1] << 8) | p[0];
-            const BYTE bit = (BYTE)(0x80 >> (x % 8));
-            const bool fAnd = (pbAnd[x / 8] & bit) != 0, fXor = (pbXor[x / 8] & bit) != 0;
-            image.alpha[i] = fAnd && !fXor ? 0 : 255;
-            if (fAnd && fXor) ++image.cInverted;
+
+    HDC hdc;
+    HPS hps = OpenMemoryPS(cx, cy, &hdc);
+    GpiSetBitmap(hps, entry.hbmMask);
+    BOOL fOk = QueryBitmapRows(hps, cxMask, 0, cyMask, 1, abMask.data());
+    GpiSetBitmap(hps, entry.hbmImage);
+    // A mask of another size than cx x 2cy leaves the pels it does not reach as the composition
+    // left them: the backdrop kept (AND 1), nothing inverted (XOR 0).
+    auto MaskBit = [&](LONG x, LONG yMask, bool fOutside) {
+        if (x >= cxMask || yMask >= cyMask) return fOutside;
+        return (abMask[(size_t)yMask * cbMaskRow + (size_t)x / 8] & (0x80 >> (x % 8))) != 0;
+    };
+    for (LONG yStrip = 0; fOk && yStrip < cy; yStrip += CROWS_STRIP) {
+        const LONG cRows = cy - yStrip < CROWS_STRIP ? cy - yStrip : CROWS_STRIP;
+        fOk = QueryBitmapRows(hps, cx, yStrip, cRows, 32, abStrip.data());
+        for (LONG y = yStrip; fOk && y < yStrip + cRows; ++y) {
+            const BYTE* pbRow = &abStrip[(size_t)(y - yStrip) * cbStripRow];
+            for (LONG x = 0; x < cx; ++x) {
+                const size_t i = (size_t)y * (size_t)cx + (size_t)x;
+                const BYTE* p = pbRow + 4 * (size_t)x;
+                image.pels[i] = ((uint32_t)p[2] << 16) | ((uint32_t)p[1] << 8) | p[0];
+                const bool fAnd = MaskBit(x, y + cy, true), fXor = MaskBit(x, y, false);
+                image.alpha[i] = fAnd && !fXor ? 0 : 255;
+                if (fAnd && fXor) ++image.cInverted;
+            }
         }
     }
-    return TRUE;
+    CloseMemoryPS(hps, hdc);
+    if (!fOk) image = DecodedImage();
+    return fOk;
+} catch (const std::bad_alloc&) {
+    image = DecodedImage();
+    return FALSE;
 }
 
 BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
@@ -72,6 +101,13 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
 
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out) {
     out = DecodedFile();
+    // With room for every image made first, only an image whose pels find no memory can go missing.
+    try {
+        out.images.reserve(MAX_IMAGES);
+    } catch (const std::bad_alloc&) {
+        out.status = ICON_NOIMAGES;
+        return;
+    }
     ICONTABLE tbl;
     std::memset(&tbl, 0, sizeof tbl);
     tbl.backdrop = backdrop;
@@ -88,7 +124,7 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
     DeleteImages(tbl.aImages, tbl.cImages);
 }
 
-void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures) {
+void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures) try {
     static const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
     DecodedFile decoded;
     DecodeIconImages(pb, cb, TRUE, white, decoded);
@@ -99,4 +135,6 @@ void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictur
             picture.aulArgb[i] = image.alpha[i] ? 0xFF000000u | image.pels[i] : 0u;
         pictures.push_back(std::move(picture));
     }
+} catch (const std::bad_alloc&) {
+    pictures.clear();
 }

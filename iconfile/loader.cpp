@@ -2,6 +2,7 @@
 // create their bitmaps and have each composed into an image table.
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile_internal.h"
@@ -39,6 +40,12 @@ BOOL IsInfoHeaderSize(ULONG cbFix) {
     return cbFix == CB_INFOHEADER1 || (cbFix >= CB_MININFOHEADER2 && cbFix <= CB_INFOHEADER2);
 }
 
+// The bytes the raster core keeps for a cx x cy bitmap: the raw bits of a monochrome one, display
+// pels of any other. Both sides are at most 0xFFFF.
+uint64_t BitmapBytes(uint64_t cx, uint64_t cy, ULONG cBitCount) {
+    return cBitCount == 1 ? (cx + 31) / 32 * 4 * cy : 4 * cx * cy;
+}
+
 // cx at offset 18 of a file header, cy at 20 (1.x) or 22 (2.x).
 void ReadImageSize(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, ULONG* pcx, ULONG* pcy) {
     if (fmt.fLongSizes) {
@@ -51,8 +58,9 @@ void ReadImageSize(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, U
 }
 
 // Creates a bitmap from the information header at offInfo, its colour table behind it and the
-// pels at offBits, once all three are known to lie inside the file.
-HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offBits) {
+// pels at offBits, once all three are known to lie inside the file and the bitmap fits in the
+// *pcbLeft bytes still free, which it then takes.
+HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offBits, uint64_t* pcbLeft) {
     const ULONG cbFix = ReadULong(prdr, offInfo);
     if (!prdr->fOk || !IsInfoHeaderSize(cbFix) || !Require(prdr, offInfo, cbFix)) return NULLHANDLE;
     const BOOL fShort = cbFix == CB_INFOHEADER1;
@@ -68,42 +76,53 @@ HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offB
     const uint64_t cbRow = (cx * cBitCount + 31) / 32 * 4;
     if (!Require(prdr, offInfo + cbFix, cEntries * (fShort ? 3 : 4)) || !Require(prdr, offBits, cbRow * cy))
         return NULLHANDLE;
+    const uint64_t cbBitmap = BitmapBytes(cx, cy, cBitCount);
+    if (cbBitmap > *pcbLeft) return NULLHANDLE;
 
     PBYTE pbInfo = const_cast<PBYTE>(prdr->pb + offInfo);
-    return GpiCreateBitmap(hps, (PBITMAPINFOHEADER2)pbInfo, CBM_INIT, const_cast<PBYTE>(prdr->pb + offBits),
-                           (PBITMAPINFO2)pbInfo);
+    const HBITMAP hbm = GpiCreateBitmap(hps, (PBITMAPINFOHEADER2)pbInfo, CBM_INIT,
+                                        const_cast<PBYTE>(prdr->pb + offBits), (PBITMAPINFO2)pbInfo);
+    if (hbm != NULLHANDLE) *pcbLeft -= cbBitmap;
+    return hbm;
 }
 
 // The image whose mask file header lies at offHeader goes into the table's next entry. A colour
 // image (its mask header's type is "CI" or "CP", whatever the file's name) has its colour file
 // header right behind the mask's two-entry colour table, and its colour bitmap is created first.
-// FALSE when it is skipped.
-BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, HPS hps) {
+// An image whose mask has a 12-byte information header is laid out the 1.x way in either format,
+// as bitmap creation reads a header by its cbFix. The bitmaps of all images of the table together
+// stay within CB_MAXIMAGEBITMAPS. FALSE when the image is skipped.
+BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmtFile, HPS hps) {
+    const OS2FORMAT& fmt = ReadULong(prdr, offHeader + 14) == CB_INFOHEADER1 ? fmtOS2v1 : fmtFile;
     const USHORT usType = ReadUShort(prdr, offHeader);
     const ULONG offMaskBits = ReadULong(prdr, offHeader + 10);
+    const BOOL fColor = usType == BFT_COLORICON || usType == BFT_COLORPOINTER;
+    const uint64_t offColor = offHeader + fmt.cbFileHeader + 2 * fmt.cbRgb;
+    const ULONG offColorBits = fColor ? ReadULong(prdr, offColor + 10) : 0;
     ULONG cx, cy;
-    ReadImageSize(prdr, offHeader, fmt, &cx, &cy);
-    if (!prdr->fOk) return FALSE;
+    ReadImageSize(prdr, fColor ? offColor : offHeader, fmt, &cx, &cy);
+    if (!fColor) cy /= 2;
+    if (!prdr->fOk || cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF) return FALSE;
 
+    // The composed image's share of the budget is set aside first, so that an image too large
+    // for what is left costs no work.
+    const uint64_t cbImage = BitmapBytes(cx, cy, 32);
+    if (cbImage > CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps) return FALSE;
+    uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps - cbImage;
     HBITMAP hbmColor = NULLHANDLE;
-    if (usType == BFT_COLORICON || usType == BFT_COLORPOINTER) {
-        const uint64_t offColor = offHeader + fmt.cbFileHeader + 2 * fmt.cbRgb;
-        const ULONG offColorBits = ReadULong(prdr, offColor + 10);
-        ReadImageSize(prdr, offColor, fmt, &cx, &cy);
-        if (!prdr->fOk) return FALSE;
-        hbmColor = CreateFileBitmap(hps, prdr, offColor + 14, offColorBits);
+    if (fColor) {
+        hbmColor = CreateFileBitmap(hps, prdr, offColor + 14, offColorBits, &cbLeft);
         if (hbmColor == NULLHANDLE) return FALSE;
-    } else {
-        cy /= 2;
     }
-    HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits);
+    HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits, &cbLeft);
     HBITMAP hbmImage = NULLHANDLE;
-    if (hbmMask != NULLHANDLE && cy != 0) hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop);
+    if (hbmMask != NULLHANDLE) hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop);
     if (hbmImage == NULLHANDLE) {
         if (hbmMask != NULLHANDLE) GpiDeleteBitmap(hbmMask);
         if (hbmColor != NULLHANDLE) GpiDeleteBitmap(hbmColor);
         return FALSE;
     }
+    ptbl->cbBitmaps = (ULONG)(CB_MAXIMAGEBITMAPS - cbLeft);
     IMAGEENTRY* pimg = &ptbl->aImages[ptbl->cImages++];
     pimg->cx = (LONG)cx;
     pimg->cy = (LONG)cy;
@@ -303,18 +322,6 @@ ICONSTATUS LoadIconBuffer(PBYTE pb, ULONG cb, BOOL fIconFile) {
     std::free(pbFile);
     pbFile = pb;
     return ICON_OK;
-}
-
-ICONSTATUS ReadIconFileBytes(PCSZ pszFileName, std::vector<BYTE>& bytes) {
-    bytes.clear();
-    HFILE hf;
-    ULONG cb = 0;
-    ICONSTATUS status = OpenIconFile(pszFileName, &hf, &cb);
-    if (status != ICON_OK) return status;
-    bytes.resize(cb);
-    status = ReadOpenedFile(hf, bytes.data(), cb);
-    if (status != ICON_OK) bytes.clear();
-    return status;
 }
 
 ICONSTATUS LoadIconFile(PCSZ pszFileName, BOOL fIconFile) {

@@ -5,7 +5,12 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile.h"
@@ -25,6 +30,9 @@ constexpr ULONG CB_COLORBLOCK = CB_MONOBLOCK + CB_FILEHEADER2;                  
 
 // Larger PNG pictures than this are not decoded; the directory itself names at most 256.
 constexpr ULONG CXY_MAXPNG = 1024;
+// No more of a PNG entry's data is read than such a picture needs (4 MiB of pels, stored, with
+// room for other chunks), so that many entries naming one PNG with huge chunks cost little.
+constexpr ULONG CB_MAXPNGDATA = 8u << 20;
 
 // One directory entry that can be converted, with the sizes of its OS/2 form.
 struct WINIMAGE {
@@ -82,7 +90,7 @@ BOOL ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
     img.cColors = 0;
     img.fAlphaMask = TRUE;
     img.pbPng = pb;
-    img.cbPng = cb;
+    img.cbPng = std::min(cb, CB_MAXPNGDATA);
     SetSizes(img);
     return TRUE;
 }
@@ -187,6 +195,22 @@ uint32_t IsOpaque(uint32_t ulPel) { return (ulPel >> ALPHA_HIGH_BIT) & 1; }
 // The AND mask bits of cPels (at most 8) pels, 1 for transparent, from the high bit on; the bits
 // past cPels are 0.
 BYTE MaskByte(const uint32_t* pulPels, ULONG cPels) {
+#if defined(__SSE2__)
+    // The alpha byte's high bit is the sign bit of each word: four of them in one instruction,
+    // the first pel in bit 0, which a table turns round.
+    static constexpr struct REVERSED {
+        BYTE ab[256];
+        constexpr REVERSED() : ab() {
+            for (int i = 0; i < 256; ++i)
+                for (int k = 0; k < 8; ++k) ab[i] |= (BYTE)(((i >> k) & 1) << (7 - k));
+        }
+    } revBits;
+    if (cPels == 8) {
+        const __m128 lo = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)pulPels));
+        const __m128 hi = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)(pulPels + 4)));
+        return (BYTE)~revBits.ab[_mm_movemask_ps(lo) | (_mm_movemask_ps(hi) << 4)];
+    }
+#endif
     uint32_t ulOpaque = 0;
     for (ULONG i = 0; i < cPels; ++i) ulOpaque |= IsOpaque(pulPels[i]) << (7 - i);
     return (BYTE)(~ulOpaque & (0xFF00u >> cPels));
@@ -195,11 +219,13 @@ BYTE MaskByte(const uint32_t* pulPels, ULONG cPels) {
 // The pels at pbSource go to pbColor (which may be the same place) drawn by their alpha byte:
 // where it is below 128 the pel is transparent, AND 1 and colour 0; elsewhere AND 0 and the pel
 // itself. Row by row through a row of words that stays in the cache: cleared where transparent (a
-// transparent pel then reads 0), stored, and its mask bits taken eight pels at a time.
-void ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, const WINIMAGE& img) {
+// transparent pel then reads 0), stored, and its mask bits taken eight pels at a time. FALSE when
+// there is no memory for the row.
+BOOL ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, const WINIMAGE& img) {
     const size_t cbRow = (size_t)img.cx * 4;
-    std::vector<uint32_t> aulRow(img.cx);
-    uint32_t* pulRow = aulRow.data();
+    const std::unique_ptr<uint32_t[]> aulRow(new (std::nothrow) uint32_t[img.cx]);
+    uint32_t* pulRow = aulRow.get();
+    if (!pulRow) return FALSE;
     for (ULONG y = 0; y < img.cy / 2; ++y) {
         std::memcpy(pulRow, pbSource + (uint64_t)y * cbRow, cbRow);
         for (ULONG x = 0; x < img.cx; ++x) pulRow[x] &= 0u - IsOpaque(pulRow[x]);
@@ -209,6 +235,7 @@ void ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, const WINI
         for (; x + 8 <= img.cx; x += 8) pbMaskRow[x >> 3] = MaskByte(pulRow + x, 8);
         if (x < img.cx) pbMaskRow[x >> 3] = MaskByte(pulRow + x, img.cx - x);
     }
+    return TRUE;
 }
 
 // The palette index of a black entry (entries the file leaves out are black), or -1.
@@ -275,7 +302,7 @@ void MoveInversionToXorMask(PBYTE pbXorMask, const BYTE* pbAnd, PBYTE pbColor, c
 // The rows keep their order and padding: both layouts store them bottom row first, padded to 4
 // bytes. A monochrome image's XOR rows fill the lower mask half and its AND rows the upper one; a
 // colour image's AND rows go to the upper half, and its lower half marks the pels that invert.
-// FALSE when a PNG entry's data cannot be decoded after all.
+// FALSE when a PNG entry's data cannot be decoded after all, or memory runs out.
 BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
     if (IsMonochrome(img)) {
         std::memcpy(pb, img.pbXor, img.cbMask);
@@ -287,10 +314,7 @@ BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
     std::memset(pb, 0, img.cbMask);
     // A PNG entry is decoded into place and masked there.
     if (img.pbPng && !DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, pbColor)) return FALSE;
-    if (img.fAlphaMask) {
-        ApplyAlphaMask(pbAnd, pbColor, img.pbPng ? pbColor : img.pbXor, img);
-        return TRUE;
-    }
+    if (img.fAlphaMask) return ApplyAlphaMask(pbAnd, pbColor, img.pbPng ? pbColor : img.pbXor, img);
     std::memcpy(pbColor, img.pbXor, img.cbColor);
     std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
     MoveInversionToXorMask(pb, pbAnd, pbColor, img);
@@ -302,8 +326,8 @@ BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
 // so the block needs no zeroing as a whole. The images whose bits could not be written are marked
 // in afFailed.
 PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL fIcon, std::vector<bool>& afFailed) {
-    PBYTE pbNew = (PBYTE)std::malloc(cbTotal ? cbTotal : 1);
     afFailed.assign(aImg.size(), false);
+    PBYTE pbNew = (PBYTE)std::malloc(cbTotal ? cbTotal : 1);
     if (!pbNew) return nullptr;
     if (aImg.size() == 1) {
         // The single-image layout lacks the array fields, so its last 14 bytes stay 0.
@@ -332,19 +356,25 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
     return pbNew;
 }
 
-PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) {
+PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) try {
     BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
     const USHORT cEntries = ReadUShort(&rdr, 4);
 
-    // The result stays within 16 times the file's size plus room for PNG entries, which grow the
-    // most, also when many entries name the same image data.
-    const uint64_t cbLimit = std::min<uint64_t>(16 * (uint64_t)rdr.cb + (16u << 20), 256u << 20);
+    // The loader shows no more than MAX_IMAGES images, so no more entries are converted; entries
+    // that cannot be converted count towards a limit of their own, as skipped array elements do.
+    // The result stays within MaxConvertedBytes, also when many entries name the same data.
+    const uint64_t cbLimit = MaxConvertedBytes(rdr.cb);
     std::vector<WINIMAGE> aImg;
+    aImg.reserve(MAX_IMAGES);
     uint64_t cbTotal = 0;
-    for (ULONG i = 0; i < cEntries; ++i) {
+    ULONG cRejected = 0;
+    for (ULONG i = 0; i < cEntries && aImg.size() < MAX_IMAGES && cRejected < MAX_IMAGES; ++i) {
         WINIMAGE img{};
         rdr.fOk = TRUE;
-        if (!ReadWinEntry(&rdr, i, fIcon, img)) continue;
+        if (!ReadWinEntry(&rdr, i, fIcon, img)) {
+            ++cRejected;
+            continue;
+        }
         const uint64_t cbImage = HeaderBlockLength(img) + BitsLength(img);
         if (cbTotal + cbImage > cbLimit) break;
         cbTotal += cbImage;
@@ -367,6 +397,8 @@ PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) {
     }
     *pcb = pbNew ? (ULONG)cbTotal : 0;
     return pbNew;
+} catch (const std::bad_alloc&) {
+    return nullptr;
 }
 
 }  // namespace

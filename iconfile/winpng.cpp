@@ -17,12 +17,18 @@ BOOL BeginRead(png_image* pimage, const BYTE* pb, ULONG cb) {
 
 BOOL IsPngData(const BYTE* pb, ULONG cb) { return cb >= 8 && png_sig_cmp(pb, 0, 8) == 0; }
 
+// The header chunk comes first, right behind the signature: its length 13, its type and then the
+// width and height, big-endian. Nothing behind it is read, however long the chunks that follow.
 BOOL ReadPngSize(const BYTE* pb, ULONG cb, ULONG* pcx, ULONG* pcy) {
-    png_image image;
-    if (!BeginRead(&image, pb, cb)) return FALSE;
-    *pcx = image.width;
-    *pcy = image.height;
-    png_image_free(&image);
+    constexpr ULONG CB_SIGNATURE = 8, CB_THROUGHHEIGHT = 24;
+    static const BYTE abChunkStart[8] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!IsPngData(pb, cb) || cb < CB_THROUGHHEIGHT || std::memcmp(pb + CB_SIGNATURE, abChunkStart, 8) != 0)
+        return FALSE;
+    auto ReadBigEndian = [](const BYTE* p) {
+        return ((ULONG)p[0] << 24) | ((ULONG)p[1] << 16) | ((ULONG)p[2] << 8) | (ULONG)p[3];
+    };
+    *pcx = ReadBigEndian(pb + CB_SIGNATURE + 8);
+    *pcy = ReadBigEndian(pb + CB_SIGNATURE + 12);
     return TRUE;
 }
 

@@ -7,7 +7,8 @@
 // TRUE when the cb bytes at pb begin with the PNG signature.
 BOOL IsPngData(const BYTE* pb, ULONG cb);
 
-// The size the PNG's header states; FALSE when its header cannot be read.
+// The size the PNG's header chunk states, read from the first 24 bytes alone; FALSE when they
+// hold no header chunk.
 BOOL ReadPngSize(const BYTE* pb, ULONG cb, ULONG* pcx, ULONG* pcy);
 
 // Decodes the PNG of the size ReadPngSize gave into cx x cy 32-bit B, G, R, A pels at pbPels,

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Measures the icon loader against its goals and prints the ratios:
-#   - a 256 x 256 blit of the raster core against a plain memory copy of the same pels (<= 3x);
-#   - load and compose of the uncompressed Windows icon against Pillow opening and converting the
-#     same file in a loop in its own process, start-up left out (>= 10x faster);
+# Measures the core speed goals and prints each ratio with its goal:
+#   - load and compose of the uncompressed Windows icon (16, 32 and 48 at 8 bits per pel and a
+#     256 x 256 32-bit bitmap) against Pillow opening and converting the same file in a loop in
+#     its own process, start-up left out (Pillow / Tarvelo >= 15);
+#   - a 256 x 256 blit of the raster core against a plain memory copy of the same pels (<= 1.5);
 #   - load and compose of an icon holding one 256 x 256 PNG against libpng decoding that PNG
-#     alone (<= 1.3x).
+#     alone (<= 1.3);
+#   - the Open dialog's refresh of 100,000 files against `ls -f | sort` (<= 1.5) and against its
+#     refresh of 10,000 (<= 11), as its own benchmark prints them.
 # Usage: bench/iconfile/compare.sh [builddir]   (default build-bench, configured Release)
 # Pillow comes from Debian's python3-pil, installed here on demand (with sudo when not root).
 set -euo pipefail
@@ -15,7 +18,7 @@ python=/usr/bin/python3
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$build" --target iconfile_bench iconfile_bench_files gpi_bench >/dev/null
+cmake --build "$build" --target iconfile_bench iconfile_bench_files gpi_bench opendlg_refresh_bench >/dev/null
 
 if ! "$python" -c 'import PIL' 2>/dev/null; then
   echo "Installing python3-pil for the comparison"
@@ -32,6 +35,8 @@ trap 'rm -rf "$work"' EXIT
 repeat=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_format=json)
 "$build/bench/iconfile/iconfile_bench" "${repeat[@]}" >"$work/iconfile.json"
 "$build/bench/gpi/gpi_bench" --benchmark_filter='BM_MemcpyPels|BM_BlitPels/204' "${repeat[@]}" >"$work/gpi.json"
+# The refresh benchmark keeps its own repetitions and prints its ratios last.
+QT_QPA_PLATFORM=offscreen "$build/bench/opendlg/opendlg_refresh_bench" >"$work/refresh.txt" 2>/dev/null
 
 # Pillow: every image of the file opened and converted to RGB, the best of several timed loops.
 "$python" - "$work/win-8bit-and-256-bitmap.ico" >"$work/pillow.txt" <<'EOF'
@@ -73,7 +78,8 @@ print()
 blit = gpi["BM_BlitPels/204"] / gpi["BM_MemcpyPels"]
 pil = pillow / icon["BM_LoadWinIcon8BitAnd256Bitmap"]
 png = icon["BM_LoadWinIcon256PngOnly"] / icon["BM_LibpngDecode256"]
-print(f"blit 256x256 / memcpy:                 {blit:6.2f}  (goal <= 3)")
-print(f"Pillow / load and compose (bitmaps):   {pil:6.2f}  (goal >= 10)")
-print(f"load and compose (PNG) / libpng alone: {png:6.2f}  (goal <= 1.3)")
+print(f"{'Pillow / load and compose (bitmaps):':40s} {pil:6.2f}  (goal >= 15)")
+print(f"{'blit 256x256 / memcpy:':40s} {blit:6.2f}  (goal <= 1.5)")
+print(f"{'load and compose (PNG) / libpng alone:':40s} {png:6.2f}  (goal <= 1.3)")
 EOF
+sed -n '/^medians of/,$p' "$work/refresh.txt" | tail -n +2

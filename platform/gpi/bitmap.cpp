@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <optional>
 
 #include "gpi/gpi_internal.h"
@@ -159,7 +160,7 @@ BOOL GpiQueryDeviceBitmapFormats(HPS hps, LONG lCount, PLONG alArray) {
 // behind it), bottom row first, rows padded to 4 bytes. The caller must have checked that the
 // header, the table and the pels lie inside its buffer.
 HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PBYTE pbInitData,
-                        PBITMAPINFO2 pbmiInfoTable) {
+                        PBITMAPINFO2 pbmiInfoTable) try {
     if (!PresentationSpaces().Find(hps)) return NULLHANDLE;
     std::optional<Header> h = ReadHeader(pbmpNew);
     if (!h || h->planes != 1 || !IsPelFormat(h->bitCount) || h->compression != BCA_UNCOMP || !IsSaneSize(h->cx, h->cy))
@@ -201,6 +202,8 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
         bitmap->pels.assign(pelCount, 0);
     }
     return Bitmaps().Add(std::move(bitmap));
+} catch (const std::bad_alloc&) {
+    return NULLHANDLE;
 }
 
 // A bitmap selected into a presentation space cannot be deleted: deselect it first.

@@ -2,6 +2,7 @@
 // whole rows, nearest-pel stretching, and clipping to both bitmaps.
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "gpi/gpi_internal.h"
 
@@ -52,19 +53,31 @@ using Wide = __int128;
 // The source coordinate of each target coordinate that lies inside the target's clip [lo, hi)
 // and whose source lies inside [0, sourceSize). The target t1 .. t1 + tw - 1 takes the source
 // s1 .. s1 + sw - 1, by nearest pel when the sizes differ; the mapping never decreases, so the
-// kept coordinates are one run.
+// kept coordinates are one run of `count` from `first`. Unstretched, the run takes the sources
+// from sourceFirst on, one by one, and `source` stays empty; stretched, `source` lists them.
 struct AxisMap {
     int64_t first = 0;
+    size_t count = 0;
+    LONG sourceFirst = 0;
     std::vector<LONG> source;
+
+    LONG SourceOf(size_t i) const { return source.empty() ? sourceFirst + static_cast<LONG>(i) : source[i]; }
 };
 
 AxisMap MapAxis(int64_t t1, int64_t tw, int64_t s1, int64_t sw, LONG lo, LONG hi, LONG sourceSize) {
     AxisMap map;
     const int64_t begin = std::max<int64_t>(t1, lo), end = std::min<int64_t>(t1 + tw, hi);
+    if (tw == sw) {
+        const int64_t first = std::max(begin, t1 - s1), last = std::min(end, t1 - s1 + sourceSize);
+        if (first < last) {
+            map.first = first;
+            map.count = static_cast<size_t>(last - first);
+            map.sourceFirst = static_cast<LONG>(s1 + (first - t1));
+        }
+        return map;
+    }
     for (int64_t t = begin; t < end; ++t) {
-        const int64_t offset = t - t1;
-        const int64_t s =
-            s1 + (tw == sw ? offset : static_cast<int64_t>(static_cast<Wide>(2 * offset + 1) * sw / (2 * tw)));
+        const int64_t s = s1 + static_cast<int64_t>(static_cast<Wide>(2 * (t - t1) + 1) * sw / (2 * tw));
         if (s < 0 || s >= sourceSize) {
             if (map.source.empty()) continue;
             break;
@@ -72,22 +85,15 @@ AxisMap MapAxis(int64_t t1, int64_t tw, int64_t s1, int64_t sw, LONG lo, LONG hi
         if (map.source.empty()) map.first = t;
         map.source.push_back(static_cast<LONG>(s));
     }
+    map.count = map.source.size();
+    if (map.count) map.sourceFirst = map.source[0];
     return map;
 }
 
-// For each byte of monochrome bits, its eight pels left to right as all ones or all zeros.
-struct BitMasks {
-    uint32_t pels[256][8];
-    constexpr BitMasks() : pels() {
-        for (int b = 0; b < 256; ++b)
-            for (int k = 0; k < 8; ++k) pels[b][k] = ((b >> (7 - k)) & 1) ? ~0u : 0u;
-    }
-};
-constexpr BitMasks kBitMasks;
-
 // An unstretched monochrome row: the pels sx0 .. sx0 + n - 1 of row sy, each the value of its bit,
 // branch-free and, from a byte boundary on, eight pels per source byte through a table.
-void ExpandMonoRow(const Bitmap& source, LONG sy, LONG sx0, size_t n, const uint32_t values[2], uint32_t* out) {
+void ExpandMonoRow(const Bitmap& source, LONG sy, LONG sx0, size_t n, const uint32_t values[2],
+                   uint32_t* __restrict out) {
     const uint8_t* row = source.bits.data() + static_cast<size_t>(sy) * source.stride;
     const uint32_t zero = values[0], diff = values[0] ^ values[1];
     size_t j = 0;
@@ -133,11 +139,16 @@ void FillArea(const Canvas& canvas, int64_t x0, int64_t y0, int64_t x1, int64_t 
     const LONG right = static_cast<LONG>(std::min<int64_t>(x1, canvas.clip.xRight));
     const LONG bottom = static_cast<LONG>(std::max<int64_t>(y0, canvas.clip.yBottom));
     const LONG top = static_cast<LONG>(std::min<int64_t>(y1, canvas.clip.yTop));
-    if (left >= right) return;
+    if (left >= right || bottom >= top) return;
     std::vector<uint32_t> scratch;
-    for (LONG y = bottom; y < top; ++y)
-        CombineRow(canvas, y, left, static_cast<size_t>(right - left), nullptr, canvas.ValueOf(rgb), ROP_PATCOPY,
-                   scratch);
+    const size_t n = static_cast<size_t>(right - left);
+    const uint32_t value = canvas.ValueOf(rgb);
+    // Whole rows of a colour canvas are filled as one run.
+    if (!canvas.mono && n == static_cast<size_t>(canvas.cx)) {
+        CombineRow(canvas, bottom, left, n * static_cast<size_t>(top - bottom), nullptr, value, ROP_PATCOPY, scratch);
+        return;
+    }
+    for (LONG y = bottom; y < top; ++y) CombineRow(canvas, y, left, n, nullptr, value, ROP_PATCOPY, scratch);
 }
 
 LONG BlitBitmap(const Canvas& canvas, const Bitmap& source, const BlitCorners& c, uint32_t rop, uint32_t fore,
@@ -148,32 +159,39 @@ LONG BlitBitmap(const Canvas& canvas, const Bitmap& source, const BlitCorners& c
     if (canvas.Empty()) return GPI_OK;
     const AxisMap columns = MapAxis(c.tx1, tw, c.sx1, sw, canvas.clip.xLeft, canvas.clip.xRight, source.cx);
     const AxisMap rows = MapAxis(c.ty1, th, c.sy1, sh, canvas.clip.yBottom, canvas.clip.yTop, source.cy);
-    if (columns.source.empty() || rows.source.empty()) return GPI_OK;
+    if (columns.count == 0 || rows.count == 0) return GPI_OK;
 
-    const size_t n = columns.source.size();
+    const size_t n = columns.count;
     const LONG x0 = static_cast<LONG>(columns.first);
+    const LONG ty0 = static_cast<LONG>(rows.first);
+    const bool direct = !source.mono && !canvas.mono && tw == sw;
+    std::vector<uint32_t> scratch;
+    // Whole rows of two bitmaps as wide as each other, unstretched, are one run of pels in each.
+    if (direct && th == sh && n == static_cast<size_t>(source.cx) && n == static_cast<size_t>(canvas.cx)) {
+        CombineRow(canvas, ty0, x0, n * rows.count, source.pels.data() + static_cast<size_t>(rows.sourceFirst) * n,
+                   canvas.ValueOf(fore), rop, scratch);
+        return GPI_OK;
+    }
     // A monochrome source's bits stay bits in a monochrome target.
     const uint32_t monoValues[2] = {canvas.mono ? 0u : back, canvas.mono ? ~0u : fore};
-    const bool direct = !source.mono && !canvas.mono && tw == sw;
-    std::vector<uint32_t> values(direct ? 0 : n), scratch;
-    for (size_t i = 0; i < rows.source.size(); ++i) {
-        const LONG sy = rows.source[i];
+    std::vector<uint32_t> values(direct ? 0 : n);
+    for (size_t i = 0; i < rows.count; ++i) {
+        const LONG sy = rows.SourceOf(i);
         const uint32_t* sourceRow = source.mono ? nullptr : source.pels.data() + static_cast<size_t>(sy) * source.cx;
         const uint32_t* rowValues;
         if (direct) {
-            rowValues = sourceRow + columns.source[0];
+            rowValues = sourceRow + columns.sourceFirst;
         } else if (source.mono && tw == sw) {
-            ExpandMonoRow(source, sy, columns.source[0], n, monoValues, values.data());
+            ExpandMonoRow(source, sy, columns.sourceFirst, n, monoValues, values.data());
             rowValues = values.data();
         } else {
             for (size_t j = 0; j < n; ++j) {
-                const LONG sx = columns.source[j];
+                const LONG sx = columns.SourceOf(j);
                 values[j] = source.mono ? monoValues[source.Bit(sx, sy)] : canvas.ValueOf(sourceRow[sx]);
             }
             rowValues = values.data();
         }
-        CombineRow(canvas, static_cast<LONG>(rows.first + static_cast<int64_t>(i)), x0, n, rowValues,
-                   canvas.ValueOf(fore), rop, scratch);
+        CombineRow(canvas, ty0 + static_cast<LONG>(i), x0, n, rowValues, canvas.ValueOf(fore), rop, scratch);
     }
     return GPI_OK;
 }
@@ -185,7 +203,7 @@ using namespace platform::gpi;
 // Four points: target lower-left and upper-right (inclusive), source lower-left and upper-right
 // (exclusive). The pattern is solid in the PS's foreground colour. A source selected into the
 // target PS itself is refused.
-LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions) {
+LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions) try {
     const PresentationSpace* ps = PresentationSpaces().Find(hpsTarget);
     const Bitmap* source = Bitmaps().Find(hbmSource);
     if (!ps || !source || lCount != 4 || !aptlPoints || lRop < 0 || lRop > 0xFF || flOptions > BBO_IGNORE ||
@@ -195,4 +213,6 @@ LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, PPOINTL aptlPoin
     const BlitCorners corners{p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y};
     return BlitBitmap(CanvasOf(*ps), *source, corners, static_cast<uint32_t>(lRop), ForegroundOf(*ps),
                       BackgroundOf(*ps));
+} catch (const std::bad_alloc&) {
+    return GPI_ERROR;
 }

@@ -1,6 +1,7 @@
 // Drawing on a presentation space: erase, lines, filled rectangles and bitmaps at a point.
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
 #include "gpi/gpi_internal.h"
 #include "pmwin.h"
@@ -57,13 +58,15 @@ using namespace platform::gpi;
 
 // Fills what the PS draws on (the selected bitmap, or the window's clip area) with the reset
 // colour, CLR_BACKGROUND of the default table: white.
-BOOL GpiErase(HPS hps) {
+BOOL GpiErase(HPS hps) try {
     const PresentationSpace* ps = PresentationSpaces().Find(hps);
     if (!ps) return FALSE;
     const Canvas canvas = CanvasOf(*ps);
     FillArea(canvas, canvas.clip.xLeft, canvas.clip.yBottom, canvas.clip.xRight, canvas.clip.yTop,
              ResolveColour(false, CLR_BACKGROUND, ColourRole::Background));
     return TRUE;
+} catch (const std::bad_alloc&) {
+    return FALSE;
 }
 
 BOOL GpiMove(HPS hps, PPOINTL pptlPoint) {
@@ -77,7 +80,7 @@ LONG GpiLine(HPS hps, PPOINTL pptlEndPoint) { return GpiPolyLine(hps, 1, pptlEnd
 
 // Lines in the current colour from the current position through each point in turn; the last
 // point becomes the current position.
-LONG GpiPolyLine(HPS hps, LONG lCount, PPOINTL aptlPoints) {
+LONG GpiPolyLine(HPS hps, LONG lCount, PPOINTL aptlPoints) try {
     PresentationSpace* ps = PresentationSpaces().Find(hps);
     if (!ps || lCount <= 0 || !aptlPoints) return GPI_ERROR;
     const Canvas canvas = CanvasOf(*ps);
@@ -87,21 +90,25 @@ LONG GpiPolyLine(HPS hps, LONG lCount, PPOINTL aptlPoints) {
         ps->position = aptlPoints[i];
     }
     return GPI_OK;
+} catch (const std::bad_alloc&) {
+    return GPI_ERROR;
 }
 
 // Left and bottom edges inclusive, right and top exclusive; the colour in the PS's colour mode.
-BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) {
+BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor) try {
     const PresentationSpace* ps = PresentationSpaces().Find(hps);
     if (!ps || !prcl || !IsValidColour(ps->rgbMode, lColor)) return FALSE;
     FillArea(CanvasOf(*ps), prcl->xLeft, prcl->yBottom, prcl->xRight, prcl->yTop,
              ResolveColour(ps->rgbMode, lColor, ColourRole::Foreground));
     return TRUE;
+} catch (const std::bad_alloc&) {
+    return FALSE;
 }
 
 // DBM_NORMAL only: the whole bitmap, or the part pwrcSrc names (right and top exclusive), with its
 // lower-left corner at pptlDst, not stretched. A monochrome bitmap's 1 bits take clrFore and its
 // 0 bits clrBack, both in the PS's colour mode.
-BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG clrFore, LONG clrBack, ULONG fl) {
+BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LONG clrFore, LONG clrBack, ULONG fl) try {
     const PresentationSpace* ps = PresentationSpaces().Find(hpsDst);
     const Bitmap* bitmap = Bitmaps().Find(hbm);
     if (!ps || !bitmap || !pptlDst || fl != DBM_NORMAL || ps->bitmap == hbm || !IsValidColour(ps->rgbMode, clrFore) ||
@@ -120,6 +127,8 @@ BOOL WinDrawBitmap(HPS hpsDst, HBITMAP hbm, PRECTL pwrcSrc, PPOINTL pptlDst, LON
     return BlitBitmap(CanvasOf(*ps), *bitmap, corners, ROP_SRCCOPY,
                       ResolveColour(ps->rgbMode, clrFore, ColourRole::Foreground),
                       ResolveColour(ps->rgbMode, clrBack, ColourRole::Background)) == GPI_OK;
+} catch (const std::bad_alloc&) {
+    return FALSE;
 }
 
 BOOL WinPtInRect(HAB, PRECTL prcl, PPOINTL pptl) {

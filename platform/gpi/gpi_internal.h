@@ -60,6 +60,16 @@ struct Bitmap {
     bool Bit(LONG x, LONG y) const { return (bits[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1; }
 };
 
+// For each byte of monochrome bits, its eight pels left to right as all ones or all zeros.
+struct BitMasks {
+    uint32_t pels[256][8];
+    constexpr BitMasks() : pels() {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) pels[b][k] = ((b >> (7 - k)) & 1) ? ~0u : 0u;
+    }
+};
+inline constexpr BitMasks kBitMasks;
+
 struct DeviceContext {
     HPS associated = NULLHANDLE;
 };
@@ -113,7 +123,8 @@ struct Canvas {
 Canvas CanvasOf(const PresentationSpace& ps);
 
 // Combines n target values of row y from x0 on with `source` and `pattern` by the 8-bit raster
-// operation; the span must lie inside the canvas. `scratch` is reused between calls.
+// operation; the span must lie inside the canvas, though on a colour canvas a span that begins a
+// row may go on through whole rows above it. `scratch` is reused between calls.
 void CombineRow(const Canvas& canvas, LONG y, LONG x0, size_t n, const uint32_t* source, uint32_t pattern,
                 uint32_t rop, std::vector<uint32_t>& scratch);
 

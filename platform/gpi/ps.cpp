@@ -1,6 +1,7 @@
 // Device contexts and presentation spaces: memory DCs, their association with a PS, the bitmap
 // selected into it, the desktop's PS and the canvas each kind of PS draws on.
 #include <algorithm>
+#include <new>
 
 #include "gpi/desktop.h"
 #include "gpi/gpi_internal.h"
@@ -78,6 +79,13 @@ namespace testing {
 size_t LiveBitmaps() { return Bitmaps().Live(); }
 size_t LivePresentationSpaces() { return PresentationSpaces().Live(); }
 size_t LiveDeviceContexts() { return DeviceContexts().Live(); }
+size_t LiveBitmapBytes() {
+    size_t cb = 0;
+    Bitmaps().ForEach([&](uint32_t, const Bitmap* bitmap) {
+        cb += bitmap->pels.size() * sizeof(uint32_t) + bitmap->bits.size();
+    });
+    return cb;
+}
 
 }  // namespace testing
 }  // namespace platform::gpi
@@ -85,10 +93,12 @@ size_t LiveDeviceContexts() { return DeviceContexts().Live(); }
 using namespace platform::gpi;
 
 // Only memory DCs exist; each is compatible with the display (hdcComp NULLHANDLE or another DC).
-HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG, PDEVOPENDATA, HDC hdcComp) {
+HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG, PDEVOPENDATA, HDC hdcComp) try {
     if (lType != OD_MEMORY) return DEV_ERROR;
     if (hdcComp != NULLHANDLE && !DeviceContexts().Find(hdcComp)) return DEV_ERROR;
     return DeviceContexts().Add(std::make_unique<DeviceContext>());
+} catch (const std::bad_alloc&) {
+    return DEV_ERROR;
 }
 
 // A DC still associated with a PS stays open: disassociate it first.
@@ -100,7 +110,7 @@ HMF DevCloseDC(HDC hdc) {
 }
 
 // Pel units only; the page size is not used, since one unit is one pel.
-HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
+HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) try {
     constexpr ULONG kUnitMask = 0x001C;
     if ((flOptions & kUnitMask) != PU_PELS) return NULLHANDLE;
     DeviceContext* dc = nullptr;
@@ -114,6 +124,8 @@ HPS GpiCreatePS(HAB, HDC hdc, PSIZEL, ULONG flOptions) {
         PresentationSpaces().Find(hps)->dc = hdc;
     }
     return hps;
+} catch (const std::bad_alloc&) {
+    return NULLHANDLE;
 }
 
 BOOL GpiAssociate(HPS hps, HDC hdc) {

@@ -119,6 +119,16 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData);
 // Returns the number of rows copied, or GPI_ALTERROR.
 LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBITMAPINFO2 pbmiInfoTable);
 LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions);
+// This platform's own call for composing icons and pointers in one pass over the rows. Into the
+// cx x cy display bitmap selected in the memory PS hps it draws what these would: a fill with
+// rgbLight, or, when cxSquare > 0, a checkerboard of cxSquare x cxSquare squares with rgbLight in
+// the lower-left corner and rgbDark beside it; then, unstretched, the upper half of hbmMask blitted
+// with ROP_SRCAND, hbmColor (unless NULLHANDLE) with ROP_SRCPAINT and the lower half of hbmMask
+// with ROP_SRCINVERT, the 1 bits of a monochrome source taking the PS's foreground colour and its
+// 0 bits its background colour. Only for a monochrome hbmMask of cx x 2cy and a display hbmColor
+// of cx x cy, neither of them the target: for anything else it draws nothing and returns FALSE,
+// and the caller draws with the fill and the blits themselves.
+BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark, LONG cxSquare);
 
 BOOL GpiMove(HPS hps, PPOINTL pptlPoint);
 LONG GpiLine(HPS hps, PPOINTL pptlEndPoint);

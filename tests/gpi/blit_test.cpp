@@ -117,6 +117,19 @@ TEST(Blit, ComposePointsCopyOneToOneAndClip) {
     GpiDeleteBitmap(source);
 }
 
+// Whole rows of equally wide bitmaps, moved up or down: the rows land where the points say.
+TEST(Blit, WholeRowsMovedUpAndDown) {
+    MemoryPS other;
+    HBITMAP source = ColourBitmap(other.hps, 2, 3, {1, 2, 3, 4, 5, 6});
+    Target up(2, 3, 0);
+    EXPECT_EQ(up.Blit(source, {{0, 1}, {1, 3}, {0, 0}, {2, 3}}), GPI_OK);
+    EXPECT_EQ(up.Pels(), (std::vector<uint32_t>{0, 0, 1, 2, 3, 4}));
+    Target down(2, 3, 0);
+    EXPECT_EQ(down.Blit(source, {{0, -1}, {1, 1}, {0, 0}, {2, 3}}, ROP_SRCINVERT), GPI_OK);
+    EXPECT_EQ(down.Pels(), (std::vector<uint32_t>{3, 4, 5, 6, 0, 0}));
+    GpiDeleteBitmap(source);
+}
+
 // The construction view's points: target (x, y), (x + cx, y + cy) from source (0, 0), (cx, cy)
 // stretch a cx-wide source onto cx + 1 columns by nearest pel; shrinking works the same way.
 TEST(Blit, StretchesByNearestPel) {

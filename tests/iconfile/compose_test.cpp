@@ -95,6 +95,55 @@ TEST_F(ComposeImageTest, ACheckerboardShowsBothColoursAndInvertsUnderTheInvertin
     EXPECT_EQ(Composed(Make(cx, 2 * cy, 1, kBlackWhite, mask), NULLHANDLE, cx, cy, BACKDROP{L, D, 2}), expected);
 }
 
+// The raster core composes bitmaps of the image's own size in one pass over the rows; the result
+// must be the general fill and three blits', pel for pel, over every kind of backdrop.
+TEST_F(ComposeImageTest, OnePassGivesThePelsOfTheFillAndTheThreeBlits) {
+    const Bytes kGreyRamp = [] {
+        Bytes table;
+        for (uint32_t i = 0; i < 256; ++i) fixture::Put32(table, 0x010101 * i ^ 0x00A050);
+        return table;
+    }();
+    const struct {
+        LONG cx, cy;
+        USHORT colourBitCount;  // 0 for a monochrome image
+    } images[] = {
+        {1, 1, 0}, {7, 3, 24}, {9, 5, 0}, {32, 32, 8}, {33, 2, 32}, {48, 17, 1}, {65, 4, 4},
+    };
+    const BACKDROP backdrops[] = {
+        {0xFFFFFF, 0xFFFFFF, 0},       // white, as the viewer starts
+        {0x123456, 0xABCDEF, 0},       // one colour; the dark one is not used
+        {0xCCCCCC, 0x666666, 1},       // checkerboards of single pels, odd squares, wide squares
+        {0xCCCCCC, 0x666666, 3},
+        {0xF0E0D0, 0x102030, 8},
+        {0xF0E0D0, 0x102030, 40},
+        {0xFFFFFF, 0x000000, 0x7FFFFFFF},
+        {0xFFFFFF, 0x000000, -4},
+        {0xFF123456, 0xEE654321, 2},   // high bytes are not colour
+    };
+    for (const auto& img : images) {
+        for (const BACKDROP& bd : backdrops) {
+            SCOPED_TRACE(std::to_string(img.cx) + " x " + std::to_string(img.cy) + ", " +
+                         std::to_string(img.colourBitCount) + " bits, squares of " + std::to_string(bd.cxSquare));
+            std::vector<uint32_t> pels[2];
+            for (bool onePass : {true, false}) {
+                gt::EnableOnePassComposition(onePass);
+                const uint32_t seed = static_cast<uint32_t>(img.cx * 7 + img.cy);
+                HBITMAP hbmMask = Make(img.cx, 2 * img.cy, 1, kBlackWhite,
+                                       fixture::Pattern(RowBytes(img.cx, 1) * 2 * img.cy, seed));
+                const USHORT bits = img.colourBitCount;
+                HBITMAP hbmColor =
+                    bits == 0 ? NULLHANDLE
+                              : Make(img.cx, img.cy, bits, bits <= 8 ? kGreyRamp : Bytes{},
+                                     fixture::Pattern(RowBytes(img.cx, bits) * img.cy, seed + 1));
+                pels[onePass] = Composed(hbmMask, hbmColor, img.cx, img.cy, bd);
+            }
+            gt::EnableOnePassComposition(true);
+            ASSERT_EQ(pels[1].size(), static_cast<size_t>(img.cx * img.cy));
+            EXPECT_EQ(pels[1], pels[0]);
+        }
+    }
+}
+
 TEST_F(ComposeImageTest, TheImageIsANewUnselectedBitmapOfTheImageSizeAndNothingElseStays) {
     const size_t bitmaps = gt::LiveBitmaps(), spaces = gt::LivePresentationSpaces(), dcs = gt::LiveDeviceContexts();
     const LONG cx = 9, cy = 3;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "iconfile/iconfile.h"
+#include "support/amplifying_files.h"
 #include "support/icon_builder.h"
 
 using fixture::Bytes;
@@ -191,16 +192,54 @@ TEST(ConvertWinCursor, DataInAnotherOrderIsConvertedInDirectoryOrder) {
     EXPECT_EQ(Convert(WinFile(kCursor, images, true), false), Convert(WinFile(kCursor, images), false));
 }
 
-TEST(ConvertWinIcon, MoreThan32EntriesAreConvertedWhole) {
-    std::vector<WinImage> images(40, Mono32(0, 0));
-    const Bytes out = Convert(WinFile(kIcon, images), true);
-    ASSERT_EQ(out.size(), 40u * 356);
+// The elements of a converted file: 0 for an empty result, 1 for a single image.
+size_t Elements(const Bytes& out) {
+    if (out.empty()) return 0;
+    if (Get16(&out[0]) != 0x4142) return 1;  // "BA"
     size_t off = 0, count = 1;
     while (Get32(&out[off + 6]) != 0) {
         off = Get32(&out[off + 6]);
         ++count;
     }
-    EXPECT_EQ(count, 40u);
+    return count;
+}
+
+// The loader shows 32 images at most: no more are converted, 32 entries that cannot be end the
+// walk, and entries sharing one large image stop where the result reaches its cap.
+TEST(ConvertWinIcon, EntriesStopAtThirtyTwoEitherWayAndAtTheSizeCap) {
+    WinImage bad = Mono32(0, 0);
+    bad.compression = 1;
+    auto badThenGood = [&](size_t cBad) {
+        std::vector<WinImage> images(cBad, bad);
+        images.push_back(Mono32(0, 0));
+        return WinFile(kIcon, images);
+    };
+    // 2048 x 2048 monochrome: 100 header bytes and 1 MiB of mask each once converted. Padding the
+    // file makes ten of them fill the cap of 8 MiB and twice the file's length exactly.
+    WinImage large;
+    large.cx = large.cy = 2048;
+    const uint64_t cbLarge = 100 + 2ull * fixture::RowBytes(2048, 1) * 2048, cEntries = 11;
+    Bytes capped = fixture::WinFileSharingOneImage(kIcon, large, cEntries);
+    const uint64_t cbFile = (10 * cbLarge - (8u << 20)) / 2;
+    ASSERT_GE(cbFile, capped.size());
+    capped.resize(cbFile);
+    ASSERT_EQ(MaxConvertedBytes(static_cast<ULONG>(cbFile)), 10 * cbLarge);
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        size_t elements;
+    } cases[] = {
+        {"40 good entries", WinFile(kIcon, std::vector<WinImage>(40, Mono32(0, 0))), 32},
+        {"31 bad entries, then a good one", badThenGood(31), 1},
+        {"32 bad entries, then a good one", badThenGood(32), 0},
+        {"11 entries of 1 MiB sharing their data, 10 fill the cap", capped, 10},
+    };
+    for (const Case& c : cases) {
+        const Bytes out = Convert(c.file, true);
+        EXPECT_EQ(Elements(out), c.elements) << c.name;
+        EXPECT_LE(out.size(), MaxConvertedBytes(static_cast<ULONG>(c.file.size()))) << c.name;
+    }
 }
 
 TEST(ConvertWinIcon, TheBitsAreFoundByTheSizesWhateverBiSizeImageSays) {

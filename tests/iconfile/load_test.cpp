@@ -13,6 +13,7 @@
 #include "dos/temp_dir.h"
 #include "gpi/gpi_testing.h"
 #include "iconfile/iconfile.h"
+#include "support/amplifying_files.h"
 #include "support/icon_builder.h"
 
 using fixture::Bytes;
@@ -284,10 +285,6 @@ TEST_F(LoadIconFileTest, AFileThatCannotBeReadChangesNothing) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LoadIconFile(c.name.c_str(), TRUE), c.status);
         EXPECT_NE(std::string(DescribeIconStatus(c.status)), "");
-        std::vector<BYTE> bytes(3);
-        const bool fRead = c.status == ICON_NOTICONFILE || c.status == ICON_NOIMAGES;
-        EXPECT_EQ(ReadIconFileBytes(c.name.c_str(), bytes), fRead ? ICON_OK : c.status);
-        EXPECT_EQ(bytes.empty(), !fRead);
         EXPECT_EQ(cImages, 1);
         EXPECT_EQ(std::memcmp(&aImages[0], &before, sizeof before), 0);
         EXPECT_EQ(pbFile, pbBefore);
@@ -569,6 +566,11 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
     WinImage garbled = png;
     for (size_t i = 45; i < 53; ++i) garbled.png[i] ^= 0xFF;  // inside the image data chunk
 
+    auto privateChunk = [&](uint32_t cb) {
+        WinImage withChunk = png;
+        withChunk.png = fixture::WithPrivatePngChunk(png.png, cb);
+        return withChunk;
+    };
     auto cut = [](const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + n); };
     auto set32 = [](Bytes b, size_t off, uint32_t v) {
         fixture::Set32(b, off, v);
@@ -579,6 +581,8 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
         b[off + 1] = static_cast<uint8_t>(v >> 8);
         return b;
     };
+    Os2Image wideMask = Colour(BFT_COLORICON, 4, 32, 32, 1);
+    wideMask.maskCx = 64;  // read at its own width, the pels past the image's unused
     WinImage sixteen = colour16;
     sixteen.bitCount = 16;
     WinImage oneEntry = colour16;
@@ -597,6 +601,7 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
         {"2.x mask cy 1 of a mono image", set32(set16(single, 0, BFT_ICON), 22, 1), 0},
         {"2.x colour cclrUsed huge", set32(single, 100 + 32, 0xFFFFFFFF), 1},
         {"1.x colour cx 0", set16(single1, 50, 0), 0},
+        {"2.x colour image with a mask twice as wide", fixture::Os2Single(Os2::V2, wideMask), 1},
         {"array offNext past the end", set32(array, 6, 0xFFFFFFFF), 1},
         {"array offNext into the middle of the file", set32(array, 6, static_cast<uint32_t>(array.size()) - 3), 1},
         {"array second element's pels cut", cut(array, array.size() - 1), 1},
@@ -619,6 +624,8 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
         {"Windows PNG entry cut short", cut(winPng, winPng.size() - 20), 0},
         {"Windows PNG signature alone", cut(winPng, 22 + 8), 0},
         {"Windows PNG entry garbled after its header", WinFile(kIcon, {colour16, garbled, colour16}), 2},
+        {"Windows PNG entry with a private chunk of 1 MiB", WinFile(kIcon, {privateChunk(1u << 20)}), 1},
+        {"Windows PNG entry whose data go past 8 MiB", WinFile(kIcon, {privateChunk(8u << 20)}), 0},
     };
     for (size_t n = 1; n <= 5; ++n) cases.push_back({std::to_string(n) + " bytes", cut(single, n), 0});
     for (size_t n : {6, 10, 14, 18, 22, 26, 30, 78, 86, 100, 164, 228, 229, 484})
@@ -635,6 +642,46 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
             SCOPED_TRACE(c.name + (fIconFile ? " as icon" : " as pointer"));
             EXPECT_EQ(static_cast<LONG>(Decode(c.file, fIconFile).images.size()), c.images);
         }
+    }
+}
+
+// Files that would cost far more than their size: each loads the images stated, every image
+// counted has its bitmaps, and the bitmaps of all of them stay within the budget.
+TEST_F(LoadIconFileTest, AmplifyingFilesStayWithinTheBudgetAndCountOnlyImagesMade) {
+    constexpr uint32_t kSide = 1024;
+    const uint64_t cbShared = 4ull * kSide * kSide + RowBytes(kSide, 1) * kSide + RowBytes(1, 1) * 2;
+    const LONG cShared = static_cast<LONG>(CB_MAXIMAGEBITMAPS / cbShared);
+    const std::vector<fixture::AmplifyingFile> files = fixture::AmplifyingFiles(kSide, 1u << 20);
+    const LONG expected[] = {cShared, cShared, 0, 3};
+    ASSERT_EQ(files.size(), std::size(expected));
+    const size_t cbBefore = gt::LiveBitmapBytes();
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].name);
+        ReleaseIconFile();
+        Load(files[i].bytes, TRUE);
+        EXPECT_EQ(cImages, expected[i]);
+        EXPECT_LE(gt::LiveBitmapBytes() - cbBefore, CB_MAXIMAGEBITMAPS);
+        for (LONG j = 0; j < cImages; ++j) {
+            EXPECT_NE(aImages[j].hbmImage, NULLHANDLE);
+            EXPECT_NE(aImages[j].hbmMask, NULLHANDLE);
+        }
+        EXPECT_EQ(static_cast<LONG>(Decode(files[i].bytes, TRUE).images.size()), expected[i]);
+    }
+    // The element laid out the 1.x way shows at its own size, between the two others.
+    EXPECT_EQ(aImages[1].cx, 8);
+    EXPECT_EQ(aImages[1].cy, 8);
+    EXPECT_EQ(aImages[2].cx, 16);
+}
+
+// Skipped elements end a chain after 32 of them, however many good ones may follow.
+TEST_F(LoadIconFileTest, ALoopOfSkippedElementsEndsAtThirtyTwo) {
+    Os2Image bad = Mono(BFT_ICON, 8, 8, 1);
+    bad.maskCbFix = 13;
+    for (const auto& [cBad, cImagesExpected] : {std::pair{31u, 1}, std::pair{32u, 0}}) {
+        std::vector<Os2Image> images(cBad, bad);
+        images.push_back(Mono(BFT_ICON, 8, 8, 2));
+        EXPECT_EQ(static_cast<LONG>(Decode(fixture::Os2Array(Os2::V2, images), TRUE).images.size()), cImagesExpected)
+            << cBad << " skipped first";
     }
 }
 

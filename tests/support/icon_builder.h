@@ -146,6 +146,8 @@ inline Bytes WinFile(uint16_t type, const std::vector<WinImage>& images, bool re
     return b;
 }
 
+enum class Os2 { V1, V2 };
+
 // One image of an OS/2 file: a mask of cx x 2cy and, when colourBitCount is set, a colour bitmap
 // of cx x cy whose header follows the mask's colour table, whatever the type word says.
 struct Os2Image {
@@ -158,14 +160,17 @@ struct Os2Image {
     std::optional<Bytes> colourBits;  // by default a pattern
     std::optional<Bytes> colourTable; // by default 2^n pattern entries
     std::optional<uint32_t> maskCbFix;  // another cbFix in the mask's header
+    uint32_t maskCx = 0;                // another mask size than cx x 2cy, when not 0
+    uint32_t maskCy = 0;
+    std::optional<Os2> layout;          // the image's own layout, when not the file's
 
-    uint32_t MaskSize() const { return RowBytes(cx, 1) * 2 * cy; }
+    uint32_t MaskCx() const { return maskCx ? maskCx : cx; }
+    uint32_t MaskCy() const { return maskCy ? maskCy : 2 * cy; }
+    uint32_t MaskSize() const { return RowBytes(MaskCx(), 1) * MaskCy(); }
     uint32_t ColourSize() const { return RowBytes(cx, colourBitCount) * cy; }
     Bytes Mask() const { return maskBits ? *maskBits : Pattern(MaskSize(), seed); }
     Bytes Colours() const { return colourBits ? *colourBits : Pattern(ColourSize(), seed + 5); }
 };
-
-enum class Os2 { V1, V2 };
 
 inline uint32_t FileHeaderSize(Os2 v) { return v == Os2::V1 ? 26 : 78; }
 
@@ -209,8 +214,9 @@ inline Bytes ColourTable(const Os2Image& img) {
 }
 
 // The headers of one image with its bits at offMask (mask) and offMask + mask size (colours).
-inline void PutImageHeaders(Bytes& b, Os2 v, const Os2Image& img, uint32_t offMask) {
-    PutFileHeader(b, v, img.type, offMask, img.cx, 2 * img.cy, 1, img.maskCbFix);
+inline void PutImageHeaders(Bytes& b, Os2 file, const Os2Image& img, uint32_t offMask) {
+    const Os2 v = img.layout.value_or(file);
+    PutFileHeader(b, v, img.type, offMask, img.MaskCx(), img.MaskCy(), 1, img.maskCbFix);
     PutTable(b, v, Bytes{0, 0, 0, 0, 255, 255, 255, 0});
     if (img.colourBitCount) {
         PutFileHeader(b, v, img.type, offMask + img.MaskSize(), img.cx, img.cy, img.colourBitCount);

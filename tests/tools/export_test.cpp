@@ -81,7 +81,7 @@ protected:
     // stdoutTo replaces the capture of stdout.
     ExportRun Export(const std::string& args, const std::string& shellBefore = "", const std::string& stdoutTo = "") {
         const std::string outFile = ioDir_ + "/stdout", errFile = ioDir_ + "/stderr";
-        const std::string command = shellBefore + std::string(TARVELO_EXPORT) + " " + args + " >" +
+        const std::string command = shellBefore + tool_ + " " + args + " >" +
                                     (stdoutTo.empty() ? outFile : stdoutTo) + " 2>" + errFile;
         const int status = std::system(command.c_str());
         ExportRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(outFile), ReadWhole(errFile)};
@@ -95,6 +95,7 @@ protected:
 
     TempDir dir_;
     std::string ioDir_ = dir_.path();  // where the captured stdout and stderr go
+    std::string tool_ = TARVELO_EXPORT;
 };
 
 // A PNG's pels as 0x00RRGGBB and its alpha bytes, bottom row first like the loader's.
@@ -295,6 +296,9 @@ TEST_F(ExportTest, ADirectoryThatCannotBeReadFailsAloneAndAClosedOutdirFailsFirs
     ASSERT_EQ(chmod((dir_ / "io").c_str(), 0777), 0);
     ASSERT_EQ(chmod((dir_ / "out").c_str(), 0777), 0);
     ioDir_ = dir_ / "io";
+    // The build tree may lie under a directory only root can enter: run a copy of the tool.
+    tool_ = dir_ / "tarvelo-export";
+    ASSERT_EQ(std::system(("cp " + Quote(TARVELO_EXPORT) + " " + Quote(tool_)).c_str()), 0);
     const std::string failure = RunUnprivileged([&]() -> std::string {
         const ExportRun run = Export(Quote(dir_ / "in") + " " + Quote(dir_ / "out"));
         const std::vector<std::string> lines = Lines(run.out);

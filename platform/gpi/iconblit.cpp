@@ -1,0 +1,85 @@
+// An icon composed in one pass over its rows: the backdrop, the AND, OR and XOR blits of its mask
+// halves and colour bitmap, each target pel written once instead of four times.
+#include <atomic>
+#include <new>
+#include <vector>
+
+#include "gpi/gpi_internal.h"
+#include "gpi/gpi_testing.h"
+
+namespace platform::gpi {
+namespace {
+
+std::atomic<bool> onePassComposition{true};
+
+// One row: d = ((backdrop AND andBits) OR colour) XOR xorBits, where a mask bit stands for
+// values[1] when set and values[0] when clear. The loop is compiled for wider vectors too, taken
+// where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void ComposeRow(
+    uint32_t* __restrict d, const uint32_t* __restrict backdrop, const uint8_t* __restrict andBits,
+    const uint8_t* __restrict xorBits, const uint32_t* __restrict colour, size_t n, const uint32_t values[2]) {
+    const uint32_t zero = values[0], diff = values[0] ^ values[1];
+    size_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const uint32_t* andMasks = kBitMasks.pels[andBits[x >> 3]];
+        const uint32_t* xorMasks = kBitMasks.pels[xorBits[x >> 3]];
+        for (size_t k = 0; k < 8; ++k)
+            d[x + k] = ((backdrop[x + k] & (zero ^ (diff & andMasks[k]))) | colour[x + k]) ^ zero ^ (diff & xorMasks[k]);
+    }
+    for (; x < n; ++x) {
+        const uint32_t bit = 0x80u >> (x & 7);
+        const uint32_t andValue = zero ^ (diff & (0u - ((andBits[x >> 3] & bit) != 0)));
+        const uint32_t xorValue = zero ^ (diff & (0u - ((xorBits[x >> 3] & bit) != 0)));
+        d[x] = ((backdrop[x] & andValue) | colour[x]) ^ xorValue;
+    }
+}
+
+}  // namespace
+
+namespace testing {
+
+void EnableOnePassComposition(bool enabled) { onePassComposition = enabled; }
+
+}  // namespace testing
+}  // namespace platform::gpi
+
+using namespace platform::gpi;
+
+BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark,
+                         LONG cxSquare) try {
+    const PresentationSpace* ps = PresentationSpaces().Find(hps);
+    if (!onePassComposition || !ps || ps->kind != PsKind::Memory || hbmMask == ps->bitmap || hbmColor == ps->bitmap)
+        return FALSE;
+    Bitmap* target = Bitmaps().Find(ps->bitmap);
+    const Bitmap* mask = Bitmaps().Find(hbmMask);
+    const Bitmap* colour = hbmColor != NULLHANDLE ? Bitmaps().Find(hbmColor) : nullptr;
+    if (!target || target->mono || !mask || !mask->mono || (hbmColor != NULLHANDLE && (!colour || colour->mono)))
+        return FALSE;
+    const LONG cx = target->cx, cy = target->cy;
+    if (mask->cx != cx || mask->cy != 2 * cy || (colour && (colour->cx != cx || colour->cy != cy))) return FALSE;
+
+    // The backdrop's two kinds of row, one beginning with a light square and one with a dark one,
+    // and a black row that a monochrome image ORs in place of colour.
+    const size_t n = static_cast<size_t>(cx);
+    std::vector<uint32_t> rows(3 * n);
+    uint32_t* lightFirst = rows.data();
+    uint32_t* darkFirst = lightFirst + n;
+    const uint32_t* black = darkFirst + n;
+    const uint32_t light = rgbLight & kRgbMask, dark = rgbDark & kRgbMask;
+    for (size_t x = 0; x < n; ++x) {
+        const bool oddSquare = cxSquare > 0 && (static_cast<int64_t>(x) / cxSquare) % 2 != 0;
+        lightFirst[x] = oddSquare ? dark : light;
+        darkFirst[x] = cxSquare > 0 && !oddSquare ? dark : light;
+    }
+    const uint32_t values[2] = {BackgroundOf(*ps), ForegroundOf(*ps)};
+    for (LONG y = 0; y < cy; ++y) {
+        const bool oddSquare = cxSquare > 0 && (y / cxSquare) % 2 != 0;
+        ComposeRow(target->pels.data() + static_cast<size_t>(y) * n, oddSquare ? darkFirst : lightFirst,
+                   mask->bits.data() + static_cast<size_t>(cy + y) * mask->stride,
+                   mask->bits.data() + static_cast<size_t>(y) * mask->stride,
+                   colour ? colour->pels.data() + static_cast<size_t>(y) * n : black, n, values);
+    }
+    return TRUE;
+} catch (const std::bad_alloc&) {
+    return FALSE;
+}

@@ -1,0 +1,126 @@
+// Small files that would make the loader spend far more memory or time than their size, built
+// with the fixture builder: for the loader's tests and the benchmark of its bounds.
+#ifndef TARVELO_TESTS_SUPPORT_AMPLIFYING_FILES_H
+#define TARVELO_TESTS_SUPPORT_AMPLIFYING_FILES_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/icon_builder.h"
+
+namespace fixture {
+
+// A colour image whose 1-bit colour bitmap is side x side pels, with a mask of 1 x 2 pels.
+inline Os2Image LargeColourImage(uint32_t side) {
+    Os2Image img;
+    img.type = 0x4943;  // "CI"
+    img.cx = img.cy = side;
+    img.colourBitCount = 1;
+    img.maskCx = 1;
+    img.maskCy = 2;
+    return img;
+}
+
+// An OS/2 2.x bitmap array of `count` elements whose headers all name the bits of the first.
+inline Bytes Os2ArraySharingOneImage(const Os2Image& img, uint32_t count) {
+    Bytes b = Os2Array(Os2::V2, std::vector<Os2Image>(count, img));
+    const uint32_t element = 14 + detail::HeadersSize(Os2::V2, img);
+    const uint32_t offMask = Get32(&b[14 + 10]);
+    for (uint32_t i = 1; i < count; ++i) {
+        Set32(b, i * element + 14 + 10, offMask);
+        if (img.colourBitCount) Set32(b, i * element + 14 + 78 + 8 + 10, offMask + img.MaskSize());
+    }
+    b.resize(offMask + img.MaskSize() + (img.colourBitCount ? img.ColourSize() : 0));
+    return b;
+}
+
+// An OS/2 2.x bitmap array of two elements, the second of which names itself as the next.
+inline Bytes Os2ArrayLoopingOnItself(const Os2Image& img) {
+    const uint32_t second = 14 + detail::HeadersSize(Os2::V2, img);
+    return Os2Array(Os2::V2, {img, img}, {second, second});
+}
+
+// A Windows file of `count` directory entries that all name the one image given.
+inline Bytes WinFileSharingOneImage(uint16_t type, const WinImage& img, uint32_t count) {
+    Bytes b = WinFile(type, {img});
+    const Bytes data(b.begin() + 6 + 16, b.end());
+    const Bytes entry(b.begin() + 6, b.begin() + 6 + 16);
+    Bytes out(b.begin(), b.begin() + 6);
+    out[4] = static_cast<uint8_t>(count);
+    out[5] = static_cast<uint8_t>(count >> 8);
+    for (uint32_t i = 0; i < count; ++i) Append(out, entry);
+    for (uint32_t i = 0; i < count; ++i) Set32(out, 6 + 16 * i + 12, 6 + 16 * count);
+    Append(out, data);
+    return out;
+}
+
+namespace detail {
+
+inline void PutPngChunk(Bytes& b, const char* type, const Bytes& data) {
+    auto put32be = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    put32be(static_cast<uint32_t>(data.size()));
+    b.insert(b.end(), type, type + 4);
+    Append(b, data);
+    put32be(0);  // the checksum, which nothing here needs
+}
+
+}  // namespace detail
+
+// The PNG with a private chunk of cbPrivate bytes right behind its header chunk.
+inline Bytes WithPrivatePngChunk(const Bytes& png, uint32_t cbPrivate) {
+    constexpr size_t kAfterHeader = 8 + 25;  // the signature and the header chunk
+    Bytes b(png.begin(), png.begin() + kAfterHeader);
+    detail::PutPngChunk(b, "prVt", Bytes(cbPrivate, 0x55));
+    b.insert(b.end(), png.begin() + kAfterHeader, png.end());
+    return b;
+}
+
+// A PNG whose header chunk claims cx x cy and which has a private chunk of cbPrivate bytes before
+// its (empty) image data: a reader must refuse it from its header alone.
+inline Bytes PngWithLargePrivateChunk(uint32_t cx, uint32_t cy, uint32_t cbPrivate) {
+    Bytes header;
+    for (uint32_t v : {cx, cy})
+        for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<uint8_t>(v >> shift));
+    Append(header, Bytes{8, 6, 0, 0, 0});  // 8 bits, RGBA
+    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    detail::PutPngChunk(b, "IHDR", header);
+    detail::PutPngChunk(b, "IDAT", Bytes{});
+    detail::PutPngChunk(b, "IEND", Bytes{});
+    return WithPrivatePngChunk(b, cbPrivate);
+}
+
+// An OS/2 2.x bitmap array whose second element is laid out the 1.x way (a 12-byte information
+// header), between two of the 2.x kind.
+inline Bytes Os2v2ArrayWithA1xElement() {
+    Os2Image v2;
+    v2.cx = v2.cy = 16;
+    Os2Image v1 = v2;
+    v1.cx = v1.cy = 8;
+    v1.layout = Os2::V1;
+    return Os2Array(Os2::V2, {v2, v1, v2});
+}
+
+struct AmplifyingFile {
+    std::string name;
+    Bytes bytes;
+};
+
+// The amplifying files at a scale: side is the side of the shared image, cbPrivate the private
+// chunk of the PNG that 65,535 Windows entries name.
+inline std::vector<AmplifyingFile> AmplifyingFiles(uint32_t side, uint32_t cbPrivate) {
+    WinImage png;
+    png.png = PngWithLargePrivateChunk(2000, 2000, cbPrivate);
+    return {
+        {"32 elements sharing one image", Os2ArraySharingOneImage(LargeColourImage(side), 32)},
+        {"an element looping on itself", Os2ArrayLoopingOnItself(LargeColourImage(side))},
+        {"65535 entries naming one rejected PNG", WinFileSharingOneImage(1, png, 65535)},
+        {"a 1.x element in a 2.x array", Os2v2ArrayWithA1xElement()},
+    };
+}
+
+}  // namespace fixture
+
+#endif
