@@ -19,8 +19,8 @@ int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile);
 int RunProgram(PCSZ pszFile);
 
 HWND CreateFrameWindow(HWND hwndParent, ULONG flStyle, ULONG flCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
-                       ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient, LONG x, LONG y,
-                       LONG cx, LONG cy);
+                       ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient, LONG x, LONG y, LONG cx,
+                       LONG cy);
 
 MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 void LayoutImages(HWND hwnd);

@@ -17,8 +17,7 @@
 // A template the program does not hold: the client gets no controls, only the keyboard handling.
 #define ID_CLIENTCONTROLS 1
 
-static void QueryImageSize(HBITMAP hbm, LONG* pcx, LONG* pcy)
-{
+static void QueryImageSize(HBITMAP hbm, LONG* pcx, LONG* pcy) {
     BITMAPINFOHEADER bmp = {};
 
     bmp.cbFix = sizeof(bmp);
@@ -27,8 +26,7 @@ static void QueryImageSize(HBITMAP hbm, LONG* pcx, LONG* pcy)
     *pcy = (USHORT)bmp.cy;
 }
 
-static void SetBevel(PIMAGEENTRY pImage)
-{
+static void SetBevel(PIMAGEENTRY pImage) {
     const RECTL& rcl = pImage->rclImage;
     POINTL* aptl = pImage->aptlBevel;
 
@@ -43,8 +41,7 @@ static void SetBevel(PIMAGEENTRY pImage)
 }
 
 // The width of the row of images with the gaps between them, and the tallest image's height.
-static void QueryRowSize(LONG* pcxRow, LONG* pcyRow)
-{
+static void QueryRowSize(LONG* pcxRow, LONG* pcyRow) {
     LONG cx, cy, i;
 
     *pcxRow = CX_IMAGEGAP * (cImages - 1);
@@ -52,13 +49,11 @@ static void QueryRowSize(LONG* pcxRow, LONG* pcyRow)
     for (i = 0; i < cImages; i++) {
         QueryImageSize(aImages[i].hbmImage, &cx, &cy);
         *pcxRow += cx;
-        if (cy > *pcyRow)
-            *pcyRow = cy;
+        if (cy > *pcyRow) *pcyRow = cy;
     }
 }
 
-void LayoutImages(HWND hwnd)
-{
+void LayoutImages(HWND hwnd) {
     RECTL rcl;
     LONG cxClient, cyClient, cxTotal, cyTallest, x, cx, cy, i;
 
@@ -80,21 +75,18 @@ void LayoutImages(HWND hwnd)
     }
 }
 
-void FitFrameToImages(HWND hwnd)
-{
+void FitFrameToImages(HWND hwnd) {
     RECTL rcl;
     SWP swp;
     LONG cxRow, cyRow, cxMore, cyMore, cx, cy;
 
-    if (cImages == 0)
-        return;
+    if (cImages == 0) return;
     QueryRowSize(&cxRow, &cyRow);
     WinQueryWindowRect(hwnd, &rcl);
     // The bevel and a gap on every side of the row.
     cxMore = cxRow + 2 * (CX_BEVEL + CX_IMAGEGAP) - (rcl.xRight - rcl.xLeft);
     cyMore = cyRow + 2 * (CX_BEVEL + CX_IMAGEGAP) - (rcl.yTop - rcl.yBottom);
-    if (cxMore <= 0 && cyMore <= 0)
-        return;
+    if (cxMore <= 0 && cyMore <= 0) return;
 
     WinQueryWindowPos(hwndFrame, &swp);
     cx = swp.cx + (cxMore > 0 ? cxMore : 0);
@@ -107,8 +99,7 @@ void FitFrameToImages(HWND hwnd)
     WinSetWindowPos(hwndFrame, NULLHANDLE, swp.x, swp.y, cx, cy, SWP_MOVE | SWP_SIZE);
 }
 
-static void PaintClient(HWND hwnd)
-{
+static void PaintClient(HWND hwnd) {
     HPS hps;
     RECTL rclUpdate;
     LONG i;
@@ -139,64 +130,51 @@ static void PaintClient(HWND hwnd)
     WinEndPaint(hps);
 }
 
-MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_CREATE:
-        hptrWait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
-        hptrArrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
-        CreateDlgControls(hwnd, ID_CLIENTCONTROLS);
-        SetBackdrop(hwnd, LoadBackdropSetting());
-        return 0;
+        case WM_CREATE:
+            hptrWait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
+            hptrArrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
+            CreateDlgControls(hwnd, ID_CLIENTCONTROLS);
+            SetBackdrop(hwnd, LoadBackdropSetting());
+            return 0;
 
-    case WM_DESTROY:
-        ReleaseIconFile();
-        return 0;
+        case WM_DESTROY: ReleaseIconFile(); return 0;
 
-    case WM_SIZE:
-        LayoutImages(hwnd);
-        return 0;
+        case WM_SIZE: LayoutImages(hwnd); return 0;
 
-    case WM_COMMAND:
-        switch (SHORT1FROMMP(mp1)) {
-        case IDM_OPEN:
-            OpenCommand(hwnd);
-            break;
-        case IDM_EXIT:
-            // As the window manager's Close does: WM_CLOSE, whose default processing ends the loop.
-            WinPostMsg(hwndFrame, WM_CLOSE, MPVOID, MPVOID);
-            break;
-        case IDM_WHITE:
-        case IDM_GREY:
-        case IDM_BLACK:
-        case IDM_CHECKERBOARD:
-            SetBackdrop(hwnd, SHORT1FROMMP(mp1));
-            SaveBackdropSetting(SHORT1FROMMP(mp1));
-            break;
+        case WM_COMMAND:
+            switch (SHORT1FROMMP(mp1)) {
+                case IDM_OPEN: OpenCommand(hwnd); break;
+                case IDM_EXIT:
+                    // As the window manager's Close does: WM_CLOSE, whose default processing ends the loop.
+                    WinPostMsg(hwndFrame, WM_CLOSE, MPVOID, MPVOID);
+                    break;
+                case IDM_WHITE:
+                case IDM_GREY:
+                case IDM_BLACK:
+                case IDM_CHECKERBOARD:
+                    SetBackdrop(hwnd, SHORT1FROMMP(mp1));
+                    SaveBackdropSetting(SHORT1FROMMP(mp1));
+                    break;
+            }
+            return 0;
+
+        case WM_INITMENU: return 0;
+
+        case WM_PAINT: PaintClient(hwnd); return 0;
+
+        case WM_ERASEBACKGROUND: {
+            RECTL rcl;
+
+            WinQueryWindowRect(hwnd, &rcl);
+            WinFillRect((HPS)LONGFROMMP(mp1), &rcl, CLR_PALEGRAY);
+            return (MRESULT)FALSE;
         }
-        return 0;
 
-    case WM_INITMENU:
-        return 0;
+        case WM_BUTTON2DOWN: HitTestImages(mp1); return 0;
 
-    case WM_PAINT:
-        PaintClient(hwnd);
-        return 0;
-
-    case WM_ERASEBACKGROUND: {
-        RECTL rcl;
-
-        WinQueryWindowRect(hwnd, &rcl);
-        WinFillRect((HPS)LONGFROMMP(mp1), &rcl, CLR_PALEGRAY);
-        return (MRESULT)FALSE;
-    }
-
-    case WM_BUTTON2DOWN:
-        HitTestImages(mp1);
-        return 0;
-
-    case WM_CHAR:
-        return NavigateControls(hwnd, msg, mp1, mp2);
+        case WM_CHAR: return NavigateControls(hwnd, msg, mp1, mp2);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

@@ -16,8 +16,7 @@ static const CHAR szUsage[] =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
-int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile)
-{
+int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile) {
     BOOL fOptions = TRUE;
     int i;
 

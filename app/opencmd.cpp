@@ -12,33 +12,27 @@ BOOL fIconFile = FALSE;
 
 static const CHAR szTitlePrefix[] = "Tarvelo - ";
 
-static PCSZ FormatSuffix(void)
-{
-    if (fWinFormat)
-        return " [Windows 3.x format]";
-    if (fOS2v2Format)
-        return " [OS/2 2.x format]";
+static PCSZ FormatSuffix(void) {
+    if (fWinFormat) return " [Windows 3.x format]";
+    if (fOS2v2Format) return " [OS/2 2.x format]";
     return " [OS/2 1.x format]";
 }
 
-static void SetTitle(PCSZ pszSuffix)
-{
+static void SetTitle(PCSZ pszSuffix) {
     CHAR szTitle[sizeof(szTitlePrefix) + CCHMAXPATH + 32];
 
     snprintf(szTitle, sizeof(szTitle), "%s%.*s%s", szTitlePrefix, CCHMAXPATH - 1, szFileName, pszSuffix);
     WinSetWindowText(hwndFrame, szTitle);
 }
 
-static void ShowLoadFailure(ICONSTATUS status)
-{
+static void ShowLoadFailure(ICONSTATUS status) {
     CHAR szText[CCHMAXPATH + 128];
 
     snprintf(szText, sizeof(szText), "\"%.*s\" %s.", CCHMAXPATH - 1, szFileName, DescribeIconStatus(status));
     WinMessageBox(HWND_DESKTOP, hwndFrame, szText, "Tarvelo", IDD_OPENFAILURE, MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
-static void OpenIconPath(HWND hwnd, PCSZ pszPath)
-{
+static void OpenIconPath(HWND hwnd, PCSZ pszPath) {
     ICONSTATUS status;
 
     WinSetPointer(HWND_DESKTOP, hptrWait);
@@ -49,8 +43,7 @@ static void OpenIconPath(HWND hwnd, PCSZ pszPath)
     if (status != ICON_OK) {
         // The images of the file before stay on screen; the title names the new file only when
         // it was read, and with no format, since none was found in it.
-        if (status == ICON_NOTICONFILE || status == ICON_NOIMAGES)
-            SetTitle("");
+        if (status == ICON_NOTICONFILE || status == ICON_NOIMAGES) SetTitle("");
         ShowLoadFailure(status);
         return;
     }
@@ -61,20 +54,14 @@ static void OpenIconPath(HWND hwnd, PCSZ pszPath)
     SetTitle(FormatSuffix());
 }
 
-void OpenIconFile(HWND hwnd)
-{
-    OpenIconPath(hwnd, szFileName);
-}
+void OpenIconFile(HWND hwnd) { OpenIconPath(hwnd, szFileName); }
 
-void OpenCommand(HWND hwnd)
-{
-    if (!WinDlgBox(HWND_DESKTOP, hwndFrame, OpenDlgProc, NULLHANDLE, IDD_OPEN, NULL))
-        return;
+void OpenCommand(HWND hwnd) {
+    if (!WinDlgBox(HWND_DESKTOP, hwndFrame, OpenDlgProc, NULLHANDLE, IDD_OPEN, NULL)) return;
     OpenIconFile(hwnd);
 }
 
-void OpenStartFile(HWND hwnd, PCSZ pszPath)
-{
+void OpenStartFile(HWND hwnd, PCSZ pszPath) {
     CHAR szDir[CCHMAXPATH * 16];
     CHAR szFullDir[CCHMAXPATH * 16];
     PCSZ pszName = strrchr(pszPath, '/');

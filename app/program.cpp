@@ -5,28 +5,23 @@
 
 static const CHAR szClientClass[] = "ROPs";
 
-int RunProgram(PCSZ pszFile)
-{
+int RunProgram(PCSZ pszFile) {
     QMSG qmsg;
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     WinSetIconDecoder(DecodeWindowIcon);
 
-    if (!WinRegisterClass(hab, szClientClass, ClientWndProc, CS_SIZEREDRAW | CS_SYNCPAINT, 8))
-        return 0;
+    if (!WinRegisterClass(hab, szClientClass, ClientWndProc, CS_SIZEREDRAW | CS_SYNCPAINT, 8)) return 0;
 
     hwndFrame = CreateFrameWindow(HWND_DESKTOP, WS_VISIBLE,
                                   FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST |
                                       FCF_NOBYTEALIGN | FCF_ICON | FCF_ACCELTABLE,
                                   szClientClass, "Tarvelo", 0, NULLHANDLE, ID_WINDOW, &hwndClient, 10, 31, 226, 101);
-    if (hwndFrame == NULLHANDLE)
-        return 0;
-    if (pszFile)
-        OpenStartFile(hwndClient, pszFile);
+    if (hwndFrame == NULLHANDLE) return 0;
+    if (pszFile) OpenStartFile(hwndClient, pszFile);
 
-    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
-        WinDispatchMsg(hab, &qmsg);
+    while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
 
     WinDestroyWindow(hwndFrame);
     WinDestroyMsgQueue(hmq);
@@ -35,16 +30,14 @@ int RunProgram(PCSZ pszFile)
 }
 
 HWND CreateFrameWindow(HWND hwndParent, ULONG flStyle, ULONG flCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
-                       ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient, LONG x, LONG y,
-                       LONG cx, LONG cy)
-{
+                       ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient, LONG x, LONG y, LONG cx,
+                       LONG cy) {
     HWND hwnd;
     POINTL aptl[2];
 
     hwnd = WinCreateStdWindow(hwndParent, flStyle, &flCreateFlags, pszClientClass, pszTitle, flClientStyle, hmod,
                               idResources, phwndClient);
-    if (hwnd == NULLHANDLE)
-        return NULLHANDLE;
+    if (hwnd == NULLHANDLE) return NULLHANDLE;
 
     // Position and size are given in dialog units of the desktop.
     aptl[0].x = x;

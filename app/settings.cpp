@@ -29,20 +29,16 @@ static const CHAR szBackdropKey[] = "backdrop=";
 
 // The settings directory; empty when the environment names none (no absolute path in
 // XDG_CONFIG_HOME or HOME).
-static std::filesystem::path SettingsDirectory(void)
-{
+static std::filesystem::path SettingsDirectory(void) {
     PCSZ pszConfig = std::getenv("XDG_CONFIG_HOME");
     PCSZ pszHome = std::getenv("HOME");
 
-    if (pszConfig && pszConfig[0] == '/')
-        return std::filesystem::path(pszConfig) / "tarvelo";
-    if (pszHome && pszHome[0] == '/')
-        return std::filesystem::path(pszHome) / ".config" / "tarvelo";
+    if (pszConfig && pszConfig[0] == '/') return std::filesystem::path(pszConfig) / "tarvelo";
+    if (pszHome && pszHome[0] == '/') return std::filesystem::path(pszHome) / ".config" / "tarvelo";
     return {};
 }
 
-ULONG LoadBackdropSetting(void)
-{
+ULONG LoadBackdropSetting(void) {
     std::filesystem::path dir = SettingsDirectory();
     std::error_code ec;
     CHAR achText[CB_SETTINGSMAX + 1];
@@ -50,17 +46,14 @@ ULONG LoadBackdropSetting(void)
     FILE* pf;
 
     // Only a regular file is opened: a pipe or a device there must not hold up the start.
-    if (dir.empty() || !std::filesystem::is_regular_file(dir / "settings", ec))
-        return IDM_WHITE;
+    if (dir.empty() || !std::filesystem::is_regular_file(dir / "settings", ec)) return IDM_WHITE;
     pf = std::fopen((dir / "settings").c_str(), "rb");
-    if (!pf)
-        return IDM_WHITE;
+    if (!pf) return IDM_WHITE;
     cb = std::fread(achText, 1, CB_SETTINGSMAX, pf);
     std::fclose(pf);
     achText[cb] = '\0';
 
-    if (std::strncmp(achText, szBackdropKey, sizeof(szBackdropKey) - 1) != 0)
-        return IDM_WHITE;
+    if (std::strncmp(achText, szBackdropKey, sizeof(szBackdropKey) - 1) != 0) return IDM_WHITE;
     PCSZ pszValue = achText + sizeof(szBackdropKey) - 1;
     cchValue = std::strcspn(pszValue, "\r\n");
     for (const auto& name : aBackdropNames)
@@ -69,8 +62,7 @@ ULONG LoadBackdropSetting(void)
     return IDM_WHITE;
 }
 
-void SaveBackdropSetting(ULONG idm)
-{
+void SaveBackdropSetting(ULONG idm) {
     std::filesystem::path dir = SettingsDirectory();
     std::filesystem::path pathTemp;
     std::error_code ec;
@@ -80,10 +72,8 @@ void SaveBackdropSetting(ULONG idm)
     BOOL fWritten;
 
     for (const auto& name : aBackdropNames)
-        if (name.idm == idm)
-            pszName = name.pszName;
-    if (!pszName || dir.empty())
-        return;
+        if (name.idm == idm) pszName = name.pszName;
+    if (!pszName || dir.empty()) return;
     std::filesystem::create_directories(dir, ec);
 
     // Written beside the file under a name of its own ("x": never over another's) and then renamed
@@ -93,10 +83,8 @@ void SaveBackdropSetting(ULONG idm)
                   (unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
     pathTemp = dir / (std::string("settings") + szSuffix);
     pf = std::fopen(pathTemp.c_str(), "wx");
-    if (!pf)
-        return;
+    if (!pf) return;
     fWritten = std::fprintf(pf, "%s%s\n", szBackdropKey, pszName) > 0;
     fWritten = std::fclose(pf) == 0 && fWritten;
-    if (!fWritten || std::rename(pathTemp.c_str(), (dir / "settings").c_str()) != 0)
-        std::remove(pathTemp.c_str());
+    if (!fWritten || std::rename(pathTemp.c_str(), (dir / "settings").c_str()) != 0) std::remove(pathTemp.c_str());
 }

@@ -12,13 +12,11 @@ static const BACKDROP abdView[] = {
     {0xCCCCCC, 0x999999, 4},
 };
 
-void SetBackdrop(HWND hwnd, ULONG idm)
-{
+void SetBackdrop(HWND hwnd, ULONG idm) {
     HWND hwndMenu = WinWindowFromID(WinQueryWindow(hwnd, QW_PARENT), FID_MENU);
     ULONG idmItem;
 
-    if (idm < IDM_WHITE || idm > IDM_CHECKERBOARD)
-        return;
+    if (idm < IDM_WHITE || idm > IDM_CHECKERBOARD) return;
     SetImageBackdrop(&abdView[idm - IDM_WHITE]);
     for (idmItem = IDM_WHITE; idmItem <= IDM_CHECKERBOARD; idmItem++)
         WinCheckMenuItem(hwndMenu, (USHORT)idmItem, idmItem == idm);

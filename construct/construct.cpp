@@ -16,8 +16,7 @@ POINTL ptlColumn3 = {0, 0};
 // The upper half of the mask holds the AND rows, the lower half the XOR rows.
 enum SOURCE { SRC_ANDMASK, SRC_XORMASK, SRC_COLOR };
 
-void HitTestImages(MPARAM mp1)
-{
+void HitTestImages(MPARAM mp1) {
     POINTL ptl;
     LONG i;
 
@@ -32,8 +31,7 @@ void HitTestImages(MPARAM mp1)
     }
 }
 
-static void PlaceColumns(HWND hwnd)
-{
+static void PlaceColumns(HWND hwnd) {
     const IMAGEENTRY* pImage = &aImages[iSelImage];
     RECTL rcl;
     LONG xc, yc, y, h;
@@ -55,21 +53,22 @@ static void PlaceColumns(HWND hwnd)
 }
 
 // One step: the source blitted with lRop onto the column's bottom row, or its top row (fTop).
-static void DrawStep(HPS hps, const POINTL* pptlColumn, BOOL fTop, SOURCE src, LONG lRop)
-{
+static void DrawStep(HPS hps, const POINTL* pptlColumn, BOOL fTop, SOURCE src, LONG lRop) {
     const IMAGEENTRY* pImage = &aImages[iSelImage];
     LONG cx = pImage->cx, cy = pImage->cy;
     LONG y = pptlColumn->y + (fTop ? cy + CY_ROWGAP : 0);
     LONG ySource = src == SRC_ANDMASK ? cy : 0;
     POINTL aptl[4] = {
-        {pptlColumn->x, y}, {pptlColumn->x + cx, y + cy}, {0, ySource}, {cx, ySource + cy},
+        {pptlColumn->x, y},
+        {pptlColumn->x + cx, y + cy},
+        {0, ySource},
+        {cx, ySource + cy},
     };
 
     GpiWCBitBlt(hps, src == SRC_COLOR ? pImage->hbmColor : pImage->hbmMask, 4, aptl, lRop, BBO_OR);
 }
 
-static void DrawConstruction(HWND hwnd)
-{
+static void DrawConstruction(HWND hwnd) {
     BOOL fColor = aImages[iSelImage].hbmColor != NULLHANDLE;
     HPS hps = WinGetPS(hwnd);
 
@@ -86,36 +85,29 @@ static void DrawConstruction(HWND hwnd)
         DrawStep(hps, &ptlColumn2, TRUE, SRC_COLOR, ROP_SRCCOPY);
     }
     DrawStep(hps, &ptlColumn3, FALSE, SRC_ANDMASK, ROP_SRCAND);
-    if (fColor)
-        DrawStep(hps, &ptlColumn3, FALSE, SRC_COLOR, ROP_SRCPAINT);
+    if (fColor) DrawStep(hps, &ptlColumn3, FALSE, SRC_COLOR, ROP_SRCPAINT);
     DrawStep(hps, &ptlColumn3, FALSE, SRC_XORMASK, ROP_SRCINVERT);
     DrawStep(hps, &ptlColumn3, TRUE, SRC_XORMASK, ROP_SRCCOPY);
 
     WinReleasePS(hps);
 }
 
-MRESULT ConstructionDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT ConstructionDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     MRESULT mr;
 
     switch (msg) {
-    case WM_INITDLG:
-        PlaceColumns(hwnd);
-        return 0;
+        case WM_INITDLG: PlaceColumns(hwnd); return 0;
 
-    case WM_PAINT:
-        mr = WinDefDlgProc(hwnd, msg, mp1, mp2);
-        DrawConstruction(hwnd);
-        return mr;
+        case WM_PAINT:
+            mr = WinDefDlgProc(hwnd, msg, mp1, mp2);
+            DrawConstruction(hwnd);
+            return mr;
 
-    case WM_COMMAND:
-        if (SHORT1FROMMP(mp1) == DID_OK)
-            WinDismissDlg(hwnd, TRUE);
-        return 0;
+        case WM_COMMAND:
+            if (SHORT1FROMMP(mp1) == DID_OK) WinDismissDlg(hwnd, TRUE);
+            return 0;
 
-    case WM_CLOSE:
-        WinDismissDlg(hwnd, FALSE);
-        return 0;
+        case WM_CLOSE: WinDismissDlg(hwnd, FALSE); return 0;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }

@@ -16,10 +16,10 @@
 #define CB_MAXICONFILE (64u << 20)
 
 typedef struct _IMAGEENTRY {
-    HBITMAP hbmImage;   // the composed image, cx x cy, display format
-    HBITMAP hbmMask;    // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
-    HBITMAP hbmColor;   // cx x cy, or NULLHANDLE for a monochrome image
-    RECTL rclImage;     // where the client draws it (LayoutImages)
+    HBITMAP hbmImage;  // the composed image, cx x cy, display format
+    HBITMAP hbmMask;   // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
+    HBITMAP hbmColor;  // cx x cy, or NULLHANDLE for a monochrome image
+    RECTL rclImage;    // where the client draws it (LayoutImages)
     POINTL aptlBevel[8];
     LONG cx;
     LONG cy;
@@ -146,10 +146,10 @@ HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACK
 struct DecodedImage {
     LONG cx = 0;
     LONG cy = 0;
-    BOOL fColor = FALSE;            // it had a colour bitmap
-    std::vector<uint32_t> pels;    // 0x00RRGGBB over the backdrop asked for
-    std::vector<uint8_t> alpha;    // 0 where the mask is transparent (AND 1, XOR 0), else 255
-    ULONG cInverted = 0;           // pels with AND 1 and XOR 1, which invert the backdrop
+    BOOL fColor = FALSE;         // it had a colour bitmap
+    std::vector<uint32_t> pels;  // 0x00RRGGBB over the backdrop asked for
+    std::vector<uint8_t> alpha;  // 0 where the mask is transparent (AND 1, XOR 0), else 255
+    ULONG cInverted = 0;         // pels with AND 1 and XOR 1, which invert the backdrop
 };
 
 // The images of one file as DecodeIconImages gives them.

@@ -185,8 +185,10 @@ FILEFORMAT RecognizeFormat(BYTEREADER* prdr) {
     else
         return IsWindowsHeader(prdr) ? FORMAT_WINDOWS : FORMAT_UNKNOWN;
     switch (ReadULong(prdr, 2)) {
-        case 26: case 40: return FORMAT_OS2V1;
-        case 78: case 92: return FORMAT_OS2V2;
+        case 26:
+        case 40: return FORMAT_OS2V1;
+        case 78:
+        case 92: return FORMAT_OS2V2;
         default: break;
     }
     const ULONG cbFix = ReadULong(prdr, offInfo);
@@ -221,9 +223,9 @@ BOOL IsOtherThanFile(PCSZ pszFileName) {
 // Opens the file for reading and checks what it is: *phf and *pcb are set on ICON_OK.
 ICONSTATUS OpenIconFile(PCSZ pszFileName, HFILE* phf, PULONG pcb) {
     ULONG ulAction;
-    const APIRET rc = DosOpen(pszFileName, phf, &ulAction, 0, FILE_NORMAL,
-                              OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
-                              OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
+    const APIRET rc =
+        DosOpen(pszFileName, phf, &ulAction, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr);
     if (rc == ERROR_FILE_NOT_FOUND || rc == ERROR_PATH_NOT_FOUND) return ICON_NOTFOUND;
     if (rc != NO_ERROR) return IsOtherThanFile(pszFileName) ? ICON_NOTAFILE : ICON_UNREADABLE;
     FILESTATUS3 fs;
@@ -284,8 +286,7 @@ ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE p
     BYTEREADER rdr = MakeByteReader(pb, cb);
     const FILEFORMAT format = RecognizeFormat(&rdr);
     switch (format) {
-        case FORMAT_UNKNOWN:
-            return ICON_NOTICONFILE;
+        case FORMAT_UNKNOWN: return ICON_NOTICONFILE;
         case FORMAT_OS2V1:
         case FORMAT_OS2V2:
             ptbl->fOS2v2Format = format == FORMAT_OS2V2;

@@ -36,8 +36,8 @@ constexpr ULONG CB_MAXPNGDATA = 8u << 20;
 
 // One directory entry that can be converted, with the sizes of its OS/2 form.
 struct WINIMAGE {
-    ULONG cx;         // W
-    ULONG cy;         // H: XOR and AND rows together, twice the image's height
+    ULONG cx;  // W
+    ULONG cy;  // H: XOR and AND rows together, twice the image's height
     USHORT cPlanes;
     USHORT cBitCount;  // B
     ULONG cColors;     // N, the entries of the converted colour table
@@ -108,7 +108,12 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     const ULONG cClrUsed = ReadULong(prdr, off + 32);
     if (!prdr->fOk || cbHeader < CB_WININFOHEADER || ulCompression != 0) return FALSE;
     switch (img.cBitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: break;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: break;
         default: return FALSE;
     }
     // Both sides must fit the bitmaps made from the result; H holds two halves of whole rows.
@@ -251,7 +256,8 @@ LONG BlackIndex(const WINIMAGE& img) {
 // Whether colour pel x of a row is white; a palette pel is looked up.
 BOOL IsWhitePel(const BYTE* pbRow, ULONG x, const WINIMAGE& img) {
     switch (img.cBitCount) {
-        case 4: case 8: {
+        case 4:
+        case 8: {
             const ULONG i = img.cBitCount == 8 ? pbRow[x] : (pbRow[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
             if (i >= img.cPaletteEntries) return FALSE;
             const BYTE* e = img.pbPalette + 4 * i;

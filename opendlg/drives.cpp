@@ -15,29 +15,23 @@ BOOL fDrivesListed = FALSE;
 #define CCHDRIVEPREFIX 4  // "C:\ "
 #define CCHLABELMAX 11
 
-static ULONG DriveOfEntry(LONG k)
-{
-    return (ULONG)(aszDrives[k][0] - 0x40);
-}
+static ULONG DriveOfEntry(LONG k) { return (ULONG)(aszDrives[k][0] - 0x40); }
 
 // The driver name follows the device name in the reply; the reply says how long it is, and
 // nothing behind the bytes it filled is read.
-static BOOL IsCDFSReply(const BYTE* pbReply, ULONG cbReply)
-{
+static BOOL IsCDFSReply(const BYTE* pbReply, ULONG cbReply) {
     static const CHAR szCDFS[] = "CDFS";
     const ULONG offName = offsetof(FSQBUFFER2, szName);
     USHORT cbName;
     ULONG offFSDName;
 
-    if (cbReply > CBATTACHREPLY || cbReply < offName)
-        return FALSE;
+    if (cbReply > CBATTACHREPLY || cbReply < offName) return FALSE;
     memcpy(&cbName, pbReply + offsetof(FSQBUFFER2, cbName), sizeof(cbName));
     offFSDName = offName + cbName + 1;
     return offFSDName + sizeof(szCDFS) <= cbReply && memcmp(pbReply + offFSDName, szCDFS, sizeof(szCDFS)) == 0;
 }
 
-void BuildDriveTable(void)
-{
+void BuildDriveTable(void) {
     BYTE abReply[CBATTACHREPLY];
     CHAR szDevice[3];
     ULONG ulDrive, ulMap, cbReply, n;
@@ -50,8 +44,7 @@ void BuildDriveTable(void)
     DosError(FERR_DISABLEHARDERR);
     cDrives = 0;
     for (n = 0; n < CDRIVESMAX; n++) {
-        if (!(ulMap & (1UL << n)))
-            continue;
+        if (!(ulMap & (1UL << n))) continue;
         snprintf(aszDrives[cDrives], CCHDRIVEENTRY, "%c:\\ ", (CHAR)(0x41 + n));
         if (n < 2) {
             // Diskette drives are never probed: that would wait for a disk.
@@ -72,15 +65,13 @@ void BuildDriveTable(void)
     DosError(FERR_ENABLEHARDERR);
 }
 
-APIRET AppendVolumeLabel(ULONG ulDrive, PSZ pszText)
-{
+APIRET AppendVolumeLabel(ULONG ulDrive, PSZ pszText) {
     FSINFO fsinfo;
     size_t cchLabel;
     APIRET rc;
 
     rc = DosQueryFSInfo(ulDrive, FSIL_VOLSER, &fsinfo, sizeof(fsinfo));
-    if (rc != NO_ERROR)
-        return rc;
+    if (rc != NO_ERROR) return rc;
     cchLabel = strnlen(fsinfo.vol.szVolLabel, CCHLABELMAX);
     if (cchLabel == 0)
         pszText[0] = '\0';
@@ -89,15 +80,13 @@ APIRET AppendVolumeLabel(ULONG ulDrive, PSZ pszText)
     return NO_ERROR;
 }
 
-void FillDriveList(HWND hwndDrives)
-{
+void FillDriveList(HWND hwndDrives) {
     ULONG ulDrive, ulMap;
     LONG k;
     SHORT iItem;
 
     DosQueryCurrentDisk(&ulDrive, &ulMap);
-    if (ulMap != ulDriveMap)
-        BuildDriveTable();
+    if (ulMap != ulDriveMap) BuildDriveTable();
 
     for (k = 0; k < cDrives; k++) {
         if (afNoLabel[k])
@@ -105,14 +94,12 @@ void FillDriveList(HWND hwndDrives)
         else
             AppendVolumeLabel(DriveOfEntry(k), &aszDrives[k][CCHDRIVEPREFIX]);
         iItem = SHORT1FROMMR(WinSendMsg(hwndDrives, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(aszDrives[k])));
-        if (DriveOfEntry(k) == ulDrive)
-            WinSendMsg(hwndDrives, LM_SELECTITEM, MPFROMSHORT(iItem), MPFROMSHORT(TRUE));
+        if (DriveOfEntry(k) == ulDrive) WinSendMsg(hwndDrives, LM_SELECTITEM, MPFROMSHORT(iItem), MPFROMSHORT(TRUE));
     }
     fDrivesListed = TRUE;
 }
 
-void ShowPathAndVolume(HWND hwndDlg, ULONG idPath, ULONG idVolume, ULONG idFree)
-{
+void ShowPathAndVolume(HWND hwndDlg, ULONG idPath, ULONG idVolume, ULONG idFree) {
     CHAR szPath[CCHMAXPATH];
     CHAR szLabel[CCHLABELMAX + 1];
     CHAR szFree[32];
@@ -126,8 +113,7 @@ void ShowPathAndVolume(HWND hwndDlg, ULONG idPath, ULONG idVolume, ULONG idFree)
     szPath[1] = ':';
     szPath[2] = '\\';
     cbDir = sizeof(szPath) - 3;
-    if (DosQueryCurrentDir(ulDrive, (PBYTE)szPath + 3, &cbDir) != NO_ERROR)
-        return;
+    if (DosQueryCurrentDir(ulDrive, (PBYTE)szPath + 3, &cbDir) != NO_ERROR) return;
     szPath[sizeof(szPath) - 1] = '\0';
     WinSetDlgItemText(hwndDlg, idPath, szPath);
 
@@ -137,8 +123,7 @@ void ShowPathAndVolume(HWND hwndDlg, ULONG idPath, ULONG idVolume, ULONG idFree)
         WinSetDlgItemText(hwndDlg, idVolume, szLabel);
     }
 
-    if (DosQueryFSInfo(ulDrive, FSIL_ALLOC, &fsalloc, sizeof(fsalloc)) != NO_ERROR)
-        return;
+    if (DosQueryFSInfo(ulDrive, FSIL_ALLOC, &fsalloc, sizeof(fsalloc)) != NO_ERROR) return;
     ullFree = (unsigned long long)fsalloc.cUnitAvail * fsalloc.cSectorUnit * fsalloc.cbSector;
     snprintf(szFree, sizeof(szFree), "%llu Bytes", ullFree);
     WinSetDlgItemText(hwndDlg, idFree, szFree);

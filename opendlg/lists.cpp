@@ -15,51 +15,40 @@ typedef BOOL (*PFNLISTED)(ULONG attrFile, PCSZ pszName);
 
 static const CHAR* const apszExtensions[] = {".ptr", ".ico", ".cur"};
 
-static BOOL IsListedDir(ULONG attrFile, PCSZ pszName)
-{
+static BOOL IsListedDir(ULONG attrFile, PCSZ pszName) {
     return (attrFile & FILE_DIRECTORY) && strcmp(pszName, ".") != 0;
 }
 
-static CHAR LowerAscii(CHAR ch)
-{
-    return (ch >= 'A' && ch <= 'Z') ? (CHAR)(ch + ('a' - 'A')) : ch;
-}
+static CHAR LowerAscii(CHAR ch) { return (ch >= 'A' && ch <= 'Z') ? (CHAR)(ch + ('a' - 'A')) : ch; }
 
 // Five characters with the terminator: a name that ends early differs at its terminator, so
 // nothing behind it is read.
-static BOOL IsExtension(PCSZ pszDot, PCSZ pszExt)
-{
+static BOOL IsExtension(PCSZ pszDot, PCSZ pszExt) {
     int i;
 
     for (i = 0; i < 5; i++) {
-        if (LowerAscii(pszDot[i]) != pszExt[i])
-            return FALSE;
+        if (LowerAscii(pszDot[i]) != pszExt[i]) return FALSE;
     }
     return TRUE;
 }
 
 // The name's last extension is exactly one of the table's, in any mix of ASCII letter case.
-static BOOL IsListedFile(ULONG attrFile, PCSZ pszName)
-{
+static BOOL IsListedFile(ULONG attrFile, PCSZ pszName) {
     PCSZ pszDot;
     size_t k;
 
-    if (attrFile & FILE_DIRECTORY)
-        return FALSE;
+    if (attrFile & FILE_DIRECTORY) return FALSE;
     pszDot = strrchr(pszName, '.');
-    if (!pszDot)
-        return FALSE;
+    if (!pszDot) return FALSE;
     for (k = 0; k < sizeof(apszExtensions) / sizeof(apszExtensions[0]); k++) {
-        if (IsExtension(pszDot, apszExtensions[k]))
-            return TRUE;
+        if (IsExtension(pszDot, apszExtensions[k])) return TRUE;
     }
     return FALSE;
 }
 
 // Walks one batch of records and inserts the wanted names. The chain is followed only while
 // each record and its terminated name lie inside the bytes of the buffer.
-static LONG ListBatch(const BYTE* pbFind, ULONG cFound, PFNLISTED pfnListed, HWND hwndList)
-{
+static LONG ListBatch(const BYTE* pbFind, ULONG cFound, PFNLISTED pfnListed, HWND hwndList) {
     FILEFINDBUF3 ffb;
     ULONG offRecord = 0, iRecord;
     LONG cListed = 0;
@@ -67,21 +56,17 @@ static LONG ListBatch(const BYTE* pbFind, ULONG cFound, PFNLISTED pfnListed, HWN
     PCSZ pszName;
 
     for (iRecord = 0; iRecord < cFound; iRecord++) {
-        if (offRecord > CBFINDBUF - CBFINDFIXED - 1)
-            break;
+        if (offRecord > CBFINDBUF - CBFINDFIXED - 1) break;
         memcpy(&ffb, pbFind + offRecord, CBFINDFIXED);
         pszName = (PCSZ)pbFind + offRecord + CBFINDFIXED;
         cbNameMax = CBFINDBUF - offRecord - CBFINDFIXED;
-        if (cbNameMax > CCHMAXPATHCOMP)
-            cbNameMax = CCHMAXPATHCOMP;
-        if (strnlen(pszName, cbNameMax) == cbNameMax)
-            break;
+        if (cbNameMax > CCHMAXPATHCOMP) cbNameMax = CCHMAXPATHCOMP;
+        if (strnlen(pszName, cbNameMax) == cbNameMax) break;
         if (pfnListed(ffb.attrFile, pszName)) {
             WinSendMsg(hwndList, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(pszName));
             cListed++;
         }
-        if (ffb.oNextEntryOffset == 0 || ffb.oNextEntryOffset > CBFINDBUF - offRecord)
-            break;
+        if (ffb.oNextEntryOffset == 0 || ffb.oNextEntryOffset > CBFINDBUF - offRecord) break;
         offRecord += ffb.oNextEntryOffset;
     }
     return cListed;
@@ -90,32 +75,26 @@ static LONG ListBatch(const BYTE* pbFind, ULONG cFound, PFNLISTED pfnListed, HWN
 // One search of the current directory, inserting the wanted names into hwndList. Returns FALSE
 // when DosFindFirst failed with anything but ERROR_NO_MORE_FILES; *pcListed is the number of
 // names inserted.
-static BOOL ListSearch(PBYTE pbFind, ULONG flAttribute, PFNLISTED pfnListed, HWND hwndList, PLONG pcListed)
-{
+static BOOL ListSearch(PBYTE pbFind, ULONG flAttribute, PFNLISTED pfnListed, HWND hwndList, PLONG pcListed) {
     HDIR hdir = HDIR_CREATE;
     ULONG cFound = CFINDRECORDS;
     APIRET rc;
 
     *pcListed = 0;
-    if (!pbFind)
-        return FALSE;
+    if (!pbFind) return FALSE;
     rc = DosFindFirst("*.*", &hdir, flAttribute, pbFind, CBFINDBUF, &cFound, FIL_STANDARD);
-    if (rc != NO_ERROR)
-        return rc == ERROR_NO_MORE_FILES;
+    if (rc != NO_ERROR) return rc == ERROR_NO_MORE_FILES;
     for (;;) {
         *pcListed += ListBatch(pbFind, cFound, pfnListed, hwndList);
-        if (cFound != CFINDRECORDS)
-            break;
+        if (cFound != CFINDRECORDS) break;
         cFound = CFINDRECORDS;
-        if (DosFindNext(hdir, pbFind, CBFINDBUF, &cFound) != NO_ERROR)
-            break;
+        if (DosFindNext(hdir, pbFind, CBFINDBUF, &cFound) != NO_ERROR) break;
     }
     DosFindClose(hdir);
     return TRUE;
 }
 
-LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles)
-{
+LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles) {
     HPOINTER hptrOld;
     PBYTE pbFind;
     LONG cDirs, cFiles = 0;
@@ -132,8 +111,7 @@ LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles)
     // A failed directory search skips the drive list and the file search; a failed file search
     // lists no file.
     if (ListSearch(pbFind, ATTR_DIRSEARCH, IsListedDir, hwndDirs, &cDirs)) {
-        if (!fDrivesListed)
-            FillDriveList(hwndDrives);
+        if (!fDrivesListed) FillDriveList(hwndDrives);
         ListSearch(pbFind, ATTR_FILESEARCH, IsListedFile, hwndFiles, &cFiles);
     }
 

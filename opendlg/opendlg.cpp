@@ -8,8 +8,7 @@
 LONG iLastFile = LIT_NONE;
 CHAR szFileName[CCHMAXPATH];
 
-void RefreshOpenDlg(HWND hwndDlg)
-{
+void RefreshOpenDlg(HWND hwndDlg) {
     CHAR szCount[CCHMAXPATH];
     HWND hwndDrives, hwndDirs, hwndFiles;
     LONG cFiles;
@@ -24,25 +23,21 @@ void RefreshOpenDlg(HWND hwndDlg)
 }
 
 // The text of the selected entry of a list or combo box; FALSE when nothing is selected.
-static BOOL QuerySelectedText(HWND hwndDlg, ULONG idList, PSZ pszText, SHORT cchText)
-{
+static BOOL QuerySelectedText(HWND hwndDlg, ULONG idList, PSZ pszText, SHORT cchText) {
     SHORT iItem;
 
     pszText[0] = '\0';
     iItem = SHORT1FROMMR(WinSendDlgItemMsg(hwndDlg, idList, LM_QUERYSELECTION, MPVOID, MPVOID));
-    if (iItem == LIT_NONE)
-        return FALSE;
+    if (iItem == LIT_NONE) return FALSE;
     WinSendDlgItemMsg(hwndDlg, idList, LM_QUERYITEMTEXT, MPFROM2SHORT(iItem, cchText), MPFROMP(pszText));
     return pszText[0] != '\0';
 }
 
-static void OpenDlgControl(HWND hwnd, USHORT id, USHORT usNotify)
-{
+static void OpenDlgControl(HWND hwnd, USHORT id, USHORT usNotify) {
     CHAR szItem[CCHMAXPATH];
 
     if (id == IDC_DIRS && usNotify == LN_ENTER) {
-        if (QuerySelectedText(hwnd, IDC_DIRS, szItem, sizeof(szItem)))
-            DosSetCurrentDir(szItem);
+        if (QuerySelectedText(hwnd, IDC_DIRS, szItem, sizeof(szItem))) DosSetCurrentDir(szItem);
         RefreshOpenDlg(hwnd);
     } else if (id == IDC_FILES && usNotify == LN_ENTER) {
         WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), MPVOID);
@@ -53,12 +48,10 @@ static void OpenDlgControl(HWND hwnd, USHORT id, USHORT usNotify)
     }
 }
 
-static void OpenDlgCommand(HWND hwnd, USHORT usCommand)
-{
+static void OpenDlgCommand(HWND hwnd, USHORT usCommand) {
     if (usCommand == DID_OK) {
         iLastFile = (SHORT)SHORT1FROMMR(WinSendDlgItemMsg(hwnd, IDC_FILES, LM_QUERYSELECTION, MPVOID, MPVOID));
-        if (iLastFile == LIT_NONE)
-            return;
+        if (iLastFile == LIT_NONE) return;
         WinSendDlgItemMsg(hwnd, IDC_FILES, LM_QUERYITEMTEXT, MPFROM2SHORT(iLastFile, sizeof(szFileName)),
                           MPFROMP(szFileName));
         WinDismissDlg(hwnd, TRUE);
@@ -67,29 +60,22 @@ static void OpenDlgCommand(HWND hwnd, USHORT usCommand)
     }
 }
 
-MRESULT OpenDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
-{
+MRESULT OpenDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_INITDLG:
-        WinSetPointer(HWND_DESKTOP, hptrWait);
-        fDrivesListed = FALSE;
-        RefreshOpenDlg(hwnd);
-        if (iLastFile != LIT_NONE)
-            WinSendDlgItemMsg(hwnd, IDC_FILES, LM_SELECTITEM, MPFROMSHORT(iLastFile), MPFROMSHORT(TRUE));
-        WinSetPointer(HWND_DESKTOP, hptrArrow);
-        return (MRESULT)FALSE;
+        case WM_INITDLG:
+            WinSetPointer(HWND_DESKTOP, hptrWait);
+            fDrivesListed = FALSE;
+            RefreshOpenDlg(hwnd);
+            if (iLastFile != LIT_NONE)
+                WinSendDlgItemMsg(hwnd, IDC_FILES, LM_SELECTITEM, MPFROMSHORT(iLastFile), MPFROMSHORT(TRUE));
+            WinSetPointer(HWND_DESKTOP, hptrArrow);
+            return (MRESULT)FALSE;
 
-    case WM_CONTROL:
-        OpenDlgControl(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1));
-        return (MRESULT)0;
+        case WM_CONTROL: OpenDlgControl(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)); return (MRESULT)0;
 
-    case WM_COMMAND:
-        OpenDlgCommand(hwnd, SHORT1FROMMP(mp1));
-        return (MRESULT)0;
+        case WM_COMMAND: OpenDlgCommand(hwnd, SHORT1FROMMP(mp1)); return (MRESULT)0;
 
-    case WM_CLOSE:
-        WinDismissDlg(hwnd, FALSE);
-        return (MRESULT)0;
+        case WM_CLOSE: WinDismissDlg(hwnd, FALSE); return (MRESULT)0;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }

@@ -44,8 +44,9 @@ const std::string& IconPath() {
 
 bool RunThumbnailer(const char* program, const std::string& size, const std::string& output) {
     const std::string& input = IconPath();
-    char* argv[] = {const_cast<char*>(program), const_cast<char*>("-s"), const_cast<char*>(size.c_str()),
-                    const_cast<char*>(input.c_str()), const_cast<char*>(output.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(program),        const_cast<char*>("-s"),
+                    const_cast<char*>(size.c_str()),   const_cast<char*>(input.c_str()),
+                    const_cast<char*>(output.c_str()), nullptr};
     pid_t pid;
     if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) return false;
     int status = 0;

@@ -40,24 +40,34 @@ inline std::pair<std::string, Bytes> CollectionFile(uint32_t i) {
     const std::string stem = folder + "icon" + std::to_string(i);
     const uint16_t bits = i % 2 ? 4 : 8;
     switch (i % 20) {
-        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:
-            return {stem + ".ico", fixture::WinFile(1, {Indexed(16, bits, i), Indexed(32, bits, i + 1)})};
-        case 9: case 10: case 11:
-            return {stem + ".ico", fixture::WinFile(1, {Indexed(32, bits, i)})};
-        case 12: case 13: {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8: return {stem + ".ico", fixture::WinFile(1, {Indexed(16, bits, i), Indexed(32, bits, i + 1)})};
+        case 9:
+        case 10:
+        case 11: return {stem + ".ico", fixture::WinFile(1, {Indexed(32, bits, i)})};
+        case 12:
+        case 13: {
             fixture::WinImage img = Indexed(32, i % 2 ? 1 : 4, i);
             img.word4 = 3;
             img.word6 = 5;
             return {stem + ".cur", fixture::WinFile(2, {img})};
         }
-        case 14: case 15: {
+        case 14:
+        case 15: {
             std::vector<fixture::WinImage> images = Small8BitImages();
             images.push_back(Bitmap32(48));
             return {stem + ".ico", fixture::WinFile(1, images)};
         }
-        case 16:
-            return {stem + ".ico", i % 40 == 16 ? WinIconBitmap256() : WinIconPng256()};
-        case 17: case 18:
+        case 16: return {stem + ".ico", i % 40 == 16 ? WinIconBitmap256() : WinIconPng256()};
+        case 17:
+        case 18:
             return {stem + ".ico", fixture::Os2Array(fixture::Os2::V2, {Os2Colour(16, 4, i), Os2Colour(32, 4, i + 1),
                                                                         Os2Colour(32, 8, i + 2)})};
         default: {

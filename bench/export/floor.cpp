@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     for (size_t n = 0; n < gFiles.size(); ++n) {
         if (ReadInputFile(gFiles[n], bytes) != ICON_OK) continue;
         DecodedFile file;
-        DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), IsIconFileName(gFiles[n].c_str()), backdrop, file);
+        DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), IsIconFileName(gFiles[n].c_str()), backdrop,
+                         file);
         const std::string dir = outDir + "/" + std::to_string(n);
         if (!file.images.empty()) mkdir(dir.c_str(), 0777);
         for (size_t i = 0; i < file.images.size(); ++i) {

@@ -44,8 +44,8 @@ bool RunExport(const std::string& path, const std::string& outDir, double* pPeak
     struct rusage usage {};
     if (wait4(pid, &status, 0, &usage) != pid) return false;
     *pPeakMiB = usage.ru_maxrss / 1024.0;
-    *pCpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    *pCpuSeconds =
+        usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return WIFEXITED(status) && WEXITSTATUS(status) <= 1;
 }
 
@@ -85,9 +85,10 @@ void BM_ExportAmplifyingFile(benchmark::State& state, const std::function<fixtur
 // The files the loader was found to amplify, at the sizes found, and at the 64 MiB read limit.
 const bool kRegistered = [] {
     auto add = [](std::string name, std::function<fixture::Bytes()> make) {
-        benchmark::RegisterBenchmark(name.c_str(), [make](benchmark::State& state) {
-            BM_ExportAmplifyingFile(state, make);
-        })->Iterations(1)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [make](benchmark::State& state) { BM_ExportAmplifyingFile(state, make); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
     };
     // One image as large as the budget allows: the export tool's pels of it come on top.
     add("LargestMonoImage/1984", [] {

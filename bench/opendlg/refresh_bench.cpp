@@ -60,10 +60,10 @@ const Controls& OpenDlgControls() {
         hptrWait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
         hptrArrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
         Controls c;
-        c.hwndParent = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 0, 0, 430, 340, NULLHANDLE,
-                                       HWND_TOP, 1, nullptr, nullptr);
-        c.hwndDrives = WinCreateWindow(c.hwndParent, WC_COMBOBOX, "", WS_VISIBLE | CBS_DROPDOWNLIST, 80, 60, 340,
-                                       136, c.hwndParent, HWND_TOP, IDC_DRIVES, nullptr, nullptr);
+        c.hwndParent = WinCreateWindow(HWND_DESKTOP, WC_STATIC, "", WS_VISIBLE, 0, 0, 430, 340, NULLHANDLE, HWND_TOP, 1,
+                                       nullptr, nullptr);
+        c.hwndDrives = WinCreateWindow(c.hwndParent, WC_COMBOBOX, "", WS_VISIBLE | CBS_DROPDOWNLIST, 80, 60, 340, 136,
+                                       c.hwndParent, HWND_TOP, IDC_DRIVES, nullptr, nullptr);
         c.hwndDirs = WinCreateWindow(c.hwndParent, WC_LISTBOX, "", WS_VISIBLE | LS_HORZSCROLL, 10, 40, 200, 114,
                                      c.hwndParent, HWND_TOP, IDC_DIRS, nullptr, nullptr);
         c.hwndFiles = WinCreateWindow(c.hwndParent, WC_LISTBOX, "", WS_VISIBLE | LS_HORZSCROLL, 220, 40, 200, 114,
@@ -118,8 +118,20 @@ void BM_StatEach(benchmark::State& state) {
 
 constexpr int kRepetitions = 5;
 
-BENCHMARK(BM_Refresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
-BENCHMARK(BM_LsSort)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+BENCHMARK(BM_Refresh)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions);
+BENCHMARK(BM_LsSort)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions);
 BENCHMARK(BM_StatEach)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 
 // Shows the aggregates of each benchmark and keeps every repetition's time for the ratios.
@@ -130,9 +142,11 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         std::vector<Run> aggregates;
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate) aggregates.push_back(run);
+            if (run.run_type == Run::RT_Aggregate)
+                aggregates.push_back(run);
             else if (!run.error_occurred)
-                times_[run.run_name.function_name + "/" + run.run_name.args][run.repetition_index] = run.GetAdjustedRealTime();
+                times_[run.run_name.function_name + "/" + run.run_name.args][run.repetition_index] =
+                    run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(aggregates);
     }
@@ -144,7 +158,8 @@ public:
         if (n == times_.end() || d == times_.end()) return std::nullopt;
         std::vector<double> ratios;
         for (const auto& [repetition, time] : n->second)
-            if (auto other = d->second.find(repetition); other != d->second.end()) ratios.push_back(time / other->second);
+            if (auto other = d->second.find(repetition); other != d->second.end())
+                ratios.push_back(time / other->second);
         if (ratios.empty()) return std::nullopt;
         std::sort(ratios.begin(), ratios.end());
         const size_t middle = ratios.size() / 2;
@@ -160,8 +175,10 @@ void PrintRatio(const RatioReporter& reporter, const char* label, const char* nu
                 double goal = 0) {
     std::optional<double> ratio = reporter.MedianRatio(numerator, denominator);
     if (!ratio) return;
-    if (goal > 0) std::printf("%-40s %6.2f  (goal <= %g)\n", label, *ratio, goal);
-    else std::printf("%-40s %6.2f\n", label, *ratio);
+    if (goal > 0)
+        std::printf("%-40s %6.2f  (goal <= %g)\n", label, *ratio, goal);
+    else
+        std::printf("%-40s %6.2f\n", label, *ratio);
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ Drive* DriveHolding(DriveState& state, const std::vector<std::string>& path, siz
     size_t best = 0;
     for (Drive& drive : state.drives) {
         std::vector<std::string> root = SplitHostPath(drive.root);
-        if (!drive.present || root.size() > path.size() || !std::equal(root.begin(), root.end(), path.begin())) continue;
+        if (!drive.present || root.size() > path.size() || !std::equal(root.begin(), root.end(), path.begin()))
+            continue;
         if (chosen && root.size() <= best) continue;
         chosen = &drive;
         best = root.size();
@@ -236,13 +237,13 @@ APIRET ResolveName(std::string_view name, Location* location) {
 
 APIRET ErrorFromErrno(int error, APIRET notFound) {
     switch (error) {
-    case ENOENT: return notFound;
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    default: return ERROR_ACCESS_DENIED;
+        case ENOENT: return notFound;
+        case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+        case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+        case EMFILE:
+        case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+        case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+        default: return ERROR_ACCESS_DENIED;
     }
 }
 
@@ -260,8 +261,16 @@ void SetDriveTable(std::vector<DriveSpec> drives, char currentLetter) {
             drive.root = real;
             std::free(real);
         }
-        state.drives.push_back(Drive{letter, std::move(drive.root), std::move(drive.fsName), drive.ready, false,
-                                     std::move(drive.label), drive.freeBytes, drive.totalBytes, drive.attachError, {}});
+        state.drives.push_back(Drive{letter,
+                                     std::move(drive.root),
+                                     std::move(drive.fsName),
+                                     drive.ready,
+                                     false,
+                                     std::move(drive.label),
+                                     drive.freeBytes,
+                                     drive.totalBytes,
+                                     drive.attachError,
+                                     {}});
     }
     std::sort(state.drives.begin(), state.drives.end(),
               [](const Drive& a, const Drive& b) { return a.letter < b.letter; });

@@ -17,9 +17,9 @@ struct Drive {
     char letter;
     std::string root;  // host directory; "/" or a path without a trailing slash
     std::string fsName;
-    bool present;               // seam: the medium is in; host: the mount is still listed
-    bool hostDrive;             // label and figures come from the host's file system
-    std::string label;          // the seam's label (host drives look theirs up)
+    bool present;       // seam: the medium is in; host: the mount is still listed
+    bool hostDrive;     // label and figures come from the host's file system
+    std::string label;  // the seam's label (host drives look theirs up)
     std::optional<uint64_t> freeBytes;
     std::optional<uint64_t> totalBytes;
     APIRET attachError;

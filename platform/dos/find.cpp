@@ -115,11 +115,11 @@ ULONG AttributesOfMode(mode_t mode) {
 // What readdir's type tells without a look at the entry; nullopt when only stat can tell.
 std::optional<ULONG> AttributesOfType(unsigned char type) {
     switch (type) {
-    case DT_REG: return FILE_NORMAL;
-    case DT_DIR: return FILE_DIRECTORY;
-    case DT_LNK:
-    case DT_UNKNOWN: return std::nullopt;
-    default: return FILE_SYSTEM;
+        case DT_REG: return FILE_NORMAL;
+        case DT_DIR: return FILE_DIRECTORY;
+        case DT_LNK:
+        case DT_UNKNOWN: return std::nullopt;
+        default: return FILE_SYSTEM;
     }
 }
 
@@ -287,7 +287,8 @@ APIRET StartSearch(std::string_view fileSpec, ULONG attributes, Search* search) 
     struct stat here, root;
     if (fstat(search->directory, &here) != 0 || here.st_nlink == 0) return ERROR_PATH_NOT_FOUND;  // removed
     // A drive's root lists neither "." nor "..".
-    const bool atRoot = stat(drive->root.c_str(), &root) == 0 && root.st_dev == here.st_dev && root.st_ino == here.st_ino;
+    const bool atRoot =
+        stat(drive->root.c_str(), &root) == 0 && root.st_dev == here.st_dev && root.st_ino == here.st_ino;
 
     int readerFd = dup(search->directory);
     DIR* reader = readerFd >= 0 ? fdopendir(readerFd) : nullptr;
@@ -320,8 +321,8 @@ APIRET StartSearch(std::string_view fileSpec, ULONG attributes, Search* search) 
 
 using namespace platform::dos;
 
-APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf,
-                    PULONG pcFileNames, ULONG ulInfoLevel) {
+APIRET DosFindFirst(PCSZ pszFileSpec, PHDIR phdir, ULONG flAttribute, PVOID pfindbuf, ULONG cbBuf, PULONG pcFileNames,
+                    ULONG ulInfoLevel) {
     if (!pszFileSpec || !phdir || !pfindbuf || !pcFileNames || *pcFileNames == 0) return ERROR_INVALID_PARAMETER;
     if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
     if (*phdir != HDIR_CREATE && *phdir != HDIR_SYSTEM) return ERROR_INVALID_HANDLE;

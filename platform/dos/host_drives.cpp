@@ -86,7 +86,8 @@ std::vector<HostMount> ParseMountInfo(const std::string& text) {
         std::istringstream fields(line);
         std::string id, parent, device, root, point, field, type;
         if (!(fields >> id >> parent >> device >> root >> point)) continue;
-        while (fields >> field && field != "-") {}
+        while (fields >> field && field != "-") {
+        }
         if (fields >> type) types[DecodeOctalEscapes(point)] = type;
     }
     return Deduplicated(std::move(types));

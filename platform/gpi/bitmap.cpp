@@ -29,7 +29,9 @@ constexpr uint32_t kHeader1Size = 12;
 constexpr uint32_t kHeader2MinSize = 16;
 constexpr uint32_t kHeader2Size = 64;
 
-bool IsHeaderSize(uint32_t cbFix) { return cbFix == kHeader1Size || (cbFix >= kHeader2MinSize && cbFix <= kHeader2Size); }
+bool IsHeaderSize(uint32_t cbFix) {
+    return cbFix == kHeader1Size || (cbFix >= kHeader2MinSize && cbFix <= kHeader2Size);
+}
 
 // The fields of a 1.x or 2.x information header that matter here; a 2.x header shorter than 64
 // bytes lacks its later fields, which count as 0.
@@ -67,7 +69,12 @@ std::optional<Header> ReadHeader(const void* record) {
 
 bool IsPelFormat(uint32_t bitCount) {
     switch (bitCount) {
-        case 1: case 4: case 8: case 16: case 24: case 32: return true;
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32: return true;
         default: return false;
     }
 }

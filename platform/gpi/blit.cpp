@@ -12,7 +12,9 @@ namespace {
 // Rows of a source never overlap the target row: a PS cannot blit from its own bitmap.
 using RowOperation = void (*)(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t p, uint32_t rop);
 
-void CopyRow(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t, uint32_t) { std::memcpy(d, s, n * sizeof *d); }
+void CopyRow(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t, uint32_t) {
+    std::memcpy(d, s, n * sizeof *d);
+}
 void AndRow(uint32_t* __restrict d, const uint32_t* __restrict s, size_t n, uint32_t, uint32_t) {
     for (size_t i = 0; i < n; ++i) d[i] &= s[i];
 }
@@ -112,8 +114,8 @@ void ExpandMonoRow(const Bitmap& source, LONG sy, LONG sx0, size_t n, const uint
 
 }  // namespace
 
-void CombineRow(const Canvas& canvas, LONG y, LONG x0, size_t n, const uint32_t* source, uint32_t pattern,
-                uint32_t rop, std::vector<uint32_t>& scratch) {
+void CombineRow(const Canvas& canvas, LONG y, LONG x0, size_t n, const uint32_t* source, uint32_t pattern, uint32_t rop,
+                std::vector<uint32_t>& scratch) {
     const RowOperation operation = OperationFor(rop);
     if (!canvas.mono) {
         operation(canvas.pels + static_cast<size_t>(y) * canvas.cx + x0, source, n, pattern, rop);

@@ -125,8 +125,8 @@ Canvas CanvasOf(const PresentationSpace& ps);
 // Combines n target values of row y from x0 on with `source` and `pattern` by the 8-bit raster
 // operation; the span must lie inside the canvas, though on a colour canvas a span that begins a
 // row may go on through whole rows above it. `scratch` is reused between calls.
-void CombineRow(const Canvas& canvas, LONG y, LONG x0, size_t n, const uint32_t* source, uint32_t pattern,
-                uint32_t rop, std::vector<uint32_t>& scratch);
+void CombineRow(const Canvas& canvas, LONG y, LONG x0, size_t n, const uint32_t* source, uint32_t pattern, uint32_t rop,
+                std::vector<uint32_t>& scratch);
 
 // Fills the part of [x0, x1) x [y0, y1) that lies inside the canvas's clip.
 void FillArea(const Canvas& canvas, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb);

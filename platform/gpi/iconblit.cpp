@@ -24,7 +24,8 @@ __attribute__((target_clones("avx2", "default"))) void ComposeRow(
         const uint32_t* andMasks = kBitMasks.pels[andBits[x >> 3]];
         const uint32_t* xorMasks = kBitMasks.pels[xorBits[x >> 3]];
         for (size_t k = 0; k < 8; ++k)
-            d[x + k] = ((backdrop[x + k] & (zero ^ (diff & andMasks[k]))) | colour[x + k]) ^ zero ^ (diff & xorMasks[k]);
+            d[x + k] =
+                ((backdrop[x + k] & (zero ^ (diff & andMasks[k]))) | colour[x + k]) ^ zero ^ (diff & xorMasks[k]);
     }
     for (; x < n; ++x) {
         const uint32_t bit = 0x80u >> (x & 7);
@@ -45,8 +46,7 @@ void EnableOnePassComposition(bool enabled) { onePassComposition = enabled; }
 
 using namespace platform::gpi;
 
-BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark,
-                         LONG cxSquare) try {
+BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark, LONG cxSquare) try {
     const PresentationSpace* ps = PresentationSpaces().Find(hps);
     if (!onePassComposition || !ps || ps->kind != PsKind::Memory || hbmMask == ps->bitmap || hbmColor == ps->bitmap)
         return FALSE;

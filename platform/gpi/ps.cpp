@@ -81,9 +81,8 @@ size_t LivePresentationSpaces() { return PresentationSpaces().Live(); }
 size_t LiveDeviceContexts() { return DeviceContexts().Live(); }
 size_t LiveBitmapBytes() {
     size_t cb = 0;
-    Bitmaps().ForEach([&](uint32_t, const Bitmap* bitmap) {
-        cb += bitmap->pels.size() * sizeof(uint32_t) + bitmap->bits.size();
-    });
+    Bitmaps().ForEach(
+        [&](uint32_t, const Bitmap* bitmap) { cb += bitmap->pels.size() * sizeof(uint32_t) + bitmap->bits.size(); });
     return cb;
 }
 

@@ -5,12 +5,12 @@
 
 #include "os2def.h"
 
-#define BFT_ICON 0x4349          /* "IC" */
-#define BFT_BMAP 0x4d42          /* "BM" */
-#define BFT_POINTER 0x5450       /* "PT" */
-#define BFT_COLORICON 0x4943     /* "CI" */
-#define BFT_COLORPOINTER 0x5043  /* "CP" */
-#define BFT_BITMAPARRAY 0x4142   /* "BA" */
+#define BFT_ICON 0x4349         /* "IC" */
+#define BFT_BMAP 0x4d42         /* "BM" */
+#define BFT_POINTER 0x5450      /* "PT" */
+#define BFT_COLORICON 0x4943    /* "CI" */
+#define BFT_COLORPOINTER 0x5043 /* "CP" */
+#define BFT_BITMAPARRAY 0x4142  /* "BA" */
 
 #define BCA_UNCOMP 0L
 

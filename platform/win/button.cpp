@@ -56,8 +56,10 @@ protected:
     }
 
     void keyReleaseEvent(QKeyEvent* event) override {
-        if (IsClickKey(*event)) QPushButton::keyReleaseEvent(event);
-        else PostChar(*event);
+        if (IsClickKey(*event))
+            QPushButton::keyReleaseEvent(event);
+        else
+            PostChar(*event);
     }
 
 private:
@@ -110,9 +112,12 @@ QString MnemonicTextForQt(std::string_view bytes) {
     QString out;
     out.reserve(text.size() + 1);
     for (QChar c : text) {
-        if (c == u'&') out += u"&&";
-        else if (c == u'~') out += u'&';
-        else out += c;
+        if (c == u'&')
+            out += u"&&";
+        else if (c == u'~')
+            out += u'&';
+        else
+            out += c;
     }
     return out;
 }

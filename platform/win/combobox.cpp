@@ -58,8 +58,10 @@ protected:
     // not a choice in the list.
     void keyPressEvent(QKeyEvent* event) override {
         choosingInList_ = false;
-        if (IsComboKey(*event)) QComboBox::keyPressEvent(event);
-        else PostKeyAsChar(this, *event);
+        if (IsComboKey(*event))
+            QComboBox::keyPressEvent(event);
+        else
+            PostKeyAsChar(this, *event);
         event->accept();
     }
 
@@ -78,14 +80,12 @@ private:
         bool alt = event.modifiers() & Qt::AltModifier;
         switch (event.key()) {
             case Qt::Key_Up:
-            case Qt::Key_Down:
-                return true;  // Alt+Down drops the list down
+            case Qt::Key_Down: return true;  // Alt+Down drops the list down
             case Qt::Key_PageUp:
             case Qt::Key_PageDown:
             case Qt::Key_Home:
             case Qt::Key_End:
-            case Qt::Key_F4:
-                return !alt;
+            case Qt::Key_F4: return !alt;
             default: break;
         }
         if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;

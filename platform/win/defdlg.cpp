@@ -37,9 +37,7 @@ int EnumDlgItemIndex(std::span<const DlgItemState> items, int current, ULONG cod
         case EDI_FIRSTTABITEM: found = Walk(items, 0, n - 1, 0, 1, n, TabItem); break;
         case EDI_LASTTABITEM: found = Walk(items, 0, n - 1, n - 1, -1, n, TabItem); break;
         case EDI_NEXTTABITEM: found = Walk(items, 0, n - 1, current + 1, 1, n, TabItem); break;
-        case EDI_PREVTABITEM:
-            found = Walk(items, 0, n - 1, current < 0 ? n - 1 : current - 1, -1, n, TabItem);
-            break;
+        case EDI_PREVTABITEM: found = Walk(items, 0, n - 1, current < 0 ? n - 1 : current - 1, -1, n, TabItem); break;
         case EDI_FIRSTGROUPITEM:
         case EDI_LASTGROUPITEM:
         case EDI_NEXTGROUPITEM:

@@ -10,8 +10,8 @@ namespace platform::win {
 
 // What the enumeration needs to know of one item of a dialog, in z-order from the top.
 struct DlgItemState {
-    bool tabStop = false;    // WS_TABSTOP
-    bool group = false;      // WS_GROUP: the item starts a group
+    bool tabStop = false;  // WS_TABSTOP
+    bool group = false;    // WS_GROUP: the item starts a group
     bool visible = false;
     bool enabled = false;
     bool focusable = false;  // not a static control

@@ -6,9 +6,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* window = FindWindow(hwnd);
     if (!window) return nullptr;
     switch (msg) {
-        case WM_CLOSE:
-            WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
-            return nullptr;
+        case WM_CLOSE: WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr); return nullptr;
         case WM_PAINT: {
             // Nothing to draw; taking the update area validates it.
             HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
@@ -19,7 +17,6 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             // Keys nobody handled travel up the owner chain.
             if (FindWindow(window->owner)) return WinSendMsg(window->owner, msg, mp1, mp2);
             return nullptr;
-        default:
-            return nullptr;
+        default: return nullptr;
     }
 }

@@ -73,9 +73,7 @@ POINTL PlaceOnDesktop(HWND hwndOwner, POINTL wanted, SIZEL size) {
 }
 
 // The control data a frame reads: a template holds only the FCF_* flags.
-FRAMECDATA FrameDataOf(const DialogItem& item) {
-    return FRAMECDATA{sizeof(FRAMECDATA), item.flFrameCreateFlags, 0, 0};
-}
+FRAMECDATA FrameDataOf(const DialogItem& item) { return FRAMECDATA{sizeof(FRAMECDATA), item.flFrameCreateFlags, 0, 0}; }
 
 // Creates the controls in template order, each behind the ones before it, owned by the window
 // that carries them; an item left out of the template gets NULLHANDLE. Control data points into
@@ -109,8 +107,8 @@ HWND CreateDialogWindow(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const
     FRAMECDATA frameData = FrameDataOf(frame);
     std::vector<BYTE> presParams = EncodePresParams(frame.presParams);
     HWND hwndDlg = WinCreateWindow(hwndParent, WC_FRAME, frame.text ? frame.text->c_str() : "",
-                                   frame.flStyle & ~WS_VISIBLE, 0, 0, 0, 0, hwndOwner, HWND_TOP, frame.id,
-                                   &frameData, presParams.empty() ? nullptr : presParams.data());
+                                   frame.flStyle & ~WS_VISIBLE, 0, 0, 0, 0, hwndOwner, HWND_TOP, frame.id, &frameData,
+                                   presParams.empty() ? nullptr : presParams.data());
     if (!hwndDlg) return NULLHANDLE;
     WinSubclassWindow(hwndDlg, pfnDlgProc);
 

@@ -29,7 +29,7 @@ struct DialogItem {
     USHORT id = 0;
     std::vector<PresParamEntry> presParams;
     std::optional<size_t> ctlDataOffset;  // into the template bytes; absent for 0xFFFF
-    ULONG flFrameCreateFlags = 0;  // the first ULONG of the control data, FCF_* flags for a frame
+    ULONG flFrameCreateFlags = 0;         // the first ULONG of the control data, FCF_* flags for a frame
 };
 
 struct DialogTemplate {

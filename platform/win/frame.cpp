@@ -105,8 +105,7 @@ MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             MRESULT result = SendToClient(hwnd, msg, mp1, mp2, &sent);
             return sent ? result : WinDefWindowProc(hwnd, msg, mp1, mp2);
         }
-        default:
-            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

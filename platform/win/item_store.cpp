@@ -102,8 +102,10 @@ void ItemStore::Insert(size_t index, std::string item) {
     block.keys.insert(block.keys.begin() + offset, key);
     ++size_;
     if (block.Size() < kSplitSize) {
-        if (firstBlock) RenumberFrom(0);
-        else Resized(at.block, +1);
+        if (firstBlock)
+            RenumberFrom(0);
+        else
+            Resized(at.block, +1);
         return;
     }
     const auto half = static_cast<std::ptrdiff_t>(block.Size() / 2);
@@ -126,8 +128,10 @@ size_t ItemStore::SortedPosition(std::string_view item, SortOrder order) const {
     size_t low = 0, high = blocks_.size();
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (before(lastKeys_[middle], blocks_[middle].itemSlots.back())) high = middle;
-        else low = middle + 1;
+        if (before(lastKeys_[middle], blocks_[middle].itemSlots.back()))
+            high = middle;
+        else
+            low = middle + 1;
     }
     if (low == blocks_.size()) return size_;
     const Block& block = blocks_[low];
@@ -136,8 +140,10 @@ size_t ItemStore::SortedPosition(std::string_view item, SortOrder order) const {
     high = block.Size();
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (before(block.keys[middle], block.itemSlots[middle])) high = middle;
-        else low = middle + 1;
+        if (before(block.keys[middle], block.itemSlots[middle]))
+            high = middle;
+        else
+            low = middle + 1;
     }
     return start + low;
 }

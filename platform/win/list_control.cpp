@@ -144,8 +144,10 @@ QVariant ItemModel::data(const QModelIndex& index, int role) const {
 
 void ListControl::BeginChange(const Window& window) {
     busy_ = true;
-    if (!window.updateEnabled) model_->Hold();
-    else model_->Resume();
+    if (!window.updateEnabled)
+        model_->Hold();
+    else
+        model_->Resume();
 }
 
 void ListControl::EndChange() {
@@ -186,8 +188,10 @@ void ListControl::DeleteItem(Window& window, LONG index) {
     if (index < 0 || static_cast<size_t>(index) >= model_->Items().Size()) return;
     BeginChange(window);
     model_->Erase(static_cast<size_t>(index));
-    if (selected_ == index) selected_ = LIT_NONE;
-    else if (selected_ > index) --selected_;
+    if (selected_ == index)
+        selected_ = LIT_NONE;
+    else if (selected_ > index)
+        --selected_;
     EndChange();
 }
 
@@ -202,8 +206,10 @@ BOOL ListControl::SelectItem(LONG index, bool select) {
     if (index == LIT_NONE && !select) {
         selected_ = LIT_NONE;
     } else if (index >= 0 && static_cast<size_t>(index) < model_->Items().Size()) {
-        if (select) selected_ = index;
-        else if (selected_ == index) selected_ = LIT_NONE;
+        if (select)
+            selected_ = index;
+        else if (selected_ == index)
+            selected_ = LIT_NONE;
     } else {
         return FALSE;
     }
@@ -229,12 +235,8 @@ std::optional<MRESULT> ListControl::Handle(Window& window, ULONG msg, MPARAM mp1
     auto valid = [&](LONG index) { return index >= 0 && static_cast<size_t>(index) < items.Size(); };
     switch (msg) {
         case LM_INSERTITEM: return InsertItem(window, IndexFrom(mp1), static_cast<PCSZ>(mp2));
-        case LM_DELETEITEM:
-            DeleteItem(window, IndexFrom(mp1));
-            return MRFROMLONG(static_cast<LONG>(items.Size()));
-        case LM_DELETEALL:
-            DeleteAll(window);
-            return MRFROMLONG(TRUE);
+        case LM_DELETEITEM: DeleteItem(window, IndexFrom(mp1)); return MRFROMLONG(static_cast<LONG>(items.Size()));
+        case LM_DELETEALL: DeleteAll(window); return MRFROMLONG(TRUE);
         case LM_QUERYITEMCOUNT: return MRFROMLONG(static_cast<LONG>(items.Size()));
         // One selection at most: the first selected item is the selected item, wherever the
         // search would start.
@@ -242,7 +244,8 @@ std::optional<MRESULT> ListControl::Handle(Window& window, ULONG msg, MPARAM mp1
         case LM_SELECTITEM: return MRFROMLONG(SelectItem(IndexFrom(mp1), mp2 != nullptr));
         case LM_QUERYITEMTEXTLENGTH: {
             LONG index = IndexFrom(mp1);
-            return MRFROMLONG(valid(index) ? static_cast<LONG>(items.At(static_cast<size_t>(index)).size()) : LIT_ERROR);
+            return MRFROMLONG(valid(index) ? static_cast<LONG>(items.At(static_cast<size_t>(index)).size())
+                                           : LIT_ERROR);
         }
         case LM_QUERYITEMTEXT: {
             LONG index = IndexFrom(mp1);

@@ -88,8 +88,10 @@ protected:
 
     // Only a press on an item selects; the empty space below the last item does nothing.
     void mousePressEvent(QMouseEvent* event) override {
-        if (indexAt(event->position().toPoint()).isValid()) QListView::mousePressEvent(event);
-        else setFocus(Qt::MouseFocusReason);
+        if (indexAt(event->position().toPoint()).isValid())
+            QListView::mousePressEvent(event);
+        else
+            setFocus(Qt::MouseFocusReason);
     }
 
     void mouseDoubleClickEvent(QMouseEvent* event) override {
@@ -109,11 +111,9 @@ private:
             case Qt::Key_PageUp:
             case Qt::Key_PageDown:
             case Qt::Key_Home:
-            case Qt::Key_End:
-                return true;
+            case Qt::Key_End: return true;
             case Qt::Key_Left:
-            case Qt::Key_Right:
-                return horizontalScroll_;
+            case Qt::Key_Right: return horizontalScroll_;
             default: break;
         }
         QString text = event.text();

@@ -163,7 +163,8 @@ QWidget* CreateMenuWidget(Window& window, QWidget* parent, PVOID) {
 MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg != MM_SETITEMATTR && msg != MM_QUERYITEMATTR) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     Window* window = FindWindow(hwnd);
-    QAction* action = window && window->widget ? FindItem(*window->widget, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)) : nullptr;
+    QAction* action =
+        window && window->widget ? FindItem(*window->widget, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)) : nullptr;
     if (!action) return msg == MM_SETITEMATTR ? MRFROMLONG(FALSE) : MRFROMLONG(0);
     USHORT mask = SHORT1FROMMP(mp2);
     if (msg == MM_QUERYITEMATTR) return MRFROMLONG(AttributesOf(*action) & mask);

@@ -14,8 +14,8 @@ struct MenuItem {
     USHORT style = 0;      // MIS_*
     USHORT attribute = 0;  // MIA_*
     USHORT id = 0;
-    std::string text;                // MIS_TEXT items only
-    std::vector<MenuItem> submenu;   // MIS_SUBMENU items only
+    std::string text;               // MIS_TEXT items only
+    std::vector<MenuItem> submenu;  // MIS_SUBMENU items only
 };
 
 // Reads a menu template: ULONG cb, USHORT code page, USHORT reserved, USHORT item count, then the

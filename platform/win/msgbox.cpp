@@ -73,8 +73,8 @@ void FitToText(HWND hwndDlg) {
 
     WinSetWindowPos(text->hwnd, NULLHANDLE, decoration.left() + margin.x, decoration.bottom() + button.y + 2 * margin.y,
                     cxText, cyText, SWP_MOVE | SWP_SIZE);
-    WinSetWindowPos(WinWindowFromID(hwndDlg, MBID_OK), NULLHANDLE, (cx - button.x) / 2,
-                    decoration.bottom() + margin.y, button.x, button.y, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(WinWindowFromID(hwndDlg, MBID_OK), NULLHANDLE, (cx - button.x) / 2, decoration.bottom() + margin.y,
+                    button.x, button.y, SWP_MOVE | SWP_SIZE);
 
     POINTL centre{screenCx / 2, screenCy / 2};
     if (const Window* owner = FindWindow(dialog->owner); owner && IsTopLevel(*owner))
@@ -86,9 +86,7 @@ void FitToText(HWND hwndDlg) {
 
 MRESULT MessageBoxDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_INITDLG:
-            FitToText(hwnd);
-            return MRFROMLONG(FALSE);
+        case WM_INITDLG: FitToText(hwnd); return MRFROMLONG(FALSE);
         case WM_COMMAND:
             // OK, Enter, Escape and the window's Close all end the box the one way it offers.
             WinDismissDlg(hwnd, MBID_OK);

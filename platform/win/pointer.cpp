@@ -79,7 +79,9 @@ BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew) {
         while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
         return TRUE;
     }
-    if (QGuiApplication::overrideCursor()) QGuiApplication::changeOverrideCursor(QCursor(shape));
-    else QGuiApplication::setOverrideCursor(QCursor(shape));
+    if (QGuiApplication::overrideCursor())
+        QGuiApplication::changeOverrideCursor(QCursor(shape));
+    else
+        QGuiApplication::setOverrideCursor(QCursor(shape));
     return TRUE;
 }

@@ -40,8 +40,10 @@ void MoveAndSize(Window& window, std::optional<POINTL> position, std::optional<S
         window.cy = std::max<LONG>(size->cy, 0);
     }
     if (window.widget) window.widget->setGeometry(QtGeometryOf(window));
-    if (window.cx != oldSize.cx || window.cy != oldSize.cy) AfterSizeChange(window, oldSize);
-    else SyncWidgetVisibility(window);
+    if (window.cx != oldSize.cx || window.cy != oldSize.cy)
+        AfterSizeChange(window, oldSize);
+    else
+        SyncWidgetVisibility(window);
 }
 
 }  // namespace platform::win

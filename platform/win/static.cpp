@@ -22,9 +22,12 @@ int QtTextFlags(ULONG style) {
     int flags = Qt::AlignLeft;
     if (style & DT_CENTER) flags = Qt::AlignHCenter;
     if (style & DT_RIGHT) flags = Qt::AlignRight;
-    if (style & DT_VCENTER) flags |= Qt::AlignVCenter;
-    else if (style & DT_BOTTOM) flags |= Qt::AlignBottom;
-    else flags |= Qt::AlignTop;
+    if (style & DT_VCENTER)
+        flags |= Qt::AlignVCenter;
+    else if (style & DT_BOTTOM)
+        flags |= Qt::AlignBottom;
+    else
+        flags |= Qt::AlignTop;
     if (style & DT_WORDBREAK) flags |= Qt::TextWordWrap;
     if (style & DT_MNEMONIC) flags |= Qt::TextShowMnemonic;
     return flags;
@@ -77,8 +80,8 @@ private:
         }
         if (!title.isEmpty()) {
             painter.setPen(QColor::fromRgb(TextRgb(window)));
-            painter.drawText(QRect(gapLeft + 2, 0, width() - gapLeft - 2, metrics.height()), Qt::AlignLeft | Qt::AlignTop,
-                             title);
+            painter.drawText(QRect(gapLeft + 2, 0, width() - gapLeft - 2, metrics.height()),
+                             Qt::AlignLeft | Qt::AlignTop, title);
         }
     }
 };

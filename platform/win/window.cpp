@@ -185,8 +185,7 @@ std::string ClassKey(PCSZ pszClass) {
 
 bool IsPredefinedClass(PCSZ pszClass) { return (reinterpret_cast<uintptr_t>(pszClass) >> 16) == 0xFFFF; }
 
-bool RegisterWindowClass(PCSZ pszClass, PFNWP proc, ULONG classStyle, ULONG cbWindowData,
-                         WidgetFactory createWidget) {
+bool RegisterWindowClass(PCSZ pszClass, PFNWP proc, ULONG classStyle, ULONG cbWindowData, WidgetFactory createWidget) {
     std::string key = ClassKey(pszClass);
     if (key.empty() || !proc || cbWindowData > 0x10000) return false;
     auto& slot = Classes()[key];
@@ -277,8 +276,8 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     }
     PlaceInZOrder(*parent, *window, hwndInsertBehind);
 
-    CREATESTRUCT create{pPresParams, pCtlData, id, hwndInsertBehind, hwndOwner, cy, cx, y, x, flStyle,
-                        pszName, pszClass, hwndParent};
+    CREATESTRUCT create{pPresParams, pCtlData, id,      hwndInsertBehind, hwndOwner, cy,        cx,
+                        y,           x,        flStyle, pszName,          pszClass,  hwndParent};
     // A window procedure that answers WM_CREATE with TRUE refuses the window.
     if (WinSendMsg(hwnd, WM_CREATE, pCtlData, &create)) {
         WinDestroyWindow(hwnd);
@@ -350,8 +349,9 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
     window->text = pszText ? pszText : "";
     if (IsTopLevel(*window) && window->widget) window->widget->setWindowTitle(DisplayText(window->text));
     // Controls show their text from Window::text when told.
-    WNDPARAMS params{WPM_TEXT, static_cast<ULONG>(window->text.size()), const_cast<PSZ>(window->text.c_str()), 0,
-                     nullptr, 0, nullptr};
+    WNDPARAMS params{
+        WPM_TEXT, static_cast<ULONG>(window->text.size()), const_cast<PSZ>(window->text.c_str()), 0, nullptr, 0,
+        nullptr};
     WinSendMsg(hwnd, WM_SETWINDOWPARAMS, &params, nullptr);
     return TRUE;
 }
@@ -392,8 +392,10 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
     Window* window = FindWindow(hwnd);
     if (!window) return FALSE;
     bool wasEnabled = !(window->style & WS_DISABLED);
-    if (fEnable) window->style &= ~WS_DISABLED;
-    else window->style |= WS_DISABLED;
+    if (fEnable)
+        window->style &= ~WS_DISABLED;
+    else
+        window->style |= WS_DISABLED;
     if (window->widget) {
         window->widget->setEnabled(fEnable != FALSE);
         // Qt disables the windows a widget owns along with it; an owned frame (a modal dialog whose

@@ -58,7 +58,7 @@ struct Window {
     HWND parent = NULLHANDLE;               // HWND_DESKTOP or HWND_OBJECT for top-level windows
     HWND owner = NULLHANDLE;
     USHORT id = 0;
-    ULONG style = 0;  // WS_* in the high word, class-specific styles in the low word
+    ULONG style = 0;   // WS_* in the high word, class-specific styles in the low word
     std::string text;  // bytes as the program gave them; DisplayText() decodes them for Qt
 
     // PM coordinates: lower-left corner relative to the parent's lower-left corner, y upwards.
@@ -76,7 +76,7 @@ struct Window {
     // of a frame includes it; the widget shows the inside.
     QMargins decoration;
 
-    gpi::Surface surface;  // backing image (cx by cy) of frames and of windows of program classes
+    gpi::Surface surface;             // backing image (cx by cy) of frames and of windows of program classes
     std::optional<RECTL> updateRect;  // invalid area, window coordinates; none when valid
     bool eraseBackground = false;     // the frame's WM_ERASEBACKGROUND is due before WM_PAINT
     bool updateEnabled = true;        // WinEnableWindowUpdate
@@ -107,8 +107,7 @@ bool IsPredefinedClass(PCSZ pszClass);
 // Registers (or replaces) a class of the platform, predefined ones included. WinRegisterClass is
 // this with a null factory. A control implementation registers its WC_* class from its
 // Register*Class function, which RegisterPredefinedClasses (predefined_classes.cpp) calls.
-bool RegisterWindowClass(PCSZ pszClass, PFNWP proc, ULONG classStyle, ULONG cbWindowData,
-                         WidgetFactory createWidget);
+bool RegisterWindowClass(PCSZ pszClass, PFNWP proc, ULONG classStyle, ULONG cbWindowData, WidgetFactory createWidget);
 const WindowClass* FindWindowClass(PCSZ pszClass);
 // Called once when the window system starts: every predefined class registers itself here.
 void RegisterPredefinedClasses();

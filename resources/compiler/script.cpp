@@ -65,7 +65,8 @@ std::vector<Token> Tokenize(const std::string& text) {
             i = at + 1;
         } else if (std::isalpha(c) || c == '_') {
             size_t end = i;
-            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_')) ++end;
+            while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+                ++end;
             tokens.push_back({Kind::Name, text.substr(i, end - i), 0, line});
             i = end;
         } else if (std::isdigit(c)) {
@@ -113,7 +114,8 @@ public:
                 pointer.fileName = Expect(Kind::String, "a file name").text;
                 script->pointers.push_back(pointer);
             } else {
-                throw ParseError(keyword.line, "expected MENU, ACCELTABLE, DLGTEMPLATE or POINTER, not " + keyword.text);
+                throw ParseError(keyword.line,
+                                 "expected MENU, ACCELTABLE, DLGTEMPLATE or POINTER, not " + keyword.text);
             }
         }
     }
@@ -128,7 +130,8 @@ private:
     }
 
     const Token& Expect(Kind kind, const char* what) {
-        if (Peek().kind != kind) throw ParseError(Peek().line, std::string("expected ") + what + ", not " + Peek().text);
+        if (Peek().kind != kind)
+            throw ParseError(Peek().line, std::string("expected ") + what + ", not " + Peek().text);
         return Next();
     }
 
@@ -271,12 +274,18 @@ private:
             while (Peek().kind == Kind::Comma) {
                 Next();
                 const Token& option = Keyword("an accelerator option");
-                if (option.text == "VIRTUALKEY") accel.fs |= AF_VIRTUALKEY;
-                else if (option.text == "CHAR") accel.fs |= AF_CHAR;
-                else if (option.text == "SHIFT") accel.fs |= AF_SHIFT;
-                else if (option.text == "CONTROL") accel.fs |= AF_CONTROL;
-                else if (option.text == "ALT") accel.fs |= AF_ALT;
-                else throw ParseError(option.line, "unknown accelerator option " + option.text);
+                if (option.text == "VIRTUALKEY")
+                    accel.fs |= AF_VIRTUALKEY;
+                else if (option.text == "CHAR")
+                    accel.fs |= AF_CHAR;
+                else if (option.text == "SHIFT")
+                    accel.fs |= AF_SHIFT;
+                else if (option.text == "CONTROL")
+                    accel.fs |= AF_CONTROL;
+                else if (option.text == "ALT")
+                    accel.fs |= AF_ALT;
+                else
+                    throw ParseError(option.line, "unknown accelerator option " + option.text);
             }
             if (!(accel.fs & (AF_CHAR | AF_VIRTUALKEY))) throw ParseError(line, "a number as key needs VIRTUALKEY");
             table.entries.push_back(accel);

@@ -72,7 +72,7 @@ constexpr std::array kValues = {
     std::pair<std::string_view, uint16_t>(#name, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name) & 0xFFFF))
 
 const std::array kClasses = {
-    RC_CLASS(WC_FRAME),     RC_CLASS(WC_COMBOBOX),   RC_CLASS(WC_BUTTON),    RC_CLASS(WC_STATIC),
+    RC_CLASS(WC_FRAME),      RC_CLASS(WC_COMBOBOX),  RC_CLASS(WC_BUTTON),    RC_CLASS(WC_STATIC),
     RC_CLASS(WC_ENTRYFIELD), RC_CLASS(WC_LISTBOX),   RC_CLASS(WC_SCROLLBAR), RC_CLASS(WC_MLE),
     RC_CLASS(WC_SPINBUTTON), RC_CLASS(WC_CONTAINER), RC_CLASS(WC_SLIDER),    RC_CLASS(WC_VALUESET),
     RC_CLASS(WC_NOTEBOOK),

@@ -8,10 +8,10 @@
 namespace icon {
 
 struct IconImage {
-    int size = 0;                 // cx = cy
+    int size = 0;  // cx = cy
     int16_t xHotspot = 0, yHotspot = 0;
     uint16_t cxDisplay = 0, cyDisplay = 0;  // 0 by 0: any display
-    std::vector<uint8_t> pels;    // size × size palette indexes or kTransparent, top row first
+    std::vector<uint8_t> pels;              // size × size palette indexes or kTransparent, top row first
 };
 
 // All headers first, element by element, then the pel data: each element's mask (AND half below,

@@ -81,7 +81,8 @@ uint8_t Sample(double x, double y, double pel) {
 
     // Handle: along the diagonal from the ring's outer edge.
     double along = (dx + dy) / std::sqrt(2.0), across = (dx - dy) / std::sqrt(2.0);
-    bool inHandle = along > kRingOuter - pel && along < kRingOuter + kHandleLength && std::fabs(across) < kHandleHalfWidth;
+    bool inHandle =
+        along > kRingOuter - pel && along < kRingOuter + kHandleLength && std::fabs(across) < kHandleHalfWidth;
 
     // Small sizes leave the glass without black edges: at two or three pels across, its dark blue
     // would otherwise vanish between them.

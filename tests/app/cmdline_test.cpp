@@ -94,18 +94,17 @@ protected:
     };
     Started Start(const std::string& path) {
         Started started;
-        EXPECT_EQ(RunProgramWith(
-                      {[&] {
-                          started.failure = TakeFailureBox();
-                          started.title = Title();
-                          started.cImages = cImages;
-                          ULONG ulMap = 0, cb = CCHMAXPATH;
-                          char sz[CCHMAXPATH] = "";
-                          DosQueryCurrentDisk(&started.disk, &ulMap);
-                          DosQueryCurrentDir(0, reinterpret_cast<PBYTE>(sz), &cb);
-                          started.dir = sz;
-                      }},
-                      path.c_str()),
+        EXPECT_EQ(RunProgramWith({[&] {
+                                     started.failure = TakeFailureBox();
+                                     started.title = Title();
+                                     started.cImages = cImages;
+                                     ULONG ulMap = 0, cb = CCHMAXPATH;
+                                     char sz[CCHMAXPATH] = "";
+                                     DosQueryCurrentDisk(&started.disk, &ulMap);
+                                     DosQueryCurrentDir(0, reinterpret_cast<PBYTE>(sz), &cb);
+                                     started.dir = sz;
+                                 }},
+                                 path.c_str()),
                   0);
         return started;
     }
@@ -122,8 +121,8 @@ TEST_F(StartFileTest, OpensTheFileInItsDirectory) {
     PCSZ pszFromUri = nullptr;
     ASSERT_EQ(ParseCommandLine(2, argv, &pszFromUri), -1);
 
-    for (const std::string& path : {std::string("d/icons/sun ray.ico"), dir_ / "d/icons/sun ray.ico",
-                                    std::string(pszFromUri)}) {
+    for (const std::string& path :
+         {std::string("d/icons/sun ray.ico"), dir_ / "d/icons/sun ray.ico", std::string(pszFromUri)}) {
         platform::dos::SetDriveTable({{'C', dir_.path()}, {'D', dir_ / "d"}}, 'C');
         Started started = Start(path);
         EXPECT_EQ(started.failure, "") << path;

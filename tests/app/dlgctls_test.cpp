@@ -67,8 +67,8 @@ MRESULT OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 HWND NewCarrier() {
     WinRegisterClass(hab, "Probe", ProbeProc, 0, 0);
     WinRegisterClass(hab, "KeyOwner", OwnerProc, 0, 0);
-    HWND hwndOwner = WinCreateWindow(HWND_DESKTOP, "KeyOwner", nullptr, 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 2,
-                                     nullptr, nullptr);
+    HWND hwndOwner =
+        WinCreateWindow(HWND_DESKTOP, "KeyOwner", nullptr, 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 2, nullptr, nullptr);
     return WinCreateWindow(HWND_DESKTOP, "KeyOwner", nullptr, WS_VISIBLE, 0, 0, 400, 300, hwndOwner, HWND_TOP, 1,
                            nullptr, nullptr);
 }
@@ -144,11 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
         FrameParamsCase{"CountZeroAppliesNothing", PresParams({{PP_FONTNAMESIZE, FontValue("8.Helv")}}, 0), "", ""},
         // The count covers the first entry and part of the second: the walk stops inside the block.
         FrameParamsCase{"CountShortOfTheSecondEntry",
-                        PresParams({{PP_FOREGROUNDCOLORINDEX, kBlue}, {PP_FONTNAMESIZE, FontValue("8.Helv")}}, 14),
-                        "", kBlue},
+                        PresParams({{PP_FOREGROUNDCOLORINDEX, kBlue}, {PP_FONTNAMESIZE, FontValue("8.Helv")}}, 14), "",
+                        kBlue},
         // A value that claims more than the count holds is not applied.
-        FrameParamsCase{"EntryLongerThanTheCount", PresParams({{PP_FONTNAMESIZE, FontValue("8.Helv")}}, 10), "",
-                        ""}),
+        FrameParamsCase{"EntryLongerThanTheCount", PresParams({{PP_FONTNAMESIZE, FontValue("8.Helv")}}, 10), "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CreateDlgControls, CreatesEachControlInTemplateOrderWithItsFields) {
@@ -161,8 +160,8 @@ TEST(CreateDlgControls, CreatesEachControlInTemplateOrderWithItsFields) {
     TemplateItem button = Control(3, "OK", 0x80030000, 135, 5, 60, 12, DID_OK);
     TemplateItem menu = Control(4, "no menus", 0x80000000, 0, 0, 10, 10, 90);  // class number 4: none
     TemplateItem text = Control(5, "Label", 0x80000001, 5, 88, 33, 8, 91);
-    ULONG id = RegisterTemplate(BuildTemplate(
-        {Frame(PresParams({{PP_FONTNAMESIZE, FontValue("8.Helv")}})), named, bare, button, menu, text}));
+    ULONG id = RegisterTemplate(
+        BuildTemplate({Frame(PresParams({{PP_FONTNAMESIZE, FontValue("8.Helv")}})), named, bare, button, menu, text}));
 
     created.clear();
     APIRET rc = 1;
@@ -214,10 +213,10 @@ TEST(CreateDlgControls, CreatesEachControlInTemplateOrderWithItsFields) {
 
 // A template whose length and offsets point outside its bytes creates nothing from them.
 TEST(CreateDlgControls, OffsetsOutsideTheTemplateAreNotFollowed) {
-    std::vector<BYTE> bytes = BuildTemplate({Frame(), Control(5, "Label", 0x80000001, 5, 5, 30, 8, 91),
-                                             Control(5, "Other", 0x80000001, 5, 20, 30, 8, 92)});
+    std::vector<BYTE> bytes = BuildTemplate(
+        {Frame(), Control(5, "Label", 0x80000001, 5, 5, 30, 8, 91), Control(5, "Other", 0x80000001, 5, 20, 30, 8, 92)});
     dialog_test::Put16(bytes, 14 + 30 + 10, 0xFFF0);  // first control's text far outside
-    dialog_test::Put16(bytes, 14 + 2, 40);           // the frame claims 40 children
+    dialog_test::Put16(bytes, 14 + 2, 40);            // the frame claims 40 children
     ULONG id = RegisterTemplate(bytes);
     std::vector<HWND> children, byId;
     EXPECT_EQ(RunProgramWith({[&] {
@@ -282,9 +281,9 @@ TEST(CreateDlgControls, MakesTheControlsWinDlgBoxMakes) {
     TemplateItem coloured = Control(5, "Label", 0x80000001, 5, 88, 33, 8, 81);
     coloured.presParams = PresParams({{PP_FOREGROUNDCOLORINDEX, kBlue}});
     TemplateItem beyond = Control(3, "beyond", 0x80000000, 5, 5, 40, 12, 82);
-    std::vector<BYTE> bytes = BuildTemplate({Frame(PresParams({{PP_FONTNAMESIZE, FontValue("8.Helv")}})), named,
-                                             badText, menu, badCtlData, coloured,
-                                             Control(3, "OK", 0x80030000, 135, 5, 60, 12, DID_OK), beyond});
+    std::vector<BYTE> bytes =
+        BuildTemplate({Frame(PresParams({{PP_FONTNAMESIZE, FontValue("8.Helv")}})), named, badText, menu, badCtlData,
+                       coloured, Control(3, "OK", 0x80030000, 135, 5, 60, 12, DID_OK), beyond});
     dialog_test::Put16(bytes, 14 + 30 * 2 + 10, 0xFFF0);
     dialog_test::Put16(bytes, 14 + 30 * 4 + 28, 0xFFF0);
     // The last item's class name lies in the resource but beyond cbTemplate.
@@ -303,12 +302,15 @@ TEST(CreateDlgControls, MakesTheControlsWinDlgBoxMakes) {
                   HWND hwnd = NewCarrier();
                   CreateDlgControls(hwnd, id);
                   onCarrier = MadeControls(hwnd);
-                  ulResult = WinDlgBox(HWND_DESKTOP, hwnd, [](HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
-                      if (msg != WM_INITDLG) return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
-                      inDialog = MadeControls(hwndDlg);
-                      WinDismissDlg(hwndDlg, 5);
-                      return MRFROMLONG(FALSE);
-                  }, NULLHANDLE, id, nullptr);
+                  ulResult = WinDlgBox(
+                      HWND_DESKTOP, hwnd,
+                      [](HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
+                          if (msg != WM_INITDLG) return WinDefDlgProc(hwndDlg, msg, mp1, mp2);
+                          inDialog = MadeControls(hwndDlg);
+                          WinDismissDlg(hwndDlg, 5);
+                          return MRFROMLONG(FALSE);
+                      },
+                      NULLHANDLE, id, nullptr);
               }}),
               0);
     EXPECT_EQ(ulResult, 5u);
@@ -333,10 +335,9 @@ class Navigate : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(Navigate, MovesTheFocusByTheKeysEnumeration) {
     const KeyCase& c = GetParam();
-    ULONG id = RegisterTemplate(BuildTemplate({Frame(), Control(3, "One", 0x80030000, 5, 5, 40, 12, 11),
-                                               Control(3, "Two", 0x80020000, 50, 5, 40, 12, 12),
-                                               Control(3, "Three", 0x80030000, 95, 5, 40, 12, 13),
-                                               Control(3, "Four", 0x80000000, 140, 5, 40, 12, 14)}));
+    ULONG id = RegisterTemplate(BuildTemplate(
+        {Frame(), Control(3, "One", 0x80030000, 5, 5, 40, 12, 11), Control(3, "Two", 0x80020000, 50, 5, 40, 12, 12),
+         Control(3, "Three", 0x80030000, 95, 5, 40, 12, 13), Control(3, "Four", 0x80000000, 140, 5, 40, 12, 14)}));
     HWND hwndExpected = 0, hwndFocus = 0, hwndStart = 0;
     MRESULT mr = MRFROMLONG(7);
     charsAtOwner.clear();
@@ -358,22 +359,21 @@ TEST_P(Navigate, MovesTheFocusByTheKeysEnumeration) {
     EXPECT_TRUE(charsAtOwner.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, Navigate,
-    ::testing::Values(KeyCase{"Tab", KC_VIRTUALKEY, VK_TAB, EDI_NEXTTABITEM},
-                      KeyCase{"Backtab", KC_VIRTUALKEY | KC_SHIFT, VK_BACKTAB, EDI_PREVTABITEM},
-                      KeyCase{"Left", KC_VIRTUALKEY, VK_LEFT, EDI_PREVGROUPITEM},
-                      KeyCase{"Up", KC_VIRTUALKEY, VK_UP, EDI_PREVGROUPITEM},
-                      KeyCase{"Right", KC_VIRTUALKEY, VK_RIGHT, EDI_NEXTGROUPITEM},
-                      KeyCase{"Down", KC_VIRTUALKEY | KC_PREVDOWN, VK_DOWN, EDI_NEXTGROUPITEM},
-                      KeyCase{"TabReleased", KC_VIRTUALKEY | KC_KEYUP, VK_TAB, std::nullopt},
-                      KeyCase{"CharacterKey", KC_CHAR, VK_TAB, std::nullopt},
-                      KeyCase{"Newline", KC_VIRTUALKEY, VK_NEWLINE, std::nullopt},
-                      KeyCase{"Home", KC_VIRTUALKEY, VK_HOME, std::nullopt},
-                      KeyCase{"Enter", KC_VIRTUALKEY, VK_ENTER, std::nullopt},
-                      KeyCase{"F1", KC_VIRTUALKEY, VK_F1, std::nullopt},
-                      KeyCase{"Backspace", KC_VIRTUALKEY, VK_BACKSPACE, std::nullopt}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, Navigate,
+                         ::testing::Values(KeyCase{"Tab", KC_VIRTUALKEY, VK_TAB, EDI_NEXTTABITEM},
+                                           KeyCase{"Backtab", KC_VIRTUALKEY | KC_SHIFT, VK_BACKTAB, EDI_PREVTABITEM},
+                                           KeyCase{"Left", KC_VIRTUALKEY, VK_LEFT, EDI_PREVGROUPITEM},
+                                           KeyCase{"Up", KC_VIRTUALKEY, VK_UP, EDI_PREVGROUPITEM},
+                                           KeyCase{"Right", KC_VIRTUALKEY, VK_RIGHT, EDI_NEXTGROUPITEM},
+                                           KeyCase{"Down", KC_VIRTUALKEY | KC_PREVDOWN, VK_DOWN, EDI_NEXTGROUPITEM},
+                                           KeyCase{"TabReleased", KC_VIRTUALKEY | KC_KEYUP, VK_TAB, std::nullopt},
+                                           KeyCase{"CharacterKey", KC_CHAR, VK_TAB, std::nullopt},
+                                           KeyCase{"Newline", KC_VIRTUALKEY, VK_NEWLINE, std::nullopt},
+                                           KeyCase{"Home", KC_VIRTUALKEY, VK_HOME, std::nullopt},
+                                           KeyCase{"Enter", KC_VIRTUALKEY, VK_ENTER, std::nullopt},
+                                           KeyCase{"F1", KC_VIRTUALKEY, VK_F1, std::nullopt},
+                                           KeyCase{"Backspace", KC_VIRTUALKEY, VK_BACKSPACE, std::nullopt}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The client has no controls; Tab still goes through the focus, the enumeration and WinSetFocus.
 TEST(Navigate, TabInTheClientGivesTheFocusToWhatTheEnumerationReturns) {

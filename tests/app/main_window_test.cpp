@@ -103,8 +103,8 @@ TEST_P(Layout, PlacesTheRowCentredAndEachImageCentredVertically) {
                   LoadImages(images);
                   ASSERT_EQ(cImages, static_cast<LONG>(c.sizes.size()));
                   WinRegisterClass(hab, "LayoutProbe", WinDefWindowProc, 0, 0);
-                  HWND hwnd = WinCreateWindow(HWND_DESKTOP, "LayoutProbe", nullptr, 0, 0, 0, c.cxClient,
-                                              c.cyClient, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
+                  HWND hwnd = WinCreateWindow(HWND_DESKTOP, "LayoutProbe", nullptr, 0, 0, 0, c.cxClient, c.cyClient,
+                                              NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
                   LayoutImages(hwnd);
                   for (LONG i = 0; i < cImages; i++) {
                       placed.push_back(aImages[i].rclImage);
@@ -121,10 +121,10 @@ TEST_P(Layout, PlacesTheRowCentredAndEachImageCentredVertically) {
         EXPECT_EQ(r.yBottom, c.expected[i].y);
         EXPECT_EQ(r.xRight - r.xLeft, static_cast<LONG>(c.sizes[i].first));
         EXPECT_EQ(r.yTop - r.yBottom, static_cast<LONG>(c.sizes[i].second));
-        const std::vector<POINTL> bevel = {
-            {r.xLeft - 2, r.yTop + 2},  {r.xRight + 2, r.yTop + 2}, {r.xRight + 2, r.yBottom - 2},
-            {r.xLeft - 2, r.yBottom - 2}, {r.xLeft - 1, r.yTop + 1}, {r.xRight + 1, r.yTop + 1},
-            {r.xRight + 1, r.yBottom - 1}, {r.xLeft - 1, r.yBottom - 1}};
+        const std::vector<POINTL> bevel = {{r.xLeft - 2, r.yTop + 2},     {r.xRight + 2, r.yTop + 2},
+                                           {r.xRight + 2, r.yBottom - 2}, {r.xLeft - 2, r.yBottom - 2},
+                                           {r.xLeft - 1, r.yTop + 1},     {r.xRight + 1, r.yTop + 1},
+                                           {r.xRight + 1, r.yBottom - 1}, {r.xLeft - 1, r.yBottom - 1}};
         for (size_t k = 0; k < 8; k++) {
             EXPECT_EQ(bevels[i][k].x, bevel[k].x) << "bevel point " << k;
             EXPECT_EQ(bevels[i][k].y, bevel[k].y) << "bevel point " << k;

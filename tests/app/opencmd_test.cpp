@@ -81,7 +81,9 @@ TEST_F(OpenCommandTest, TitleNamesTheFileAndItsFormat) {
     for (const char* name : {"TEST.ICO", "ARROW.PTR", "old.ptr"}) {
         steps.push_back(GiveOpenCommand);
         steps.push_back([name] { PickFile(name); });
-        steps.push_back([&] { seen.push_back({Title(), fIconFile, cImages, WinQueryPointer(HWND_DESKTOP) == hptrArrow}); });
+        steps.push_back([&] {
+            seen.push_back({Title(), fIconFile, cImages, WinQueryPointer(HWND_DESKTOP) == hptrArrow});
+        });
     }
     EXPECT_EQ(RunProgramWith(steps), 0);
     ASSERT_EQ(seen.size(), 3u);
@@ -99,8 +101,8 @@ TEST_F(OpenCommandTest, TitleNamesTheFileAndItsFormat) {
 // Whatever name the dialog hands back decides the icon flag; names the file list would not show
 // are handed back directly. None of them exists, so each one's message box is closed.
 TEST_F(OpenCommandTest, IconFlagFromTheNamesLastExtension) {
-    const std::vector<std::pair<const char*, BOOL>> names = {{"HAND.ICO", TRUE},   {"hand.Ico", TRUE},
-                                                             {"a.b.ico", TRUE},    {"hand.icon", FALSE},
+    const std::vector<std::pair<const char*, BOOL>> names = {{"HAND.ICO", TRUE},      {"hand.Ico", TRUE},
+                                                             {"a.b.ico", TRUE},       {"hand.icon", FALSE},
                                                              {"hand.ico.bak", FALSE}, {"hand", FALSE}};
     std::vector<BOOL> flags;
     Steps steps;
@@ -174,7 +176,8 @@ TEST_F(OpenCommandTest, MessageBoxSaysWhyAFileShowsNothing) {
     cut.resize(120);  // headers that point past the end of the file
     Write("cut.ico", cut);
     dir_.MakeDir("folder.ico");
-    fixture::Bytes half = fixture::Os2Array(fixture::Os2::V2, {apptest::ColourImage(16, 16), apptest::ColourImage(32, 32)});
+    fixture::Bytes half =
+        fixture::Os2Array(fixture::Os2::V2, {apptest::ColourImage(16, 16), apptest::ColourImage(32, 32)});
     half.resize(half.size() - 8);  // the second image's last pels are missing
     Write("half.ico", half);
 

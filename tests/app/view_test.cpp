@@ -80,8 +80,12 @@ TEST_F(ViewTest, CheckMarkMovesAndTheChoiceIsKeptForTheNextStart) {
 }
 
 TEST_F(ViewTest, SettingsThatCannotBeReadGiveWhite) {
-    const std::vector<std::string> damaged = {"", "backdrop=purple\n", "backdrop=blackish\n", "black\n",
-                                              std::string("backdrop=\0black", 15), std::string(4096, 'x')};
+    const std::vector<std::string> damaged = {"",
+                                              "backdrop=purple\n",
+                                              "backdrop=blackish\n",
+                                              "black\n",
+                                              std::string("backdrop=\0black", 15),
+                                              std::string(4096, 'x')};
     std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
     for (const std::string& text : damaged) {
         std::ofstream(SettingsPath(), std::ios::binary) << text;
@@ -100,9 +104,7 @@ TEST_F(ViewTest, SettingsThatCannotBeReadGiveWhite) {
 
 class FitTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        platform::dos::SetDriveTable({{'C', dir_.path()}}, 'C');
-    }
+    void SetUp() override { platform::dos::SetDriveTable({{'C', dir_.path()}}, 'C'); }
     void TearDown() override { platform::dos::ResetDriveTable(); }
     void Write(const std::string& name, const std::vector<fixture::Os2Image>& images) {
         dir_.WriteFile(name, fixture::AsString(fixture::Os2Array(fixture::Os2::V2, images)));
@@ -137,24 +139,23 @@ TEST_F(FitTest, GrowsUntilTheImagesFitAndNeverShrinks) {
     LONG cxWorkArea = 0;
     bool fInsideBefore = true, fInsideAfter = false;
     LONG cImagesMany = 0;
-    EXPECT_EQ(RunProgramWith(
-                  {[&] {
-                       swpStart = FramePos();
-                       cxWorkArea = WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN);
-                       strcpy(szFileName, "many.ico");
-                       LoadIconFile(szFileName, TRUE);
-                       LayoutImages(hwndClient);
-                       fInsideBefore = AllImagesInside();
-                       OpenIconFile(hwndClient);
-                   },
-                   [&] {
-                       swpMany = FramePos();
-                       cImagesMany = cImages;
-                       fInsideAfter = AllImagesInside();
-                       strcpy(szFileName, "one.ico");
-                       OpenIconFile(hwndClient);
-                   },
-                   [&] { swpOne = FramePos(); }}),
+    EXPECT_EQ(RunProgramWith({[&] {
+                                  swpStart = FramePos();
+                                  cxWorkArea = WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN);
+                                  strcpy(szFileName, "many.ico");
+                                  LoadIconFile(szFileName, TRUE);
+                                  LayoutImages(hwndClient);
+                                  fInsideBefore = AllImagesInside();
+                                  OpenIconFile(hwndClient);
+                              },
+                              [&] {
+                                  swpMany = FramePos();
+                                  cImagesMany = cImages;
+                                  fInsideAfter = AllImagesInside();
+                                  strcpy(szFileName, "one.ico");
+                                  OpenIconFile(hwndClient);
+                              },
+                              [&] { swpOne = FramePos(); }}),
               0);
     EXPECT_EQ(cImagesMany, 13);
     EXPECT_FALSE(fInsideBefore) << "the file must not fit the first frame";

@@ -52,8 +52,12 @@ TEST_P(HitTest, LeftAndBottomEdgesAreInsideRightAndTopOutside) {
                                   iSelImage = -1;
                                   const RECTL& r = aImages[1].rclImage;
                                   LONG xMid = (r.xLeft + r.xRight) / 2, yMid = (r.yBottom + r.yTop) / 2;
-                                  POINTL ptl = {c.dx < 0 ? r.xLeft : c.dx > 0 ? r.xRight : xMid,
-                                                c.dy < 0 ? r.yBottom : c.dy > 0 ? r.yTop : yMid};
+                                  POINTL ptl = {c.dx < 0   ? r.xLeft
+                                                : c.dx > 0 ? r.xRight
+                                                           : xMid,
+                                                c.dy < 0   ? r.yBottom
+                                                : c.dy > 0 ? r.yTop
+                                                           : yMid};
                                   Click(hwndClient, ptl, 2);
                               },
                               [&] {
@@ -69,8 +73,7 @@ TEST_P(HitTest, LeftAndBottomEdgesAreInsideRightAndTopOutside) {
 
 INSTANTIATE_TEST_SUITE_P(Points, HitTest,
                          ::testing::Values(HitCase{"Middle", 0, 0, true}, HitCase{"LeftEdge", -1, 0, true},
-                                           HitCase{"BottomEdge", 0, -1, true},
-                                           HitCase{"LowerLeftCorner", -1, -1, true},
+                                           HitCase{"BottomEdge", 0, -1, true}, HitCase{"LowerLeftCorner", -1, -1, true},
                                            HitCase{"RightEdge", 1, 0, false}, HitCase{"TopEdge", 0, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -165,15 +168,13 @@ TEST_P(Closing, OnlyOKAndCloseEndTheDialog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, Closing,
-    ::testing::Values(CloseCase{"OKButton", ClickOK, true},
-                      CloseCase{"EscapeKey", [](HWND) { PressKey(Qt::Key_Escape); }, false},
-                      CloseCase{"CancelCommand",
-                                [](HWND hwnd) { WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID); },
-                                false},
-                      CloseCase{"OtherCommand",
-                                [](HWND hwnd) { WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(1234), MPVOID); }, false},
-                      CloseCase{"CloseFromTheTitleBar",
-                                [](HWND) { CloseFromWindowManager("View Icon/Pointer Construction"); }, true}),
+    ::testing::Values(
+        CloseCase{"OKButton", ClickOK, true}, CloseCase{"EscapeKey", [](HWND) { PressKey(Qt::Key_Escape); }, false},
+        CloseCase{"CancelCommand", [](HWND hwnd) { WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID); },
+                  false},
+        CloseCase{"OtherCommand", [](HWND hwnd) { WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(1234), MPVOID); }, false},
+        CloseCase{"CloseFromTheTitleBar", [](HWND) { CloseFromWindowManager("View Icon/Pointer Construction"); },
+                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 32 by 32 image of 4 by 4 blocks of 8 by 8 pels; each block has its own colour and every
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 // that each blit's one-pel stretch repeats.
 constexpr int kBlocks = 4, kBlock = 8, kSize = kBlocks * kBlock;
 
-bool LowerBit(int bx, int by) { return ((bx + by) & 1) != 0; }  // the XOR half, applied last
+bool LowerBit(int bx, int by) { return ((bx + by) & 1) != 0; }      // the XOR half, applied last
 bool UpperBit(int bx, int by) { return (by & 2) != 0 || bx == 3; }  // the AND half, applied first
 int ColourIndex(int bx, int by) { return bx + kBlocks * by; }
 uint32_t Palette(int i) { return (uint32_t(i * 16) << 16) | (uint32_t(255 - i * 15) << 8) | uint32_t(i * 37 & 0xFF); }

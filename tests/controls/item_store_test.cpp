@@ -43,16 +43,13 @@ TEST(CompareItems, FileNameOrder) {
         int expected;
     };
     const Case cases[] = {
-        {"abc", "abc", 0},
-        {"abc", "ABD", -1},   // case does not decide before the letters differ
-        {"B", "b", -1},       // names equal but for case: bytes decide
-        {"a", "B", -1},
-        {"Zeta", "alpha", 1},
-        {"ab", "abc", -1},    // a prefix first
-        {"", "a", -1},
-        {"..", "a", -1},
-        {"a_b", "aZb", -1},   // '_' (0x5F) against 'z' (0x7A), not against 'Z' (0x5A)
-        {"\xE4", "z", 1},     // bytes above 0x7F by value, no case folding
+        {"abc", "abc", 0},    {"abc", "ABD", -1},  // case does not decide before the letters differ
+        {"B", "b", -1},                            // names equal but for case: bytes decide
+        {"a", "B", -1},       {"Zeta", "alpha", 1},
+        {"ab", "abc", -1},  // a prefix first
+        {"", "a", -1},        {"..", "a", -1},
+        {"a_b", "aZb", -1},  // '_' (0x5F) against 'z' (0x7A), not against 'Z' (0x5A)
+        {"\xE4", "z", 1},    // bytes above 0x7F by value, no case folding
         {"\xC4", "\xE4", -1},
     };
     for (const Case& c : cases) {

@@ -93,7 +93,8 @@ protected:
     static POINTL ItemPoint(HWND hwnd, int row) {
         QListView* view = View(hwnd);
         QRect rect = view->visualRect(view->model()->index(row, 0));
-        return platform::win::PointFromQt(*platform::win::FindWindow(hwnd), view->viewport()->mapTo(view, rect.center()));
+        return platform::win::PointFromQt(*platform::win::FindWindow(hwnd),
+                                          view->viewport()->mapTo(view, rect.center()));
     }
 
     void Focus(HWND hwnd) {
@@ -114,11 +115,9 @@ TEST_F(ListTest, SortedInsertionReturnsTheNewIndex) {
         LONG index;
     };
     const Step steps[] = {
-        {"b.ico", 0}, {"A.ico", 0}, {"..", 0},
-        {"a.ico", 2},  // equal to "A.ico" but for case: behind it
-        {"B.ico", 3},  // and before "b.ico"
-        {"c", 5},
-        {"a.ico", 3},  // a duplicate goes behind its equal
+        {"b.ico", 0}, {"A.ico", 0}, {"..", 0}, {"a.ico", 2},  // equal to "A.ico" but for case: behind it
+        {"B.ico", 3},                                         // and before "b.ico"
+        {"c", 5},     {"a.ico", 3},                           // a duplicate goes behind its equal
         {"", 0},
     };
     for (const Step& step : steps) EXPECT_EQ(Insert(list, LIT_SORTASCENDING, step.name), step.index) << step.name;
@@ -163,8 +162,10 @@ TEST_F(ListTest, ItemTextIntoShortBuffers) {
         std::memset(buffer, '#', sizeof buffer);
         LONG n = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(c.index, c.cb), buffer));
         EXPECT_EQ(n, c.result) << c.index << "/" << c.cb;
-        if (c.text) EXPECT_STREQ(buffer, c.text);
-        else EXPECT_EQ(buffer[0], '#');
+        if (c.text)
+            EXPECT_STREQ(buffer, c.text);
+        else
+            EXPECT_EQ(buffer[0], '#');
         if (c.cb < sizeof buffer) {
             EXPECT_EQ(buffer[c.cb], '#') << "wrote past " << c.cb;
         }
@@ -176,7 +177,9 @@ TEST_F(ListTest, ItemTextIntoShortBuffers) {
 // Whatever the encoding, the bytes that go in come back; only the display decodes them.
 TEST_F(ListTest, BytesInEqualBytesOut) {
     HWND list = CreateList();
-    const std::string utf8 = "Gr\xC3\xBC\xC3\x9F" "e.ico";
+    const std::string utf8 =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e.ico";
     const std::string latin1 = "caf\xE9.ptr";
     const std::string invalid = "\xC3\x28\xFF\xFE";
     const std::string longest(255, '\xA0');

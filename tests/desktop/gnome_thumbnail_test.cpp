@@ -91,7 +91,9 @@ TEST(GnomeThumbnailFactory, ThumbnailsOs2AndWindowsFiles) {
     const Case cases[] = {
         {"array.ico", RedRightArray(), 32, [](uint32_t x) -> uint32_t { return x < 16 ? 0 : 0xFFFF0000; }},
         {"arrow.ptr", ThreeBandPointer(), 32,
-         [](uint32_t x) -> uint32_t { return x < 16 ? 0 : x < 24 ? 0xFF000000 : 0xFFFFFFFF; }},
+         [](uint32_t x) -> uint32_t { return x < 16   ? 0
+                                             : x < 24 ? 0xFF000000
+                                                      : 0xFFFFFFFF; }},
         {"png.ico", GreenRightPngIcon(), 64, [](uint32_t x) -> uint32_t { return x < 32 ? 0 : 0xFF00FF00; }},
     };
     std::string command = "/usr/bin/python3 '" SCRIPT_DIR "/gnome_thumbnail.py' " + dir / "out";

@@ -75,7 +75,8 @@ TEST(Install, HoldsEveryFile) {
 TEST(Install, DesktopEntryIsValid) {
     if (!IsOnPath("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is not installed";
     int status = 0;
-    const std::string out = RunCommand("desktop-file-validate " + kPrefix + "/share/applications/tarvelo.desktop", &status);
+    const std::string out =
+        RunCommand("desktop-file-validate " + kPrefix + "/share/applications/tarvelo.desktop", &status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_EQ(out, "");
 }
@@ -103,7 +104,8 @@ TEST(Install, MimeTypesByNameAndContent) {
     home.MakeDir("mime");
     home.MakeDir("mime/packages");
     int status = 0;
-    std::string out = RunCommand("cp " + kPrefix + "/share/mime/packages/tarvelo.xml " + home.path() + "/mime/packages/", &status);
+    std::string out =
+        RunCommand("cp " + kPrefix + "/share/mime/packages/tarvelo.xml " + home.path() + "/mime/packages/", &status);
     ASSERT_EQ(status, 0) << out;
     out = RunCommand("update-mime-database " + home.path() + "/mime", &status);
     ASSERT_EQ(status, 0) << out;
@@ -143,7 +145,8 @@ TEST(Install, MimeTypesByNameAndContent) {
             << "QMimeDatabase, " << name;
         if (!fGio) continue;
         out = RunCommand("gio info -a standard::content-type " + files / name, &status);
-        EXPECT_NE(out.find("standard::content-type: " + type + "\n"), std::string::npos) << "gio, " << name << ": " << out;
+        EXPECT_NE(out.find("standard::content-type: " + type + "\n"), std::string::npos)
+            << "gio, " << name << ": " << out;
     }
     if (!fGio) GTEST_SKIP() << "gio is not installed; QMimeDatabase alone was asked";
 }

@@ -173,7 +173,8 @@ TEST_F(ThumbnailerTest, TakesAPathOrAFileUri) {
     const ThumbnailRun run = Thumbnail("-s 32 'file://" + dir_.path() + "/a%20b%25.ico' " + dir_ / "out.png");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(access((dir_ / "out.png").c_str(), F_OK), 0);
-    const ThumbnailRun remote = Thumbnail("-s 32 file://elsewhere" + dir_.path() + "/a%20b%25.ico " + dir_ / "out2.png");
+    const ThumbnailRun remote =
+        Thumbnail("-s 32 file://elsewhere" + dir_.path() + "/a%20b%25.ico " + dir_ / "out2.png");
     EXPECT_EQ(remote.status, 1);
 }
 
@@ -218,14 +219,15 @@ TEST_F(ThumbnailerTest, HostileFilesLeaveOutputAsItWas) {
         return b;
     };
     files.push_back({"loop.ico", patched(array, 6, 0)});
-    files.push_back({"self.ico", patched(array, 6 + 0, 0) });
+    files.push_back({"self.ico", patched(array, 6 + 0, 0)});
     files.push_back({"cx-huge.ico", patched(single, 104, 0xFFFFFFFF)});
     files.push_back({"cy-huge.ico", patched(single, 108, 0xFFFFFFFF)});
     files.push_back({"offbits-far.ico", patched(single, 96, 0xFFFFFFF0)});
     files.push_back({"win-count.ico", patched(winPng, 2, 0xFFFF0001)});
     for (const Bytes* whole : {&array, &winPng})
         for (size_t cb = 1; cb < whole->size(); cb += 13)
-            files.push_back({"cut" + std::to_string(files.size()) + ".ico", Bytes(whole->begin(), whole->begin() + cb)});
+            files.push_back(
+                {"cut" + std::to_string(files.size()) + ".ico", Bytes(whole->begin(), whole->begin() + cb)});
     std::vector<std::string> inputs;
     for (const auto& [name, bytes] : files) inputs.push_back(Write(name, bytes));
 

@@ -72,10 +72,10 @@ protected:
         offScreen[0] = Frame(-400, 20000, 200, 100);
         RegisterTemplate(kOffScreenDialog, BuildTemplate(offScreen));
         const ULONG text = WS_VISIBLE | SS_TEXT | DT_VCENTER;
-        RegisterTemplate(kAlignmentDialog, BuildTemplate({Frame(10, 10, 200, 100),
-                                                          Control(5, "XX", text | DT_LEFT, 0, 70, 200, 20, 1),
-                                                          Control(5, "XX", text | DT_CENTER, 0, 40, 200, 20, 2),
-                                                          Control(5, "XX", text | DT_RIGHT, 0, 10, 200, 20, 3)}));
+        RegisterTemplate(kAlignmentDialog,
+                         BuildTemplate({Frame(10, 10, 200, 100), Control(5, "XX", text | DT_LEFT, 0, 70, 200, 20, 1),
+                                        Control(5, "XX", text | DT_CENTER, 0, 40, 200, 20, 2),
+                                        Control(5, "XX", text | DT_RIGHT, 0, 10, 200, 20, 3)}));
         TemplateItem recorder = Control(0, std::nullopt, WS_VISIBLE | WS_TABSTOP | WS_GROUP, 5, 60, 40, 20, kPlain);
         recorder.className = kRecorderClass;
         TemplateItem ok = Control(3, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 5, 5, 40, 12, DID_OK);
@@ -219,13 +219,19 @@ TEST_F(DialogTest, EnterEscapeAndCloseBecomeCommands) {
     const ULONG pushed = MAKEULONG(CMDSRC_PUSHBUTTON, FALSE);
     const ULONG other = MAKEULONG(CMDSRC_OTHER, FALSE);
     const Case cases[] = {
-        {"Enter in a window that is no button: the default button", kPlain, key(Qt::Key_Return),
-         {{WM_COMMAND, kSecond}}, pushed},
+        {"Enter in a window that is no button: the default button",
+         kPlain,
+         key(Qt::Key_Return),
+         {{WM_COMMAND, kSecond}},
+         pushed},
         {"keypad Enter likewise", kPlain, key(Qt::Key_Enter), {{WM_COMMAND, kSecond}}, pushed},
         {"Enter on a push button: that button", kThird, key(Qt::Key_Return), {{WM_COMMAND, kThird}}, pushed},
         {"Escape: DID_CANCEL", kFirst, key(Qt::Key_Escape), {{WM_COMMAND, DID_CANCEL}}, other},
-        {"Close: WM_CLOSE, whose default is DID_CANCEL", kFirst, closeFromWindowManager,
-         {{WM_CLOSE, 0}, {WM_COMMAND, DID_CANCEL}}, other},
+        {"Close: WM_CLOSE, whose default is DID_CANCEL",
+         kFirst,
+         closeFromWindowManager,
+         {{WM_CLOSE, 0}, {WM_COMMAND, DID_CANCEL}},
+         other},
     };
     for (const Case& c : cases) {
         DialogLog().clear();
@@ -252,7 +258,10 @@ TEST_F(DialogTest, ButtonsPostTheirCommandForMouseSpaceAndMnemonic) {
         ULONG expectedMp2;
     };
     const Case cases[] = {
-        {"mouse click", [](HWND hwnd) { Click(Item(hwnd, kFirst), POINTL{4, 4}); },
+        {"mouse click",
+         [](HWND hwnd) {
+             Click(Item(hwnd, kFirst), POINTL{4, 4});
+         },
          MAKEULONG(CMDSRC_PUSHBUTTON, TRUE)},
         {"Space on the focused button",
          [](HWND hwnd) {

@@ -161,9 +161,9 @@ TEST(DialogTemplate, LeavesOutItemsThatReachOutsideTheBytes) {
 // cbTemplate smaller than the bytes: items and strings beyond it are not the template's.
 TEST(DialogTemplate, ReadsNoFurtherThanCbTemplate) {
     TemplateItem frame = Control(1, std::nullopt, 0, 0, 0, 100, 50, 1);
-    std::vector<BYTE> bytes = BuildTemplate({frame, Control(5, std::nullopt, 0, 0, 0, 10, 10, 11),
-                                             Control(5, std::nullopt, 0, 0, 0, 10, 10, 12),
-                                             Control(5, "text", 0, 0, 0, 10, 10, 13)});
+    std::vector<BYTE> bytes =
+        BuildTemplate({frame, Control(5, std::nullopt, 0, 0, 0, 10, 10, 11),
+                       Control(5, std::nullopt, 0, 0, 0, 10, 10, 12), Control(5, "text", 0, 0, 0, 10, 10, 13)});
     struct Case {
         USHORT cbTemplate;
         std::vector<bool> present;  // per control, while inside the template

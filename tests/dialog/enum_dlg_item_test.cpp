@@ -18,7 +18,10 @@ std::vector<DlgItemState> Items(std::initializer_list<const char*> descriptions)
     for (const char* description : descriptions) {
         std::string s(description);
         auto has = [&s](char c) { return s.find(c) != std::string::npos; };
-        items.push_back({.tabStop = has('T'), .group = has('G'), .visible = !has('H'), .enabled = !has('D'),
+        items.push_back({.tabStop = has('T'),
+                         .group = has('G'),
+                         .visible = !has('H'),
+                         .enabled = !has('D'),
                          .focusable = !has('S')});
     }
     return items;

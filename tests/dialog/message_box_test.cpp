@@ -64,14 +64,14 @@ TEST_F(MessageBoxTest, ShowsCaptionAndTextAndEndsOnOkEnterEscapeAndClose) {
     for (size_t i = 0; i < ways.size(); i++) {
         std::string caption, text, button;
         bool fOwnerEnabled = true;
-        ULONG result = Show("\"a.ico\" is not an icon or pointer file.",
-                            {[&] {
-                                 caption = TextOf(Box());
-                                 text = TextOf(WinQueryWindow(Box(), QW_TOP));
-                                 button = TextOf(WinWindowFromID(Box(), MBID_OK));
-                                 fOwnerEnabled = WinIsWindowEnabled(owner_);
-                             },
-                             ways[i]});
+        ULONG result =
+            Show("\"a.ico\" is not an icon or pointer file.", {[&] {
+                                                                   caption = TextOf(Box());
+                                                                   text = TextOf(WinQueryWindow(Box(), QW_TOP));
+                                                                   button = TextOf(WinWindowFromID(Box(), MBID_OK));
+                                                                   fOwnerEnabled = WinIsWindowEnabled(owner_);
+                                                               },
+                                                               ways[i]});
         EXPECT_EQ(result, ULONG{MBID_OK}) << i;
         EXPECT_EQ(caption, "Caption");
         EXPECT_EQ(text, "\"a.ico\" is not an icon or pointer file.");

@@ -14,15 +14,15 @@
 namespace dialog_test {
 
 struct TemplateItem {
-    USHORT classNumber = 0;                  // used when className is empty
+    USHORT classNumber = 0;  // used when className is empty
     std::string className;
-    std::optional<std::string> text;         // written with its terminating zero
+    std::optional<std::string> text;  // written with its terminating zero
     ULONG flStyle = 0;
     SHORT x = 0, y = 0, cx = 0, cy = 0;
     USHORT id = 0;
     std::optional<std::vector<BYTE>> presParams;  // a whole PRESPARAMS block, as raw bytes
     std::optional<std::vector<BYTE>> ctlData;
-    std::optional<USHORT> cChildren;         // default: the frame item counts the rest
+    std::optional<USHORT> cChildren;  // default: the frame item counts the rest
 };
 
 // A control item of a predefined class (by number).

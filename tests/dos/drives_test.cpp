@@ -118,8 +118,8 @@ TEST_F(DosDrivesTest, TheTableThroughTheSeam) {
 
 // The free space is exact as the product of the three figures, beyond 2 and 4 GiB as well.
 TEST_F(DosDrivesTest, FreeSpaceIsExact) {
-    const uint64_t values[] = {0,           512,         2 * GiB + 512,      4 * GiB,  4 * GiB + 1,
-                               5 * GiB + 4096 * 3, 3 * GiB - 1, (1ull << 40) + 512, 17ull << 40};
+    const uint64_t values[] = {
+        0, 512, 2 * GiB + 512, 4 * GiB, 4 * GiB + 1, 5 * GiB + 4096 * 3, 3 * GiB - 1, (1ull << 40) + 512, 17ull << 40};
     for (uint64_t free : values) {
         platform::dos::SetDriveTable({{.letter = 'C', .root = c_.path(), .freeBytes = free, .totalBytes = free + GiB}},
                                      'C');
@@ -167,9 +167,8 @@ TEST_F(DosDrivesTest, EachDriveKeepsItsDirectoryAndTheProcessFollows) {
         const char* name;
         APIRET rc;
     } refused[] = {
-        {"missing", ERROR_PATH_NOT_FOUND}, {"\\file", ERROR_PATH_NOT_FOUND},
-        {"Q:\\", ERROR_INVALID_DRIVE},     {"E:\\", ERROR_NOT_READY},
-        {"", ERROR_PATH_NOT_FOUND},
+        {"missing", ERROR_PATH_NOT_FOUND}, {"\\file", ERROR_PATH_NOT_FOUND}, {"Q:\\", ERROR_INVALID_DRIVE},
+        {"E:\\", ERROR_NOT_READY},         {"", ERROR_PATH_NOT_FOUND},
     };
     for (const auto& r : refused) EXPECT_EQ(DosSetCurrentDir(r.name), r.rc) << r.name;
     EXPECT_EQ(DosSetDefaultDisk(5), ERROR_NOT_READY);
@@ -213,11 +212,8 @@ TEST_F(DosDrivesTest, HostMountsBecomeDrives) {
         const char* root;
         const char* fsName;
     } expected[] = {
-        {'C', "/", "EXT4"},
-        {'D', "/media/user/CD", "CDFS"},
-        {'E', "/media/user/USB STICK", "FAT"},
-        {'F', "/mnt/data", "XFS"},
-        {'G', "/run/media/u/disc", "CDFS"},
+        {'C', "/", "EXT4"},        {'D', "/media/user/CD", "CDFS"},    {'E', "/media/user/USB STICK", "FAT"},
+        {'F', "/mnt/data", "XFS"}, {'G', "/run/media/u/disc", "CDFS"},
     };
     ASSERT_EQ(drives.size(), std::size(expected));
     for (size_t i = 0; i < drives.size(); ++i) {

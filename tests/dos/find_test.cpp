@@ -169,8 +169,8 @@ TEST_F(DosFindTest, AttributesAndMasks) {
         {FILE_SYSTEM, Set{"plain.ico", "linkfile.ico", "dangling.ico", "fifo.ico", "sock.ico"}},
         {MUST_HAVE_HIDDEN | FILE_HIDDEN | FILE_DIRECTORY, Set{".hidden.ico", ".hiddendir"}},
         {FILE_DIRECTORY | FILE_HIDDEN | FILE_SYSTEM,
-         Set{".", "..", "plain.ico", "linkfile.ico", ".hidden.ico", "dir.ico", ".hiddendir", "linkdir",
-             "dangling.ico", "fifo.ico", "sock.ico"}},
+         Set{".", "..", "plain.ico", "linkfile.ico", ".hidden.ico", "dir.ico", ".hiddendir", "linkdir", "dangling.ico",
+             "fifo.ico", "sock.ico"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Names(List("*.*", c.mask)), c.names) << "mask " << std::hex << c.mask;
 
@@ -292,8 +292,9 @@ TEST_F(DosFindTest, PatternsAndEmptyResults) {
 // Names come back as the bytes they are, and the same bytes open the file or enter the
 // directory: bytes that are not UTF-8, the longest names, spaces, backslashes, leading dashes.
 TEST_F(DosFindTest, NamesAreBytesThatWorkAgain) {
-    const std::string names[] = {"\xff\xfe\x80.ico", std::string(251, 'n') + ".ico", "with space.ico",
-                                 "back\\slash.ico", "-dash.ico", "C:colon.ico"};
+    const std::string names[] = {"\xff\xfe\x80.ico", std::string(251, 'n') + ".ico",
+                                 "with space.ico",   "back\\slash.ico",
+                                 "-dash.ico",        "C:colon.ico"};
     for (const std::string& name : names) {
         root_.WriteFile(name, name);
         root_.MakeDir("dir " + name);
@@ -303,8 +304,9 @@ TEST_F(DosFindTest, NamesAreBytesThatWorkAgain) {
     for (const Entry& entry : files.entries) {
         HFILE hf = 0;
         ULONG action;
-        ASSERT_EQ(DosOpen(entry.name.c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYNONE, nullptr),
-                  NO_ERROR)
+        ASSERT_EQ(
+            DosOpen(entry.name.c_str(), &hf, &action, 0, 0, OPEN_ACTION_OPEN_IF_EXISTS, OPEN_SHARE_DENYNONE, nullptr),
+            NO_ERROR)
             << entry.name;
         char content[300] = {};
         ULONG read = 0;

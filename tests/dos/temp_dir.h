@@ -21,8 +21,9 @@ public:
         std::free(real);
     }
     ~TempDir() {
-        nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
-             FTW_DEPTH | FTW_PHYS);
+        nftw(
+            path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return remove(p); }, 16,
+            FTW_DEPTH | FTW_PHYS);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -33,7 +34,8 @@ public:
     void WriteFile(const std::string& name, const std::string& bytes) const {
         int fd = open((*this / name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
-            if (write(fd, bytes.data(), bytes.size()) < 0) {}
+            if (write(fd, bytes.data(), bytes.size()) < 0) {
+            }
             close(fd);
         }
     }

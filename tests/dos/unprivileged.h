@@ -22,7 +22,8 @@ std::string RunUnprivileged(Check check) {
         std::string failure;
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) failure = "cannot drop root";
         if (failure.empty()) failure = check();
-        if (write(pipeFds[1], failure.data(), failure.size()) < 0) {}
+        if (write(pipeFds[1], failure.data(), failure.size()) < 0) {
+        }
         _exit(0);
     }
     close(pipeFds[1]);

@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "close") return CloseWindow(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "find") return FindColour(argv[2], argv[3]);
     if (argc == 5 && std::string(argv[1]) == "pel") return ReadPel(argv[2], argv[3], argv[4]);
-    std::fprintf(stderr, "usage: e2e_helper icons DIR | corners FILE | close WINDOW | find WINDOW RRGGBB | pel WINDOW X Y\n");
+    std::fprintf(stderr,
+                 "usage: e2e_helper icons DIR | corners FILE | close WINDOW | find WINDOW RRGGBB | pel WINDOW X Y\n");
     return 2;
 }

@@ -173,9 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClipCase{"SourceLeftOfItsBitmap", {{0, 0}, {2, 0}, {-1, 0}, {2, 1}}, {0, 1, 2}},
                       ClipCase{"SourceAboveItsBitmap", {{0, 0}, {2, 0}, {0, 1}, {3, 2}}, {0, 0, 0}},
                       ClipCase{"FarOutside", {{INT_MAX - 2, 0}, {INT_MAX, 0}, {0, 0}, {3, 1}}, {0, 0, 0}},
-                      ClipCase{"HugeTargetTakesTheFirstSourcePel",
-                               {{0, 0}, {INT_MAX, INT_MAX}, {0, 0}, {3, 1}},
-                               {1, 1, 1}},
+                      ClipCase{
+                          "HugeTargetTakesTheFirstSourcePel", {{0, 0}, {INT_MAX, INT_MAX}, {0, 0}, {3, 1}}, {1, 1, 1}},
                       ClipCase{"WholeRangeOfCoordinates",
                                {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}},
                                {0, 0, 0}}),

@@ -32,11 +32,11 @@ TEST(Colour, DefaultTableByIndex) {
         LONG index;
         uint32_t rgb;
     } table[] = {
-        {CLR_WHITE, 0xFFFFFF},    {CLR_BLACK, 0x000000},     {CLR_BACKGROUND, 0xFFFFFF}, {CLR_BLUE, 0x0000FF},
-        {CLR_RED, 0xFF0000},      {CLR_PINK, 0xFF00FF},      {CLR_GREEN, 0x00FF00},      {CLR_CYAN, 0x00FFFF},
-        {CLR_YELLOW, 0xFFFF00},   {CLR_NEUTRAL, 0x000000},   {CLR_DARKGRAY, 0x808080},   {CLR_DARKBLUE, 0x000080},
-        {CLR_DARKRED, 0x800000},  {CLR_DARKPINK, 0x800080},  {CLR_DARKGREEN, 0x008000},  {CLR_DARKCYAN, 0x008080},
-        {CLR_BROWN, 0x808000},    {CLR_PALEGRAY, 0xCCCCCC},  {CLR_DEFAULT, 0x000000},
+        {CLR_WHITE, 0xFFFFFF},   {CLR_BLACK, 0x000000},    {CLR_BACKGROUND, 0xFFFFFF}, {CLR_BLUE, 0x0000FF},
+        {CLR_RED, 0xFF0000},     {CLR_PINK, 0xFF00FF},     {CLR_GREEN, 0x00FF00},      {CLR_CYAN, 0x00FFFF},
+        {CLR_YELLOW, 0xFFFF00},  {CLR_NEUTRAL, 0x000000},  {CLR_DARKGRAY, 0x808080},   {CLR_DARKBLUE, 0x000080},
+        {CLR_DARKRED, 0x800000}, {CLR_DARKPINK, 0x800080}, {CLR_DARKGREEN, 0x008000},  {CLR_DARKCYAN, 0x008080},
+        {CLR_BROWN, 0x808000},   {CLR_PALEGRAY, 0xCCCCCC}, {CLR_DEFAULT, 0x000000},
     };
     Pel pel;
     for (const auto& entry : table) EXPECT_EQ(pel.Filled(entry.index), entry.rgb) << "index " << entry.index;

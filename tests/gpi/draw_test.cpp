@@ -96,7 +96,8 @@ TEST(PtInRect, LeftAndBottomInsideRightAndTopOutside) {
     const struct {
         POINTL point;
         BOOL inside;
-    } cases[] = {{{10, 20}, TRUE}, {{41, 51}, TRUE}, {{42, 30}, FALSE}, {{20, 52}, FALSE}, {{9, 30}, FALSE}, {{20, 19}, FALSE}};
+    } cases[] = {{{10, 20}, TRUE},  {{41, 51}, TRUE}, {{42, 30}, FALSE},
+                 {{20, 52}, FALSE}, {{9, 30}, FALSE}, {{20, 19}, FALSE}};
     for (const auto& c : cases) {
         POINTL p = c.point;
         EXPECT_EQ(WinPtInRect(NULLHANDLE, &rect, &p), c.inside) << p.x << "," << p.y;

@@ -2,7 +2,6 @@
 // size, and what it leaves behind.
 #include <gtest/gtest.h>
 
-
 #include "gpi/gpi_testing.h"
 #include "iconfile/iconfile.h"
 #include "support/icon_builder.h"
@@ -84,13 +83,25 @@ TEST_F(ComposeImageTest, TheUpperHalfIsAndedAndTheLowerHalfXored) {
 TEST_F(ComposeImageTest, ACheckerboardShowsBothColoursAndInvertsUnderTheInvertingPel) {
     const LONG cx = 5, cy = 3;
     Bytes mask(4 * 2 * cy, 0);
-    mask[0] = 0x80;                                          // XOR 1 at (0, 0)
+    mask[0] = 0x80;                                         // XOR 1 at (0, 0)
     for (LONG y = cy; y < 2 * cy; ++y) mask[4 * y] = 0xF8;  // AND 1 everywhere
     const uint32_t L = 0xCCCCCC, D = 0x666666;
     const std::vector<uint32_t> expected = {
-        L ^ 0xFFFFFF, L, D, D, L,  // bottom row first; light in the lower-left corner
-        L, L, D, D, L,             //
-        D, D, L, L, D,
+        L ^ 0xFFFFFF,
+        L,
+        D,
+        D,
+        L,  // bottom row first; light in the lower-left corner
+        L,
+        L,
+        D,
+        D,
+        L,  //
+        D,
+        D,
+        L,
+        L,
+        D,
     };
     EXPECT_EQ(Composed(Make(cx, 2 * cy, 1, kBlackWhite, mask), NULLHANDLE, cx, cy, BACKDROP{L, D, 2}), expected);
 }
@@ -110,15 +121,12 @@ TEST_F(ComposeImageTest, OnePassGivesThePelsOfTheFillAndTheThreeBlits) {
         {1, 1, 0}, {7, 3, 24}, {9, 5, 0}, {32, 32, 8}, {33, 2, 32}, {48, 17, 1}, {65, 4, 4},
     };
     const BACKDROP backdrops[] = {
-        {0xFFFFFF, 0xFFFFFF, 0},       // white, as the viewer starts
-        {0x123456, 0xABCDEF, 0},       // one colour; the dark one is not used
-        {0xCCCCCC, 0x666666, 1},       // checkerboards of single pels, odd squares, wide squares
-        {0xCCCCCC, 0x666666, 3},
-        {0xF0E0D0, 0x102030, 8},
-        {0xF0E0D0, 0x102030, 40},
-        {0xFFFFFF, 0x000000, 0x7FFFFFFF},
-        {0xFFFFFF, 0x000000, -4},
-        {0xFF123456, 0xEE654321, 2},   // high bytes are not colour
+        {0xFFFFFF, 0xFFFFFF, 0},  // white, as the viewer starts
+        {0x123456, 0xABCDEF, 0},  // one colour; the dark one is not used
+        {0xCCCCCC, 0x666666, 1},  // checkerboards of single pels, odd squares, wide squares
+        {0xCCCCCC, 0x666666, 3},  {0xF0E0D0, 0x102030, 8},
+        {0xF0E0D0, 0x102030, 40}, {0xFFFFFF, 0x000000, 0x7FFFFFFF},
+        {0xFFFFFF, 0x000000, -4}, {0xFF123456, 0xEE654321, 2},  // high bytes are not colour
     };
     for (const auto& img : images) {
         for (const BACKDROP& bd : backdrops) {
@@ -128,13 +136,12 @@ TEST_F(ComposeImageTest, OnePassGivesThePelsOfTheFillAndTheThreeBlits) {
             for (bool onePass : {true, false}) {
                 gt::EnableOnePassComposition(onePass);
                 const uint32_t seed = static_cast<uint32_t>(img.cx * 7 + img.cy);
-                HBITMAP hbmMask = Make(img.cx, 2 * img.cy, 1, kBlackWhite,
-                                       fixture::Pattern(RowBytes(img.cx, 1) * 2 * img.cy, seed));
+                HBITMAP hbmMask =
+                    Make(img.cx, 2 * img.cy, 1, kBlackWhite, fixture::Pattern(RowBytes(img.cx, 1) * 2 * img.cy, seed));
                 const USHORT bits = img.colourBitCount;
-                HBITMAP hbmColor =
-                    bits == 0 ? NULLHANDLE
-                              : Make(img.cx, img.cy, bits, bits <= 8 ? kGreyRamp : Bytes{},
-                                     fixture::Pattern(RowBytes(img.cx, bits) * img.cy, seed + 1));
+                HBITMAP hbmColor = bits == 0 ? NULLHANDLE
+                                             : Make(img.cx, img.cy, bits, bits <= 8 ? kGreyRamp : Bytes{},
+                                                    fixture::Pattern(RowBytes(img.cx, bits) * img.cy, seed + 1));
                 pels[onePass] = Composed(hbmMask, hbmColor, img.cx, img.cy, bd);
             }
             gt::EnableOnePassComposition(true);

@@ -235,9 +235,8 @@ TEST_F(LoadIconFileTest, ASizeFieldHoldingTheFileLengthStillReadsAsOS2) {
     } cases[] = {
         {"1.x pointer", withLength(fixture::Os2Single(Os2::V1, Mono(BFT_POINTER, 32, 32, 1))), 1, FALSE, FALSE},
         {"2.x icon", withLength(fixture::Os2Single(Os2::V2, Colour(BFT_COLORICON, 4, 32, 32, 2))), 1, TRUE, FALSE},
-        {"1.x array",
-         withLength(fixture::Os2Array(Os2::V1, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 16, 16, 2)})),
-         2, FALSE, FALSE},
+        {"1.x array", withLength(fixture::Os2Array(Os2::V1, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 16, 16, 2)})), 2,
+         FALSE, FALSE},
         {"cbFix 99", withLength(fixture::Os2Single(Os2::V2, odd)), 0, FALSE, FALSE},
     };
     for (const Case& c : cases) {
@@ -368,7 +367,8 @@ WinImage AlphaWithoutAnd(uint32_t cx, bool alpha = true) {
 // What such an entry shows over white: its colour where alpha is 128 or more.
 std::vector<uint32_t> AlphaPels(uint32_t cx) {
     std::vector<uint32_t> pels;
-    for (uint32_t i = 0; i < cx * cx; ++i) pels.push_back(kAlphas[i % 4] >= 128 ? (kColours[i % 4] ^ (i << 4)) & 0xFFFFFF : 0xFFFFFF);
+    for (uint32_t i = 0; i < cx * cx; ++i)
+        pels.push_back(kAlphas[i % 4] >= 128 ? (kColours[i % 4] ^ (i << 4)) & 0xFFFFFF : 0xFFFFFF);
     return pels;
 }
 
@@ -380,7 +380,9 @@ TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaNeedNoAndRows) {
         std::vector<WinImage> entries;
         std::vector<uint32_t> sides;  // of the images expected
     } cases[] = {
-        {"three entries, none with AND rows", {AlphaWithoutAnd(16), AlphaWithoutAnd(4), AlphaWithoutAnd(2)}, {16, 4, 2}},
+        {"three entries, none with AND rows",
+         {AlphaWithoutAnd(16), AlphaWithoutAnd(4), AlphaWithoutAnd(2)},
+         {16, 4, 2}},
         {"one entry without AND rows", {AlphaWithoutAnd(8)}, {8}},
         {"one entry with half its AND rows", {halfAnd}, {4}},
         {"all alpha zero and no AND rows: skipped", {AlphaWithoutAnd(8, false)}, {}},
@@ -458,7 +460,8 @@ TEST_F(LoadIconFileTest, EightThreadsDecodeTheSameFilesAsOne) {
     WinImage png, alpha, palette;
     png.cx = png.cy = 24;
     std::vector<uint32_t> argb(24 * 24);
-    for (size_t i = 0; i < argb.size(); ++i) argb[i] = (i % 3 ? 0xFF000000u : 0u) | static_cast<uint32_t>(i * 2654435761u >> 8);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = (i % 3 ? 0xFF000000u : 0u) | static_cast<uint32_t>(i * 2654435761u >> 8);
     png.png = fixture::EncodePng(24, 24, argb);
     alpha.bitCount = 32;
     palette.bitCount = 8;
@@ -630,12 +633,10 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
     for (size_t n = 1; n <= 5; ++n) cases.push_back({std::to_string(n) + " bytes", cut(single, n), 0});
     for (size_t n : {6, 10, 14, 18, 22, 26, 30, 78, 86, 100, 164, 228, 229, 484})
         cases.push_back({"2.x cut at " + std::to_string(n), cut(single, n), 0});
-    for (size_t n : {26, 32, 46, 58, 64})
-        cases.push_back({"1.x cut at " + std::to_string(n), cut(single1, n), 0});
+    for (size_t n : {26, 32, 46, 58, 64}) cases.push_back({"1.x cut at " + std::to_string(n), cut(single1, n), 0});
     for (size_t n : {6, 14, 22, 30, 62, 62 + 64, 62 + 64 + 512})
         cases.push_back({"Windows cut at " + std::to_string(n), cut(win, n), 0});
-    for (size_t n : {14, 22, 28, 40, 92, 100})
-        cases.push_back({"array cut at " + std::to_string(n), cut(array, n), 0});
+    for (size_t n : {14, 22, 28, 40, 92, 100}) cases.push_back({"array cut at " + std::to_string(n), cut(array, n), 0});
 
     for (const Case& c : cases) {
         for (BOOL fIconFile : {TRUE, FALSE}) {
@@ -710,9 +711,20 @@ TEST(IsIconFileName, TheTextFromTheLastDotIsDotIcoInAnyCase) {
         const char* name;
         BOOL icon;
     } cases[] = {
-        {"a.ico", TRUE}, {"A.ICO", TRUE}, {"x.cur.IcO", TRUE}, {".ico", TRUE},
-        {"a.icon", FALSE}, {"a.ic", FALSE}, {"ico", FALSE}, {"a.ico.cur", FALSE},
-        {"a.", FALSE}, {"", FALSE}, {"a.ico ", FALSE}, {"a.\xC4\xB1" "co", FALSE},
+        {"a.ico", TRUE},
+        {"A.ICO", TRUE},
+        {"x.cur.IcO", TRUE},
+        {".ico", TRUE},
+        {"a.icon", FALSE},
+        {"a.ic", FALSE},
+        {"ico", FALSE},
+        {"a.ico.cur", FALSE},
+        {"a.", FALSE},
+        {"", FALSE},
+        {"a.ico ", FALSE},
+        {"a.\xC4\xB1"
+         "co",
+         FALSE},
     };
     for (const auto& c : cases) EXPECT_EQ(IsIconFileName(c.name), c.icon) << c.name;
 }

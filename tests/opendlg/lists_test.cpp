@@ -148,8 +148,8 @@ TEST_F(FillListsTest, UnreadableDirectoryListsNothing) {
 // Whatever bytes a name holds, the lists give back exactly those bytes.
 TEST_F(FillListsTest, ListsAwkwardNamesByteForByte) {
     const std::string longName = std::string(251, 'n') + ".ico";
-    const std::vector<std::string> files = {"\xff\xfe latin-1 \xe9.ico", longName, "with space.cur", "back\\slash.ptr",
-                                            "-dash.ico", "--.ico"};
+    const std::vector<std::string> files = {"\xff\xfe latin-1 \xe9.ico", longName,    "with space.cur",
+                                            "back\\slash.ptr",           "-dash.ico", "--.ico"};
     const std::vector<std::string> dirs = {"..", "\xc3\x28 bad utf-8", "back\\dir", "-d", "sp ace"};
     dir_.MakeDir("sub");
     for (const std::string& name : files) dir_.WriteFile("sub/" + name, "");

@@ -116,8 +116,8 @@ protected:
                                       hwndParent_, HWND_TOP, IDC_DRIVES, nullptr, nullptr);
         hwndDirs_ = WinCreateWindow(hwndParent_, WC_LISTBOX, "", WS_VISIBLE, 0, 0, 100, 100, hwndParent_, HWND_TOP,
                                     IDC_DIRS, nullptr, nullptr);
-        hwndFiles_ = WinCreateWindow(hwndParent_, WC_LISTBOX, "", WS_VISIBLE, 100, 0, 100, 100, hwndParent_,
-                                     HWND_TOP, IDC_FILES, nullptr, nullptr);
+        hwndFiles_ = WinCreateWindow(hwndParent_, WC_LISTBOX, "", WS_VISIBLE, 100, 0, 100, 100, hwndParent_, HWND_TOP,
+                                     IDC_FILES, nullptr, nullptr);
         for (ULONG id : {IDC_PATH, IDC_VOLUME, IDC_FREE})
             WinCreateWindow(hwndParent_, WC_STATIC, "unchanged", WS_VISIBLE | SS_TEXT, 200, 0, 100, 10, hwndParent_,
                             HWND_TOP, id, nullptr, nullptr);

@@ -161,8 +161,8 @@ TEST_F(OpenDlgBoxTest, CancelEscapeAndCloseHandBackNothing) {
 // A double-click on a file ends the dialog with the name exactly as listed, whatever its bytes,
 // and the name opens from the directory the dialog left behind.
 TEST_F(OpenDlgBoxTest, FileDoubleClickHandsBackTheListedName) {
-    const std::vector<std::string> names = {"Arrow.Ico", "\xff\xfe not utf-8.ico", std::string(251, 'n') + ".ptr",
-                                            "with space.cur", "back\\slash.ico", "-dash.ico"};
+    const std::vector<std::string> names = {"Arrow.Ico",      "\xff\xfe not utf-8.ico", std::string(251, 'n') + ".ptr",
+                                            "with space.cur", "back\\slash.ico",        "-dash.ico"};
     dir_.MakeDir("sub");
     for (const std::string& name : names) dir_.WriteFile("sub/" + name, name);
     UseDriveC("sub");
@@ -173,9 +173,10 @@ TEST_F(OpenDlgBoxTest, FileDoubleClickHandsBackTheListedName) {
         EXPECT_EQ(std::string(szFileName), name);
         HFILE hf = 0;
         ULONG ulAction = 0;
-        EXPECT_EQ(DosOpen(szFileName, &hf, &ulAction, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
-                          OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, nullptr),
-                  NO_ERROR);
+        EXPECT_EQ(
+            DosOpen(szFileName, &hf, &ulAction, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
+                    OPEN_ACCESS_READONLY | OPEN_SHARE_DENYWRITE, nullptr),
+            NO_ERROR);
         DosClose(hf);
     }
 }

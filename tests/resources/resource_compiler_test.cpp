@@ -18,14 +18,16 @@ struct BadScript {
 
 const BadScript kBadScripts[] = {
     {"misspelt name", "MENU 1\nBEGIN\n  MENUITEM \"x\", IDM_OPN\nEND\n", "line 3: unknown name IDM_OPN"},
-    {"unknown class", "DLGTEMPLATE 5\nBEGIN\n DIALOG \"t\", 5, 0, 0, 10, 10, 0\n BEGIN\n"
-                      "  CONTROL \"c\", 1, 0, 0, 1, 1, WC_MENU, 0\n END\nEND\n",
+    {"unknown class",
+     "DLGTEMPLATE 5\nBEGIN\n DIALOG \"t\", 5, 0, 0, 10, 10, 0\n BEGIN\n"
+     "  CONTROL \"c\", 1, 0, 0, 1, 1, WC_MENU, 0\n END\nEND\n",
      "line 5: unknown window class WC_MENU"},
     {"id too large", "MENU 70000\nBEGIN\nEND\n", "line 1: id out of range"},
     {"coordinate too large", "DLGTEMPLATE 5\nBEGIN\n DIALOG \"t\", 5, 40000, 0, 10, 10, 0\n BEGIN\n END\nEND\n",
      "line 3: coordinate out of range"},
     {"unterminated string", "POINTER 1 \"icon.ico\nMENU 1\n", "line 1: unterminated string"},
-    {"missing END", "MENU 1\nBEGIN\n  MENUITEM \"x\", 2\n", "line 4: expected MENUITEM, SUBMENU or END, not end of file"},
+    {"missing END", "MENU 1\nBEGIN\n  MENUITEM \"x\", 2\n",
+     "line 4: expected MENUITEM, SUBMENU or END, not end of file"},
     {"stray character", "MENU 1 { }", "line 1: unexpected character '{'"},
     {"unknown escape", "MENU 1\nBEGIN\n  MENUITEM \"a\\nb\", 2\nEND\n", "line 3: unknown escape in string"},
     {"accelerator key of two characters", "ACCELTABLE 1\nBEGIN\n  \"qq\", 2, CONTROL\nEND\n",
@@ -34,8 +36,9 @@ const BadScript kBadScripts[] = {
      "line 3: a number as key needs VIRTUALKEY"},
     {"unknown accelerator option", "ACCELTABLE 1\nBEGIN\n  VK_F3, 2, VIRTUALKEY, HYPER\nEND\n",
      "line 3: unknown accelerator option HYPER"},
-    {"control data twice", "DLGTEMPLATE 5\nBEGIN\n DIALOG \"t\", 5, 0, 0, 10, 10, 0\n  CTLDATA ULONG 1\n"
-                           "  CTLDATA ULONG 2\n BEGIN\n END\nEND\n",
+    {"control data twice",
+     "DLGTEMPLATE 5\nBEGIN\n DIALOG \"t\", 5, 0, 0, 10, 10, 0\n  CTLDATA ULONG 1\n"
+     "  CTLDATA ULONG 2\n BEGIN\n END\nEND\n",
      "line 5: control data given twice"},
 };
 

@@ -111,8 +111,15 @@ const ExpectedTemplate kOpenDialog = {
     IDD_OPEN,
     1,
     {
-        {IDD_OPEN, kFrame, "Open Icon/Pointer",
-         WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOMOVEWITHOWNER | FS_NOBYTEALIGN, 42, 48, 216, 168, {},
+        {IDD_OPEN,
+         kFrame,
+         "Open Icon/Pointer",
+         WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOMOVEWITHOWNER | FS_NOBYTEALIGN,
+         42,
+         48,
+         216,
+         168,
+         {},
          kTitleAndSysMenu},
         {kNoId, kStatic, "Select icon or pointer file to open and view.", kLabelLeft, 5, 154, 205, 10, kBlackText, {}},
         {kNoId, kStatic, "", WS_VISIBLE | SS_GROUPBOX | WS_GROUP, 5, 100, 205, 56, {}, {}},
@@ -130,7 +137,15 @@ const ExpectedTemplate kOpenDialog = {
         {IDC_DIRS, kList, "", WS_VISIBLE | LS_HORZSCROLL | WS_TABSTOP, 5, 20, 100, 57, {}, {}},
         {kNoId, kStatic, "Files", kLabelCentre, 110, 77, 100, 8, {}, {}},
         {IDC_FILES, kList, "", WS_VISIBLE | LS_HORZSCROLL | WS_TABSTOP, 110, 20, 100, 57, {}, {}},
-        {DID_OK, kButton, "Open", WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP, 90, 5, 60, 12, {},
+        {DID_OK,
+         kButton,
+         "Open",
+         WS_VISIBLE | BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP | WS_GROUP,
+         90,
+         5,
+         60,
+         12,
+         {},
          {}},
         {DID_CANCEL, kButton, "Cancel", WS_VISIBLE | BS_PUSHBUTTON | WS_TABSTOP, 151, 5, 60, 12, {}, {}},
     },
@@ -142,8 +157,16 @@ const ExpectedTemplate kConstructionDialog = {
     1,
     {
         {IDD_CONSTRUCTION, kFrame, "View Icon/Pointer Construction", 0x940000B0, 8, 30, 200, 92, kHelv8, 3},
-        {kNoId, kStatic, "Top row is individual bitmap images and bottom row is cumulative effect.", 0x80004001, 8,
-         72, 185, 16, {}, {}},
+        {kNoId,
+         kStatic,
+         "Top row is individual bitmap images and bottom row is cumulative effect.",
+         0x80004001,
+         8,
+         72,
+         185,
+         16,
+         {},
+         {}},
         {DID_OK, kButton, "OK", 0x80030000, 135, 5, 60, 12, {}, {}},
     },
 };
@@ -262,9 +285,17 @@ TEST(MenuResource, FileAndViewMenus) {
     std::vector<MenuEntry> bar;
     EXPECT_EQ(ReadMenu(r, 0, &bar), bytes.size());
     std::vector<MenuEntry> expected = {
-        {MIS_TEXT | MIS_SUBMENU, 0, IDM_FILE, "~File",
-         {{MIS_TEXT, 0, IDM_OPEN, "~Open...", {}}, {MIS_SEPARATOR, 0, 0, "", {}}, {MIS_TEXT, 0, IDM_EXIT, "E~xit\tF3", {}}}},
-        {MIS_TEXT | MIS_SUBMENU, 0, IDM_VIEW, "~View",
+        {MIS_TEXT | MIS_SUBMENU,
+         0,
+         IDM_FILE,
+         "~File",
+         {{MIS_TEXT, 0, IDM_OPEN, "~Open...", {}},
+          {MIS_SEPARATOR, 0, 0, "", {}},
+          {MIS_TEXT, 0, IDM_EXIT, "E~xit\tF3", {}}}},
+        {MIS_TEXT | MIS_SUBMENU,
+         0,
+         IDM_VIEW,
+         "~View",
          {{MIS_TEXT, MIA_CHECKED, IDM_WHITE, "~White", {}},
           {MIS_TEXT, 0, IDM_GREY, "~Grey", {}},
           {MIS_TEXT, 0, IDM_BLACK, "~Black", {}},
@@ -280,7 +311,7 @@ TEST(MenuResource, ExitOnF3AndCtrlQ) {
     EXPECT_EQ(r.U16(2), 850) << "codepage";
     EXPECT_EQ(bytes.size(), 4u + 2 * 6);
     EXPECT_EQ(r.Slice(4, 12), (std::vector<uint8_t>{AF_VIRTUALKEY, 0, VK_F3, 0, IDM_EXIT & 0xFF, IDM_EXIT >> 8,
-                                                     AF_CHAR | AF_CONTROL, 0, 'q', 0, IDM_EXIT & 0xFF, IDM_EXIT >> 8}));
+                                                    AF_CHAR | AF_CONTROL, 0, 'q', 0, IDM_EXIT & 0xFF, IDM_EXIT >> 8}));
 }
 
 // ---- Program icon ----
@@ -295,7 +326,7 @@ constexpr ExpectedElement kIconElements[] = {{64, 32, 0, 0}, {32, 16, 0, 0}, {40
 
 // Index, red, green, blue of the palette entries the picture uses.
 constexpr uint8_t kPaletteSample[][4] = {
-    {0, 0x00, 0x00, 0x00}, {4, 0x00, 0x00, 0x80}, {6, 0x00, 0x80, 0x80}, {7, 0xC0, 0xC0, 0xC0},
+    {0, 0x00, 0x00, 0x00}, {4, 0x00, 0x00, 0x80},  {6, 0x00, 0x80, 0x80},  {7, 0xC0, 0xC0, 0xC0},
     {8, 0x80, 0x80, 0x80}, {14, 0x00, 0xFF, 0xFF}, {15, 0xFF, 0xFF, 0xFF},
 };
 

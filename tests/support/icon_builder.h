@@ -156,13 +156,13 @@ struct Os2Image {
     uint32_t cy = 32;
     uint16_t colourBitCount = 0;
     uint32_t seed = 1;
-    std::optional<Bytes> maskBits;    // by default a pattern
-    std::optional<Bytes> colourBits;  // by default a pattern
-    std::optional<Bytes> colourTable; // by default 2^n pattern entries
+    std::optional<Bytes> maskBits;      // by default a pattern
+    std::optional<Bytes> colourBits;    // by default a pattern
+    std::optional<Bytes> colourTable;   // by default 2^n pattern entries
     std::optional<uint32_t> maskCbFix;  // another cbFix in the mask's header
     uint32_t maskCx = 0;                // another mask size than cx x 2cy, when not 0
     uint32_t maskCy = 0;
-    std::optional<Os2> layout;          // the image's own layout, when not the file's
+    std::optional<Os2> layout;  // the image's own layout, when not the file's
 
     uint32_t MaskCx() const { return maskCx ? maskCx : cx; }
     uint32_t MaskCy() const { return maskCy ? maskCy : 2 * cy; }
@@ -176,8 +176,8 @@ inline uint32_t FileHeaderSize(Os2 v) { return v == Os2::V1 ? 26 : 78; }
 
 namespace detail {
 
-inline void PutFileHeader(Bytes& b, Os2 v, uint16_t type, uint32_t offBits, uint32_t cx, uint32_t cy,
-                          uint16_t bitCount, std::optional<uint32_t> cbFix = std::nullopt) {
+inline void PutFileHeader(Bytes& b, Os2 v, uint16_t type, uint32_t offBits, uint32_t cx, uint32_t cy, uint16_t bitCount,
+                          std::optional<uint32_t> cbFix = std::nullopt) {
     Put16(b, type);
     Put32(b, FileHeaderSize(v));
     Put16(b, 0);

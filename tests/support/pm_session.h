@@ -120,10 +120,8 @@ inline bool IsRecorded(ULONG msg) {
         case WM_BUTTON2UP:
         case WM_USER:
         case WM_USER + 1:
-        case WM_USER + 2:
-            return true;
-        default:
-            return false;
+        case WM_USER + 2: return true;
+        default: return false;
     }
 }
 

@@ -81,8 +81,8 @@ protected:
     // stdoutTo replaces the capture of stdout.
     ExportRun Export(const std::string& args, const std::string& shellBefore = "", const std::string& stdoutTo = "") {
         const std::string outFile = ioDir_ + "/stdout", errFile = ioDir_ + "/stderr";
-        const std::string command = shellBefore + tool_ + " " + args + " >" +
-                                    (stdoutTo.empty() ? outFile : stdoutTo) + " 2>" + errFile;
+        const std::string command =
+            shellBefore + tool_ + " " + args + " >" + (stdoutTo.empty() ? outFile : stdoutTo) + " 2>" + errFile;
         const int status = std::system(command.c_str());
         ExportRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWhole(outFile), ReadWhole(errFile)};
         unlink(outFile.c_str());
@@ -139,7 +139,8 @@ TEST_F(ExportTest, OneFileWritesItsImagesIntoOutdirAndOneJsonObject) {
     const std::string path = Write("two.ICO", file);
     const ExportRun run = Export(Quote(path) + " " + Quote(dir_ / "out"));
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"file\": \"" + path + "\", \"format\": \"Windows 3.x\", \"images\": [" + MonoImageJson("00.png") +
+    EXPECT_EQ(run.out, "{\"file\": \"" + path + "\", \"format\": \"Windows 3.x\", \"images\": [" +
+                           MonoImageJson("00.png") +
                            ", {\"index\": 1, \"cx\": 16, \"cy\": 16, \"colour\": true, \"png\": \"01.png\"}]}\n");
     EXPECT_EQ(run.err, "") << "no summary for one file";
 
@@ -200,8 +201,8 @@ TEST_F(ExportTest, ATreeConvertsInNameOrderIntoTheSameTreeWithOneLineEach) {
     dir_.MakeDir("in/x.ico");
     dir_.MakeDir("in/deep");
     dir_.MakeDir("in/deep/er");
-    for (const char* name : {"in/A.ICO", "in/b.Cur", "in/x.ico/inner.ptr", "in/deep/er/c.ico", "in/\xff.ico",
-                             "in/back\\slash.ico"})
+    for (const char* name :
+         {"in/A.ICO", "in/b.Cur", "in/x.ico/inner.ptr", "in/deep/er/c.ico", "in/\xff.ico", "in/back\\slash.ico"})
         Write(name, kMonoIcon);
     Write("in/notes.txt", kMonoIcon);
     Write("in/bad.ico", Bytes{'B', 'M', 26, 0, 0, 0, 0, 0});
@@ -210,7 +211,8 @@ TEST_F(ExportTest, ATreeConvertsInNameOrderIntoTheSameTreeWithOneLineEach) {
     const ExportRun run = Export("-j 1 " + Quote(in) + " " + Quote(dir_ / "out"));
     EXPECT_EQ(run.status, 1) << "one file failed";
     auto line = [&](const std::string& rel, const std::string& png) {
-        return "{\"file\": \"" + in + "/" + rel + "\", \"format\": \"Windows 3.x\", \"images\": [" + MonoImageJson(png) + "]}";
+        return "{\"file\": \"" + in + "/" + rel + "\", \"format\": \"Windows 3.x\", \"images\": [" +
+               MonoImageJson(png) + "]}";
     };
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 7u) << run.out;
@@ -270,7 +272,8 @@ TEST_F(ExportTest, NoWriteLeavesOutdirWhateverTheNamesAndLinksInIt) {
     ASSERT_EQ(symlink((dir_ / "elsewhere").c_str(), (dir_ / "out/A.ICO").c_str()), 0);
     ASSERT_EQ(symlink((dir_ / "elsewhere/victim").c_str(), (dir_ / "out/b.ico/00.png").c_str()), 0);
 
-    const ExportRun run = Export(Quote(dir_ / "in/sub/../A.ICO") + " " + Quote(dir_ / "in/b.ico") + " " + Quote(dir_ / "out"));
+    const ExportRun run =
+        Export(Quote(dir_ / "in/sub/../A.ICO") + " " + Quote(dir_ / "in/b.ico") + " " + Quote(dir_ / "out"));
     EXPECT_EQ(run.status, 1);
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u);

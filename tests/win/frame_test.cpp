@@ -172,8 +172,9 @@ TEST_F(FrameTest, MenuCommandsAndInitMenuReachTheClient) {
     ASSERT_TRUE(submenu->isVisible());
     QTest::mouseClick(submenu, Qt::LeftButton, {}, submenu->actionGeometry(open).center());
     RunUntilIdle();
-    std::vector<Received> expected = {{client_, WM_INITMENU, 1, LONGFROMMP(MPFROMHWND(WinWindowFromID(frame_, FID_MENU)))},
-                                      {client_, WM_COMMAND, 257, MAKEULONG(CMDSRC_MENU, TRUE)}};
+    std::vector<Received> expected = {
+        {client_, WM_INITMENU, 1, LONGFROMMP(MPFROMHWND(WinWindowFromID(frame_, FID_MENU)))},
+        {client_, WM_COMMAND, 257, MAKEULONG(CMDSRC_MENU, TRUE)}};
     std::vector<Received> menuMessages;
     for (const Received& r : Log())
         if (r.msg == WM_INITMENU || r.msg == WM_COMMAND) menuMessages.push_back(r);
@@ -223,12 +224,12 @@ TEST_F(WinTest, FrameIconKeepsTheTransparentPelsOfItsResource) {
     image.type = BFT_COLORICON;
     image.colourBitCount = 4;  // 32 x 32
     fixture::Bytes mask(4 * 64, 0);
-    for (int i = 0; i < 4; ++i) mask[63 * 4 + i] = 0xFF;  // top row: AND 1 (upper half), XOR 0
-    fixture::Bytes colours(16 * 32, 0x11);                 // index 1 everywhere ...
+    for (int i = 0; i < 4; ++i) mask[63 * 4 + i] = 0xFF;    // top row: AND 1 (upper half), XOR 0
+    fixture::Bytes colours(16 * 32, 0x11);                  // index 1 everywhere ...
     for (int i = 0; i < 16; ++i) colours[31 * 16 + i] = 0;  // ... but 0 (black) in the top row
     colours[0] = 0x22;                                      // and 2 in the bottom row's first pels
     fixture::Bytes table(16 * 4, 0);
-    table[4 + 2] = 0xFF;  // index 1: red
+    table[4 + 2] = 0xFF;                              // index 1: red
     for (int i = 0; i < 3; ++i) table[8 + i] = 0xFF;  // index 2: white
     image.maskBits = mask;
     image.colourBits = colours;
@@ -240,13 +241,13 @@ TEST_F(WinTest, FrameIconKeepsTheTransparentPelsOfItsResource) {
     WinSetIconDecoder(DecodeWindowIcon);
     ULONG flags = FCF_TITLEBAR | FCF_ICON;
     HWND client = NULLHANDLE;
-    HWND frame = Keep(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kRecorderClass, "Icon", 0, NULLHANDLE, 902,
-                                         &client));
+    HWND frame =
+        Keep(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kRecorderClass, "Icon", 0, NULLHANDLE, 902, &client));
     WinSetIconDecoder(nullptr);
     ASSERT_NE(frame, NULLHANDLE);
     QImage icon = platform::win::FindWindow(frame)->widget->windowIcon().pixmap(32, 32).toImage();
     ASSERT_EQ(icon.size(), QSize(32, 32));
-    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);   // the top row, transparent
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);  // the top row, transparent
     EXPECT_EQ(qAlpha(icon.pixel(5, 31)), 255);
     EXPECT_EQ(icon.pixel(5, 31) & 0xFFFFFFu, 0xFF0000u);
     EXPECT_EQ(icon.pixel(0, 31), 0xFFFFFFFFu) << "opaque white";

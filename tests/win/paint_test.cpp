@@ -35,8 +35,8 @@ protected:
             return true;
         };
         ULONG flags = FCF_TITLEBAR | FCF_SIZEBORDER;
-        frame_ = Keep(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kRecorderClass, "Paint", 0, NULLHANDLE, 0,
-                                         &client_));
+        frame_ = Keep(
+            WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kRecorderClass, "Paint", 0, NULLHANDLE, 0, &client_));
         ASSERT_NE(frame_, NULLHANDLE);
         WinSetWindowPos(frame_, HWND_TOP, 100, 100, 300, 200, SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE);
         RunUntilIdle();

@@ -44,8 +44,14 @@ TEST_F(WinTest, IdleStepsRunFromInsideTheLoop) {
     HWND hwnd = CreateTopLevel();
     std::vector<int> order;
     platform::win::testing::RunWhenIdle({
-        [&] { order.push_back(1); WinPostMsg(hwnd, WM_USER, 0, 0); },
-        [&] { order.push_back(2); WinPostMsg(NULLHANDLE, WM_QUIT, 0, 0); },
+        [&] {
+            order.push_back(1);
+            WinPostMsg(hwnd, WM_USER, 0, 0);
+        },
+        [&] {
+            order.push_back(2);
+            WinPostMsg(NULLHANDLE, WM_QUIT, 0, 0);
+        },
     });
     QMSG qmsg;
     while (WinGetMsg(hab_, &qmsg, NULLHANDLE, 0, 0)) {

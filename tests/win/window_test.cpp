@@ -47,7 +47,7 @@ TEST_F(WinTest, SizeChangesReportOldAndNewSize) {
     HWND hwnd = CreateTopLevel(200, 100);
     Log().clear();
     WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 300, 120, SWP_SIZE);
-    WinSetWindowPos(hwnd, NULLHANDLE, 10, 10, 0, 0, SWP_MOVE);  // a move alone: no WM_SIZE
+    WinSetWindowPos(hwnd, NULLHANDLE, 10, 10, 0, 0, SWP_MOVE);    // a move alone: no WM_SIZE
     WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 300, 120, SWP_SIZE);  // the same size: none either
     std::vector<Received> expected = {{hwnd, WM_SIZE, MAKEULONG(200, 100), MAKEULONG(300, 120)}};
     EXPECT_EQ(Only(WM_SIZE), expected);

@@ -22,7 +22,7 @@ bool ParseRgb(const std::string& text, uint32_t* prgb) {
     if (text.size() != 6) return false;
     uint32_t rgb = 0;
     for (char ch : text) {
-        const int digit = ch >= '0' && ch <= '9' ? ch - '0'
+        const int digit = ch >= '0' && ch <= '9'   ? ch - '0'
                           : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
                           : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
                                                    : -1;

@@ -31,8 +31,10 @@ struct OwnedFd {
 };
 
 // The file's line of JSON; images are the entries already written.
-std::string DescribeFile(const std::string& path, const char* pszFormat, const std::string& images, const std::string& error) {
-    std::string json = "{\"file\": " + JsonString(path) + ", \"format\": " + pszFormat + ", \"images\": [" + images + "]";
+std::string DescribeFile(const std::string& path, const char* pszFormat, const std::string& images,
+                         const std::string& error) {
+    std::string json =
+        "{\"file\": " + JsonString(path) + ", \"format\": " + pszFormat + ", \"images\": [" + images + "]";
     if (!error.empty()) json += ", \"error\": " + JsonString(error);
     return json + "}";
 }
@@ -50,11 +52,12 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
 
     std::vector<BYTE> bytes;
     const ICONSTATUS status = ReadInputFile(job.path, bytes);
-    if (status == ICON_TOOLARGE) return finish(std::string(DescribeIconStatus(status)) + ": over the " +
-                                               std::to_string(CB_MAXICONFILE >> 20) + " MiB limit");
+    if (status == ICON_TOOLARGE)
+        return finish(std::string(DescribeIconStatus(status)) + ": over the " + std::to_string(CB_MAXICONFILE >> 20) +
+                      " MiB limit");
     if (status != ICON_OK) return finish(DescribeIconStatus(status));
-    const BOOL fIconFile = options.readAs == ReadAs::ByName ? IsIconFileName(BareName(job.path).c_str())
-                                                            : options.readAs == ReadAs::Icon;
+    const BOOL fIconFile =
+        options.readAs == ReadAs::ByName ? IsIconFileName(BareName(job.path).c_str()) : options.readAs == ReadAs::Icon;
     // With alpha, inverted pels show as they would over white.
     const BACKDROP backdrop = {options.fAlpha ? 0xFFFFFFu : options.rgbBackground, 0, 0};
     DecodedFile file;
@@ -71,8 +74,8 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
         char szName[32];
         std::snprintf(szName, sizeof szName, "%02zu.png", i);
         const std::string outPath = job.outName.empty() ? szName : job.outName + "/" + szName;
-        if (!EncodePng(image.pels.data(), options.fAlpha ? image.alpha.data() : nullptr, static_cast<uint32_t>(image.cx),
-                       static_cast<uint32_t>(image.cy), png)) {
+        if (!EncodePng(image.pels.data(), options.fAlpha ? image.alpha.data() : nullptr,
+                       static_cast<uint32_t>(image.cx), static_cast<uint32_t>(image.cy), png)) {
             error = "could not be encoded as " + options.outDir + "/" + outPath;
             break;
         }
@@ -81,9 +84,9 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
             break;
         }
         char szEntry[160];
-        std::snprintf(szEntry, sizeof szEntry, "%s{\"index\": %zu, \"cx\": %ld, \"cy\": %ld, \"colour\": %s, \"png\": ",
-                      i ? ", " : "", i, static_cast<long>(image.cx), static_cast<long>(image.cy),
-                      image.fColor ? "true" : "false");
+        std::snprintf(szEntry, sizeof szEntry,
+                      "%s{\"index\": %zu, \"cx\": %ld, \"cy\": %ld, \"colour\": %s, \"png\": ", i ? ", " : "", i,
+                      static_cast<long>(image.cx), static_cast<long>(image.cy), image.fColor ? "true" : "false");
         images += szEntry + JsonString(outPath);
         if (options.fAlpha) images += ", \"inverted\": " + std::to_string(image.cInverted);
         images += "}";

@@ -76,7 +76,8 @@ void Walk(const std::string& path, const std::string& outName, std::vector<Direc
     const int errRead = errno;
     closedir(dir);
     if (errRead != 0) {
-        jobs.push_back({path, outName, std::string("is a directory that cannot be read in full: ") + std::strerror(errRead)});
+        jobs.push_back(
+            {path, outName, std::string("is a directory that cannot be read in full: ") + std::strerror(errRead)});
         return;
     }
     std::sort(entries.begin(), entries.end());

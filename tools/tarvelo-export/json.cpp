@@ -9,7 +9,8 @@ size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
     const unsigned char ch = *p;
     size_t cb = 0;
     unsigned char lo = 0x80, hi = 0xBF;  // what the second byte may be
-    if (ch >= 0xC2 && ch <= 0xDF) cb = 2;
+    if (ch >= 0xC2 && ch <= 0xDF)
+        cb = 2;
     else if (ch >= 0xE0 && ch <= 0xEF) {
         cb = 3;
         if (ch == 0xE0) lo = 0xA0;

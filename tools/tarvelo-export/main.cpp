@@ -74,16 +74,10 @@ int main(int argc, char** argv) {
     ExportOptions options;
     std::string problem;
     switch (ParseCommandLine(argc, argv, options, problem)) {
-        case CommandLine::Help:
-            std::fputs(kUsage, stdout);
-            return FinishStdout(0);
-        case CommandLine::Version:
-            std::printf("tarvelo-export %s\n", TARVELO_VERSION);
-            return FinishStdout(0);
-        case CommandLine::Bad:
-            return Usage(problem);
-        case CommandLine::Run:
-            break;
+        case CommandLine::Help: std::fputs(kUsage, stdout); return FinishStdout(0);
+        case CommandLine::Version: std::printf("tarvelo-export %s\n", TARVELO_VERSION); return FinishStdout(0);
+        case CommandLine::Bad: return Usage(problem);
+        case CommandLine::Run: break;
     }
 
     OutputTree tree;

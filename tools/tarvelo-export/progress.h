@@ -21,7 +21,6 @@ public:
     void Finish(size_t cImages, size_t cFailed);
 
 private:
-
     size_t cFiles_;
     size_t cDone_ = 0;
     bool fBar_;

@@ -66,8 +66,8 @@ bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
                    static_cast<uint32_t>(image.cy), png, PngCompression::Stored))
         return false;
     const size_t iSlash = output.rfind('/');
-    std::string temp = (iSlash == std::string::npos ? std::string() : output.substr(0, iSlash + 1)) +
-                       ".tarvelo-thumbnailer-XXXXXX";
+    std::string temp =
+        (iSlash == std::string::npos ? std::string() : output.substr(0, iSlash + 1)) + ".tarvelo-thumbnailer-XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) return false;
     // mkstemp makes the file private; give it the mode a plain creation would.
