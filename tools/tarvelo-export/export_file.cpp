@@ -8,6 +8,7 @@
 
 #include "common/png_encode.h"
 #include "common/read_input.h"
+#include "common/replace_file.h"
 #include "iconfile/iconfile.h"
 #include "json.h"
 
@@ -79,7 +80,7 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
             error = "could not be encoded as " + options.outDir + "/" + outPath;
             break;
         }
-        if (!OutputTree::WriteFile(dir.fd, szName, png, error)) {
+        if (!ReplaceFileAt(dir.fd, szName, png, error)) {
             error = "could not be written as " + options.outDir + "/" + outPath + ": " + error;
             break;
         }

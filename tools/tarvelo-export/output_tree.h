@@ -23,11 +23,6 @@ public:
     // name or is not a directory of its own (a symbolic link included).
     int OpenDirectory(const std::string& outName, std::string& error) const;
 
-    // Writes bytes as name in the directory dirFd: into a new file beside it first, which then
-    // replaces name, so that a file that cannot be written whole never appears under name (and a
-    // link planted as name is replaced, not followed).
-    static bool WriteFile(int dirFd, const std::string& name, const std::vector<uint8_t>& bytes, std::string& error);
-
 private:
     std::string outDir_;
     int rootFd_ = -1;

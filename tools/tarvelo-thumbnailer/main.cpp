@@ -4,8 +4,8 @@
 // viewer's own loader and composition. INPUT is a path or a file:// URI. OUTPUT appears whole or
 // not at all: the PNG is written beside it under a temporary name and then renamed.
 // Exit status: 0 written, 1 INPUT shows no image or OUTPUT cannot be written, 2 bad arguments.
+#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +17,7 @@
 
 #include "common/png_encode.h"
 #include "common/read_input.h"
+#include "common/replace_file.h"
 #include "iconfile/iconfile.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
 
@@ -47,18 +48,7 @@ bool ParseSize(const char* psz, LONG* plSize) {
     return true;
 }
 
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t cbWritten = 0;
-    while (cbWritten < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + cbWritten, bytes.size() - cbWritten);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        cbWritten += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Writes the PNG under a temporary name in OUTPUT's directory and renames it into place.
+// Writes the PNG beside OUTPUT under a temporary name and renames it into place.
 bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
     // Thumbnail hosts read the PNG back at once and store their own compressed copy.
     std::vector<uint8_t> png;
@@ -66,18 +56,13 @@ bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
                    static_cast<uint32_t>(image.cy), png, PngCompression::Stored))
         return false;
     const size_t iSlash = output.rfind('/');
-    std::string temp =
-        (iSlash == std::string::npos ? std::string() : output.substr(0, iSlash + 1)) + ".tarvelo-thumbnailer-XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return false;
-    // mkstemp makes the file private; give it the mode a plain creation would.
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool fWritten = fchmod(fd, 0666 & ~mask) == 0 && WriteAll(fd, png);
-    fWritten = close(fd) == 0 && fWritten;
-    if (fWritten && std::rename(temp.c_str(), output.c_str()) == 0) return true;
-    unlink(temp.c_str());
-    return false;
+    const std::string dir = iSlash == std::string::npos ? "." : iSlash == 0 ? "/" : output.substr(0, iSlash);
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return false;
+    std::string error;
+    const bool fWritten = ReplaceFileAt(dirFd, output.substr(iSlash + 1), png, error);
+    close(dirFd);
+    return fWritten;
 }
 
 }  // namespace
