@@ -192,6 +192,9 @@ void WriteImageHeaders(PBYTE p, const WINIMAGE& img, BOOL fIcon, ULONG offBits) 
     if (img.cPaletteEntries) std::memcpy(pc + CB_FILEHEADER2, img.pbPalette, 4 * (size_t)img.cPaletteEntries);
 }
 
+// The colour bitmap's table in the headers WriteImageHeaders wrote at p.
+PBYTE ColorTableOf(PBYTE p) { return p + CB_FILEHEADER2 + CB_MASKTABLE + CB_FILEHEADER2; }
+
 // The high bit of a 32-bit pel's alpha byte (its fourth) in a word read in the machine's order.
 constexpr int ALPHA_HIGH_BIT = std::endian::native == std::endian::little ? 31 : 7;
 
@@ -253,12 +256,41 @@ LONG BlackIndex(const WINIMAGE& img) {
     return -1;
 }
 
+// The palette index of pel x of a row of a 4- or 8-bit image.
+ULONG PelIndex(const BYTE* pbRow, ULONG x, const WINIMAGE& img) {
+    return img.cBitCount == 8 ? pbRow[x] : (pbRow[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+}
+
+// For a palette without a black entry: an index that no pel outside the AND mask uses, made black
+// in the converted colour table pbTable; -1 when every index is seen or no pel is under the mask.
+LONG FreeIndexMadeBlack(const BYTE* pbAnd, const BYTE* pbColor, PBYTE pbTable, const WINIMAGE& img) {
+    bool afUsed[256] = {};
+    bool fMasked = false;
+    const uint64_t cbColorRow = img.cbColor / (img.cy / 2);
+    for (ULONG y = 0; y < img.cy / 2; ++y) {
+        const BYTE* pbAndRow = pbAnd + y * img.cbMaskRow;
+        const BYTE* pbColorRow = pbColor + y * cbColorRow;
+        for (ULONG x = 0; x < img.cx; ++x) {
+            if (pbAndRow[x / 8] & (0x80 >> (x % 8)))
+                fMasked = true;
+            else
+                afUsed[PelIndex(pbColorRow, x, img)] = true;
+        }
+    }
+    for (ULONG i = 0; fMasked && i < img.cColors; ++i) {
+        if (afUsed[i]) continue;
+        std::memset(pbTable + 4 * i, 0, 3);
+        return (LONG)i;
+    }
+    return -1;
+}
+
 // Whether colour pel x of a row is white; a palette pel is looked up.
 BOOL IsWhitePel(const BYTE* pbRow, ULONG x, const WINIMAGE& img) {
     switch (img.cBitCount) {
         case 4:
         case 8: {
-            const ULONG i = img.cBitCount == 8 ? pbRow[x] : (pbRow[x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+            const ULONG i = PelIndex(pbRow, x, img);
             if (i >= img.cPaletteEntries) return FALSE;
             const BYTE* e = img.pbPalette + 4 * i;
             return e[0] == 0xFF && e[1] == 0xFF && e[2] == 0xFF;
@@ -287,9 +319,11 @@ void ClearPel(PBYTE pbRow, ULONG x, const WINIMAGE& img, LONG iBlack) {
 // Windows draws a colour image as (screen AND mask) XOR colour; the OS/2 form ORs the colour and
 // XORs the lower mask half. Where the AND bit is 1 the colour pel becomes black, and a white one
 // sets the XOR bit instead, so that it inverts the screen. Other colours there are shown as
-// transparent. A palette without a black entry leaves the pels as they are.
-void MoveInversionToXorMask(PBYTE pbXorMask, const BYTE* pbAnd, PBYTE pbColor, const WINIMAGE& img) {
-    const LONG iBlack = img.cBitCount <= 8 ? BlackIndex(img) : 0;
+// transparent. A palette without a black entry gets one in place of an index that no visible pel
+// uses; when every index is seen, the pels stay as they are.
+void MoveInversionToXorMask(PBYTE pbXorMask, const BYTE* pbAnd, PBYTE pbColor, PBYTE pbTable, const WINIMAGE& img) {
+    LONG iBlack = img.cBitCount <= 8 ? BlackIndex(img) : 0;
+    if (iBlack < 0) iBlack = FreeIndexMadeBlack(pbAnd, pbColor, pbTable, img);
     if (iBlack < 0) return;
     const uint64_t cbColorRow = img.cbColor / (img.cy / 2);
     for (ULONG y = 0; y < img.cy / 2; ++y) {
@@ -308,8 +342,9 @@ void MoveInversionToXorMask(PBYTE pbXorMask, const BYTE* pbAnd, PBYTE pbColor, c
 // The rows keep their order and padding: both layouts store them bottom row first, padded to 4
 // bytes. A monochrome image's XOR rows fill the lower mask half and its AND rows the upper one; a
 // colour image's AND rows go to the upper half, and its lower half marks the pels that invert.
-// FALSE when a PNG entry's data cannot be decoded after all, or memory runs out.
-BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
+// pbTable is the colour bitmap's converted table. FALSE when a PNG entry's data cannot be decoded
+// after all, or memory runs out.
+BOOL WriteImageBits(PBYTE pb, PBYTE pbTable, const WINIMAGE& img) {
     if (IsMonochrome(img)) {
         std::memcpy(pb, img.pbXor, img.cbMask);
         return TRUE;
@@ -323,7 +358,7 @@ BOOL WriteImageBits(PBYTE pb, const WINIMAGE& img) {
     if (img.fAlphaMask) return ApplyAlphaMask(pbAnd, pbColor, img.pbPng ? pbColor : img.pbXor, img);
     std::memcpy(pbColor, img.pbXor, img.cbColor);
     std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
-    MoveInversionToXorMask(pb, pbAnd, pbColor, img);
+    MoveInversionToXorMask(pb, pbAnd, pbColor, pbTable, img);
     return TRUE;
 }
 
@@ -341,7 +376,7 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
         std::memset(pbNew, 0, offBits);
         std::memset(pbNew + cbTotal - CB_ARRAYFIELDS, 0, CB_ARRAYFIELDS);
         WriteImageHeaders(pbNew, aImg[0], fIcon, offBits);
-        afFailed[0] = !WriteImageBits(pbNew + offBits, aImg[0]);
+        afFailed[0] = !WriteImageBits(pbNew + offBits, ColorTableOf(pbNew), aImg[0]);
         return pbNew;
     }
     uint64_t offHeader = 0, offBits = 0;
@@ -355,7 +390,7 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
         WriteULong(p + 2, CB_ARRAYFIELDS + CB_FILEHEADER2);
         WriteULong(p + 6, (ULONG)offNext);
         WriteImageHeaders(p + CB_ARRAYFIELDS, img, fIcon, (ULONG)offBits);
-        afFailed[i] = !WriteImageBits(pbNew + offBits, img);
+        afFailed[i] = !WriteImageBits(pbNew + offBits, ColorTableOf(p + CB_ARRAYFIELDS), img);
         offHeader += HeaderBlockLength(img);
         offBits += BitsLength(img);
     }

@@ -133,7 +133,11 @@ TEST(ConvertWinCursor, One16ColourImageIs1010Bytes) {
 }
 
 TEST(ConvertWinCursor, ThreeImagesMakeABitmapArrayOf2952Bytes) {
-    const WinImage a = Mono32(5, 7), b = Colour16(9, 11), c = Colour256Small(3, 2);
+    const WinImage a = Mono32(5, 7), b = Colour16(9, 11);
+    // No pel of the third is transparent, so its palette (which has no black) and bits are
+    // copied as they are.
+    WinImage c = Colour256Small(3, 2);
+    c.andBits = Bytes(c.AndSize(), 0);
     const Bytes out = Convert(WinFile(kCursor, {a, b, c}), false);
     ASSERT_EQ(out.size(), 2952u);
     const size_t blocks[] = {0, 100, 342};

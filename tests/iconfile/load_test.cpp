@@ -424,27 +424,33 @@ TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsDrawnByAlpha) {
 }
 
 // Windows draws (screen AND mask) XOR colour. A 2 x 2 icon, bottom row first: transparent (AND 1,
-// black), white, black, inverting (AND 1, white), composed over a colour that is not white.
+// black, or grey where the palette has no black), white, black (or grey), inverting (AND 1,
+// white), composed over a colour that is not white.
 TEST_F(LoadIconFileTest, ConvertedWindowsPelsShowTheBackdropAndItsInverse) {
     const Bytes andBits = {0x80, 0, 0, 0, 0x40, 0, 0, 0};
-    Bytes palette(64, 0x55);
+    Bytes palette(64, 0x55), paletteWithoutBlack(64, 0x55);
     for (int i = 0; i < 4; ++i) palette[i] = 0, palette[4 + i] = i < 3 ? 0xFF : 0;
+    for (int i = 0; i < 3; ++i) paletteWithoutBlack[4 + i] = 0xFF;
     const struct {
         uint16_t bitCount;
+        Bytes palette;
         Bytes xorBits;
+        uint32_t opaque;  // the pel that is neither white nor transparent
     } cases[] = {
-        {4, {0x01, 0, 0, 0, 0x01, 0, 0, 0}},
-        {24, {0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0}},
+        {4, palette, {0x01, 0, 0, 0, 0x01, 0, 0, 0}, 0x000000},
+        {4, paletteWithoutBlack, {0x01, 0, 0, 0, 0x01, 0, 0, 0}, 0x555555},
+        {24, {}, {0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0}, 0x000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bitCount);
+        SCOPED_TRACE(c.opaque);
         WinImage img;
         img.cx = img.cy = 2;
         img.bitCount = c.bitCount;
-        if (c.bitCount == 4) img.palette = palette;
+        if (c.bitCount == 4) img.palette = c.palette;
         img.xorBits = c.xorBits;
         img.andBits = andBits;
-        const std::vector<uint32_t> expected = {0x123456, 0xFFFFFF, 0x000000, 0xEDCBA9};
+        const std::vector<uint32_t> expected = {0x123456, 0xFFFFFF, c.opaque, 0xEDCBA9};
         const Bytes file = WinFile(kIcon, {img});
         EXPECT_EQ(WinPels(file, TRUE, 0, BACKDROP{0x123456, 0x123456, 0}), expected);
         const DecodedFile decoded = Decode(file, TRUE);
