@@ -207,6 +207,7 @@ TEST_F(ExportTest, ATreeConvertsInNameOrderIntoTheSameTreeWithOneLineEach) {
     Write("in/notes.txt", kMonoIcon);
     Write("in/bad.ico", Bytes{'B', 'M', 26, 0, 0, 0, 0, 0});
     ASSERT_EQ(symlink(".", (in + "/loop").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", (in + "/dangling.ico").c_str()), 0) << "passed over";
 
     const ExportRun run = Export("-j 1 " + Quote(in) + " " + Quote(dir_ / "out"));
     EXPECT_EQ(run.status, 1) << "one file failed";
