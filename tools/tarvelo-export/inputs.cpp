@@ -66,8 +66,11 @@ void Walk(const std::string& path, const std::string& outName, std::vector<Direc
         return;
     }
     std::vector<std::pair<std::string, EntryKind>> entries;
-    errno = 0;
-    while (const dirent* entry = readdir(dir)) {
+    // errno is cleared before each entry: one that KindOf could not follow is no read error.
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(dir);
+        if (!entry) break;
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         const EntryKind kind = KindOf(dirfd(dir), entry);
         if (kind == EntryKind::Directory || (kind == EntryKind::File && IsIconOrPointerName(entry->d_name)))
