@@ -99,12 +99,12 @@ protected:
         dir_.WriteFile(name, AsString(bytes));
         return dir_ / name;
     }
-    // Names in the directory that a thumbnailer left behind while writing.
+    // Names in the directory that a thumbnailer left behind while writing: ".OUTPUT.<pid>-<n>".
     std::vector<std::string> Leftovers() {
         std::vector<std::string> names;
         DIR* d = opendir(dir_.path().c_str());
         while (dirent* e = readdir(d))
-            if (std::strncmp(e->d_name, ".tarvelo-thumbnailer", 20) == 0) names.push_back(e->d_name);
+            if (e->d_name[0] == '.' && std::strstr(e->d_name, ".png.")) names.push_back(e->d_name);
         closedir(d);
         return names;
     }
