@@ -187,6 +187,8 @@ TEST_F(ThumbnailerTest, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(line, "usage: tarvelo-thumbnailer -s SIZE INPUT OUTPUT");
     std::getline(version, line);
     EXPECT_EQ(line, "tarvelo-thumbnailer " TARVELO_VERSION);
+    for (const char* option : {"--help", "--version"})
+        EXPECT_EQ(Thumbnail(std::string(option) + " > /dev/full").status, 1) << option << ": lost output is a failure";
 }
 
 TEST_F(ThumbnailerTest, BadArgumentsGiveTheUsage) {
