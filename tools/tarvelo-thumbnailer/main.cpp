@@ -38,6 +38,13 @@ int Fail(const std::string& name, const char* reason) {
     return 1;
 }
 
+// 0 when stdout took the text in full, else 1 with the reason.
+int FinishStdout() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "tarvelo-thumbnailer: cannot write to stdout: %s\n", std::strerror(errno));
+    return 1;
+}
+
 bool ParseSize(const char* psz, LONG* plSize) {
     if (*psz < '0' || *psz > '9') return false;
     char* end = nullptr;
@@ -79,10 +86,10 @@ int main(int argc, char** argv) {
         const char* psz = argv[i];
         if (fOptions && std::strcmp(psz, "--help") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return FinishStdout();
         } else if (fOptions && std::strcmp(psz, "--version") == 0) {
             std::printf("tarvelo-thumbnailer %s\n", TARVELO_VERSION);
-            return 0;
+            return FinishStdout();
         } else if (fOptions && std::strcmp(psz, "--") == 0) {
             fOptions = false;
         } else if (fOptions && std::strcmp(psz, "-s") == 0) {
