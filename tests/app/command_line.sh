@@ -14,6 +14,9 @@ out=$(run --help 2>/dev/null) || fail "--help exits with $?"
 [[ $out == "usage: tarvelo [FILE]"* ]] || fail "--help prints: $out"
 out=$(run --version 2>/dev/null) || fail "--version exits with $?"
 [[ $out =~ ^tarvelo\ [0-9]+\.[0-9]+ ]] || fail "--version prints: $out"
+for option in --help --version; do
+  run "$option" >/dev/full 2>/dev/null && fail "$option exits with 0 when stdout cannot be written"
+done
 err=$(run --bogus 2>&1 >/dev/null)
 status=$?
 [ "$status" -eq 2 ] || fail "a bad option exits with $status"
