@@ -10,8 +10,8 @@ extern BOOL fIconFile;  // the chosen name ends in ".ico": the loader converts a
 
 // The command line, read before the window system starts. Returns -1 when the program is to run,
 // with *ppszFile the file to open first (a path; a file URI is decoded in place) or NULL for none;
-// otherwise the exit status: 0 after --help or --version, 2 after a bad argument, the usage text
-// then on stderr.
+// otherwise the exit status: 0 after --help or --version (1 when stdout could not take the text),
+// 2 after a bad argument, the usage text then on stderr.
 int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile);
 
 // The whole life of the program, from WinInitialize to WinTerminate; main returns its result,

@@ -1,5 +1,6 @@
 // The command line: tarvelo [--help | --version] [--] [FILE], where FILE is a path or a file://
 // URI of this machine. Read before the window system starts, so that --help needs no display.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,13 @@ static const CHAR szUsage[] =
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
 
+// 0 when stdout took the text in full, else 1 with the reason.
+static int FinishStdout(void) {
+    if (fflush(stdout) == 0 && !ferror(stdout)) return 0;
+    fprintf(stderr, "tarvelo: cannot write to stdout: %s\n", strerror(errno));
+    return 1;
+}
+
 int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile) {
     BOOL fOptions = TRUE;
     int i;
@@ -28,10 +36,10 @@ int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile) {
             fOptions = FALSE;
         } else if (fOptions && strcmp(pszArg, "--help") == 0) {
             fputs(szUsage, stdout);
-            return 0;
+            return FinishStdout();
         } else if (fOptions && strcmp(pszArg, "--version") == 0) {
             printf("tarvelo %s\n", TARVELO_VERSION);
-            return 0;
+            return FinishStdout();
         } else if (fOptions && pszArg[0] == '-' && pszArg[1] != '\0') {
             fprintf(stderr, "tarvelo: unknown option %s\n%s", pszArg, szUsage);
             return EXIT_USAGE;
