@@ -102,7 +102,9 @@ BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     ULONG cx, cy;
     ReadImageSize(prdr, fColor ? offColor : offHeader, fmt, &cx, &cy);
     if (!fColor) cy /= 2;
-    if (!prdr->fOk || cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF) return FALSE;
+    // The mask is 1 bit per pel, as the composition and the readers of its pels take it.
+    const USHORT cMaskBitCount = ReadUShort(prdr, offHeader + 14 + (fmt.fLongSizes ? 14 : 10));
+    if (!prdr->fOk || cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF || cMaskBitCount != 1) return FALSE;
 
     // The composed image's share of the budget is set aside first, so that an image too large
     // for what is left costs no work.

@@ -592,6 +592,9 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
     };
     Os2Image wideMask = Colour(BFT_COLORICON, 4, 32, 32, 1);
     wideMask.maskCx = 64;  // read at its own width, the pels past the image's unused
+    // A mask of 4 bits per pel, with bits and a table enough for it.
+    Os2Image fourBitMask = Mono(BFT_ICON, 8, 8, 1);
+    fourBitMask.maskBits = fixture::Pattern(RowBytes(8, 4) * 16, 1);
     WinImage sixteen = colour16;
     sixteen.bitCount = 16;
     WinImage oneEntry = colour16;
@@ -611,6 +614,7 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
         {"2.x colour cclrUsed huge", set32(single, 100 + 32, 0xFFFFFFFF), 1},
         {"1.x colour cx 0", set16(single1, 50, 0), 0},
         {"2.x colour image with a mask twice as wide", fixture::Os2Single(Os2::V2, wideMask), 1},
+        {"2.x mask of 4 bits per pel", set16(fixture::Os2Single(Os2::V2, fourBitMask), 14 + 14, 4), 0},
         {"array offNext past the end", set32(array, 6, 0xFFFFFFFF), 1},
         {"array offNext into the middle of the file", set32(array, 6, static_cast<uint32_t>(array.size()) - 3), 1},
         {"array second element's pels cut", cut(array, array.size() - 1), 1},
@@ -648,6 +652,9 @@ TEST_F(LoadIconFileTest, HostileFilesLoadWhatTheyCanAndNothingElse) {
         for (BOOL fIconFile : {TRUE, FALSE}) {
             SCOPED_TRACE(c.name + (fIconFile ? " as icon" : " as pointer"));
             EXPECT_EQ(static_cast<LONG>(Decode(c.file, fIconFile).images.size()), c.images);
+            ReleaseIconFile();
+            Load(c.file, fIconFile);
+            EXPECT_EQ(cImages, c.images) << "in the viewer's table";
         }
     }
 }
