@@ -118,20 +118,13 @@ void BM_StatEach(benchmark::State& state) {
 
 constexpr int kRepetitions = 5;
 
-BENCHMARK(BM_Refresh)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(kRepetitions);
-BENCHMARK(BM_LsSort)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(kRepetitions);
+// The refresh and its baseline over the same directory sizes, so that their ratios pair up.
+void DirectorySizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+}
+
+BENCHMARK(BM_Refresh)->Apply(DirectorySizes);
+BENCHMARK(BM_LsSort)->Apply(DirectorySizes);
 BENCHMARK(BM_StatEach)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
 
 // Shows the aggregates of each benchmark and keeps every repetition's time for the ratios.
