@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "dos/temp_dir.h"
-#include "desktop/read_rgba.h"
+#include "support/read_rgba.h"
 #include "support/icon_builder.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
 
