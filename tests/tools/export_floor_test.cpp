@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "desktop/read_rgba.h"
+#include "support/read_rgba.h"
 #include "dos/temp_dir.h"
 
 namespace {
