@@ -774,6 +774,26 @@ TEST_F(LoadIconFileTest, AmplifyingFilesStayWithinTheBudgetAndCountOnlyImagesMad
     EXPECT_EQ(aImages[2].cx, 16);
 }
 
+// Two colour images whose bitmaps take the budget to the byte: the second's mask, the last bitmap
+// made, is as tall as what is left allows. Both load; with one mask row more, the second is skipped.
+TEST_F(LoadIconFileTest, BitmapsThatFillTheBudgetExactlyAllLoad) {
+    auto cost = [](const Os2Image& img) {  // composed image, colour bitmap and mask, as the loader counts them
+        return 4ull * img.cx * img.cy + RowBytes(img.cx, 1) * img.cy + RowBytes(img.maskCx, 1) * img.maskCy;
+    };
+    Os2Image large = fixture::LargeColourImage(2048);
+    large.cy = 1900;
+    Os2Image last = fixture::LargeColourImage(416);
+    last.maskCx = 32;
+    last.maskCy = 0;
+    const uint64_t cbMaskRows = CB_MAXIMAGEBITMAPS - cost(large) - cost(last);
+    ASSERT_EQ(cbMaskRows % 4, 0u);
+    last.maskCy = static_cast<uint32_t>(cbMaskRows / 4);
+    ASSERT_EQ(cost(large) + cost(last), CB_MAXIMAGEBITMAPS);
+    EXPECT_EQ(Decode(fixture::Os2Array(Os2::V2, {large, last}), TRUE).images.size(), 2u) << "exactly the budget";
+    ++last.maskCy;
+    EXPECT_EQ(Decode(fixture::Os2Array(Os2::V2, {large, last}), TRUE).images.size(), 1u) << "4 bytes over";
+}
+
 // Skipped elements end a chain after 32 of them, however many good ones may follow.
 TEST_F(LoadIconFileTest, ALoopOfSkippedElementsEndsAtThirtyTwo) {
     Os2Image bad = Mono(BFT_ICON, 8, 8, 1);

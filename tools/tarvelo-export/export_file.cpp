@@ -9,8 +9,8 @@
 #include "common/png_encode.h"
 #include "common/read_input.h"
 #include "common/replace_file.h"
+#include "common/text_escape.h"
 #include "iconfile/iconfile.h"
-#include "json.h"
 
 namespace {
 
