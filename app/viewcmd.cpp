@@ -1,6 +1,6 @@
 // The View menu: the backdrop the images are composed over, its check mark and its setting.
 #include "app/app.h"
-#include "iconfile/iconfile.h"
+#include "program/images.h"
 #include "resources/ids.h"
 
 // The backdrops of IDM_WHITE to IDM_CHECKERBOARD, in that order. The checkerboard's squares

@@ -1,8 +1,8 @@
 // The construction dialog: each source of an image in the top row, and under each the result of
 // applying the sources so far, in the order the composition uses (AND, OR, XOR).
 #include "construct/construct.h"
-#include "iconfile/iconfile.h"
 #include "program/handles.h"
+#include "program/images.h"
 #include "resources/ids.h"
 
 LONG iSelImage = 0;

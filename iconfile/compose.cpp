@@ -1,14 +1,13 @@
-// The viewer's image table and the composition of each image from its mask and colour bitmaps
-// over a backdrop.
+// The composition of each image from its mask and colour bitmaps over a backdrop, and the
+// memory presentation spaces the decoder draws in.
 #include <cstring>
 
 #include "iconfile/iconfile_internal.h"
 
-HAB hab = NULLHANDLE;
-IMAGEENTRY aImages[MAX_IMAGES];
-LONG cImages = 0;
-
+// The decoder has no anchor block of its own: it draws with the process's, whichever thread
+// calls it.
 HPS OpenMemoryPS(LONG cx, LONG cy, HDC* phdc) {
+    const HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
     *phdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
     SIZEL sizl = {cx, cy};
     return GpiCreatePS(hab, *phdc, &sizl, PU_PELS | GPIF_DEFAULT | GPIT_MICRO | GPIA_ASSOC);
@@ -21,13 +20,19 @@ void CloseMemoryPS(HPS hps, HDC hdc) {
     GpiDestroyPS(hps);
 }
 
-void DeleteImages(PIMAGEENTRY aEntries, LONG cEntries) {
-    for (LONG i = 0; i < cEntries; ++i) {
-        GpiDeleteBitmap(aEntries[i].hbmMask);
-        if (aEntries[i].hbmColor != NULLHANDLE) GpiDeleteBitmap(aEntries[i].hbmColor);
-        GpiDeleteBitmap(aEntries[i].hbmImage);
+void DeleteImageBitmaps(HBITMAP hbmMask, HBITMAP hbmColor, HBITMAP hbmImage) {
+    GpiDeleteBitmap(hbmMask);
+    if (hbmColor != NULLHANDLE) GpiDeleteBitmap(hbmColor);
+    GpiDeleteBitmap(hbmImage);
+}
+
+void DeleteIconBitmaps(PICONTABLE ptbl) {
+    for (LONG i = 0; i < ptbl->cEntries; ++i) {
+        const ICONBITMAPS& entry = ptbl->aEntries[i];
+        DeleteImageBitmaps(entry.hbmMask, entry.hbmColor, entry.hbmImage);
     }
-    std::memset(aEntries, 0, sizeof(IMAGEENTRY) * (size_t)(cEntries > 0 ? cEntries : 0));
+    std::memset(ptbl->aEntries, 0, sizeof ptbl->aEntries);
+    ptbl->cEntries = 0;
 }
 
 namespace {

@@ -44,11 +44,10 @@ size_t RowBytes(LONG cx, USHORT cBitCount) { return ((size_t)cx * cBitCount + 31
 
 // Every buffer is allocated before a presentation space is opened, so that running out of memory
 // leaves nothing open.
-BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
-    const LONG cx = entry.cx, cy = entry.cy;
+BOOL QueryBitmapPels(HBITMAP hbmImage, HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, DecodedImage& image) try {
     LONG cxPels, cyPels, cxMask, cyMask;
-    if (entry.hbmImage == NULLHANDLE || cx <= 0 || cy <= 0 || !QueryBitmapSize(entry.hbmImage, &cxPels, &cyPels) ||
-        !QueryBitmapSize(entry.hbmMask, &cxMask, &cyMask) || cxPels != cx || cyPels != cy)
+    if (hbmImage == NULLHANDLE || cx <= 0 || cy <= 0 || !QueryBitmapSize(hbmImage, &cxPels, &cyPels) ||
+        !QueryBitmapSize(hbmMask, &cxMask, &cyMask) || cxPels != cx || cyPels != cy)
         return FALSE;
     const size_t cbMaskRow = RowBytes(cxMask, 1), cbStripRow = RowBytes(cx, 32);
     std::vector<BYTE> abMask(cbMaskRow * (size_t)cyMask);
@@ -56,16 +55,16 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
     const size_t cPels = (size_t)cx * (size_t)cy;
     image.cx = cx;
     image.cy = cy;
-    image.fColor = entry.hbmColor != NULLHANDLE;
+    image.fColor = hbmColor != NULLHANDLE;
     image.pels.resize(cPels);
     image.alpha.resize(cPels);
     image.cInverted = 0;
 
     HDC hdc;
     HPS hps = OpenMemoryPS(cx, cy, &hdc);
-    GpiSetBitmap(hps, entry.hbmMask);
+    GpiSetBitmap(hps, hbmMask);
     BOOL fOk = QueryBitmapRows(hps, cxMask, 0, cyMask, 1, abMask.data());
-    GpiSetBitmap(hps, entry.hbmImage);
+    GpiSetBitmap(hps, hbmImage);
     // A mask of another size than cx x 2cy leaves the pels it does not reach as the composition
     // left them: the backdrop kept (AND 1), nothing inverted (XOR 0).
     auto MaskBit = [&](LONG x, LONG yMask, bool fOutside) {
@@ -95,11 +94,6 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
     return FALSE;
 }
 
-BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
-    if (iImage < 0 || iImage >= cImages) return FALSE;
-    return QueryEntryPels(aImages[iImage], image);
-}
-
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out) {
     out = DecodedFile();
     // With room for every image made first, only an image whose pels find no memory can go missing.
@@ -110,31 +104,27 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
         return;
     }
     ICONTABLE tbl;
-    std::memset(&tbl, 0, sizeof tbl);
-    tbl.backdrop = backdrop;
-    PBYTE pbConverted;
-    ULONG cbConverted;
-    out.status = ReadIconImages(pb, cb, fIconFile, &tbl, &pbConverted, &cbConverted);
-    std::free(pbConverted);
+    out.status = DecodeIconBitmaps(pb, cb, fIconFile, &backdrop, &tbl);
     out.format = tbl.format;
     try {
-        out.skipped.reserve((size_t)(tbl.cSkipped + tbl.cImages));
+        out.skipped.reserve((size_t)(tbl.cSkipped + tbl.cEntries));
         out.skipped.assign(tbl.aSkipped, tbl.aSkipped + tbl.cSkipped);
     } catch (const std::bad_alloc&) {
         out.skipped.clear();
     }
-    for (LONG i = 0; i < tbl.cImages; ++i) {
+    for (LONG i = 0; i < tbl.cEntries; ++i) {
+        const ICONBITMAPS& entry = tbl.aEntries[i];
         DecodedImage image;
-        if (!QueryEntryPels(tbl.aImages[i], image)) {
+        if (!QueryBitmapPels(entry.hbmImage, entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, image)) {
             // Within the room reserved above, so that nothing is allocated here.
             if (out.skipped.size() < out.skipped.capacity())
-                out.skipped.push_back({tbl.aInfo[i].iElement, "has pels that cannot be read"});
+                out.skipped.push_back({entry.info.iElement, "has pels that cannot be read"});
             continue;
         }
-        image.info = tbl.aInfo[i];
+        image.info = entry.info;
         out.images.push_back(std::move(image));
     }
-    DeleteImages(tbl.aImages, tbl.cImages);
+    DeleteIconBitmaps(&tbl);
     std::stable_sort(out.skipped.begin(), out.skipped.end(),
                      [](const SKIPPEDIMAGE& a, const SKIPPEDIMAGE& b) { return a.iElement < b.iElement; });
 }

@@ -144,7 +144,7 @@ TEST_F(ExportTest, OneFileWritesItsImagesIntoOutdirAndOneJsonObject) {
                            ", {\"index\": 1, \"cx\": 16, \"cy\": 16, \"colour\": true, \"png\": \"01.png\"}]}\n");
     EXPECT_EQ(run.err, "") << "no summary for one file";
 
-    if (hab == NULLHANDLE) hab = WinInitialize(0);
+    if (WinQueryAnchorBlock(HWND_DESKTOP) == NULLHANDLE) WinInitialize(0);
     DecodedFile decoded;
     DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
     const std::vector<DecodedImage>& images = decoded.images;

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     std::vector<ExportJob> jobs = CollectJobs(options.inputs, &fSingle);
     if (!fSingle) RefuseSharedOutputs(jobs);
 
-    hab = WinInitialize(0);
+    const HAB hab = WinInitialize(0);
     // Lines for a terminal appear as they are made, between redraws of the bar; others are
     // written in large blocks.
     const bool fStdoutOnTerminal = isatty(STDOUT_FILENO);
