@@ -129,6 +129,7 @@ __attribute__((visibility("default"))) void fill_vtable(GdkPixbufModule* module)
 // starts with its type and a header size of 26 or 40 (1.x) or 78 or 92 (2.x); a bitmap array
 // ("BA") has its first element's type at offset 14. The size's upper three bytes are zero.
 __attribute__((visibility("default"))) void fill_info(GdkPixbufFormat* info) {
+    // clang-format off
 #define SINGLE(type, size) {const_cast<char*>(type size "   "), const_cast<char*>("   zzz"), 100}
 #define ARRAY(size, type) {const_cast<char*>("BA" size "   ........" type), const_cast<char*>("   zzzxxxxxxxx  "), 100}
     static GdkPixbufModulePattern signature[] = {
@@ -144,6 +145,7 @@ __attribute__((visibility("default"))) void fill_info(GdkPixbufFormat* info) {
     };
 #undef SINGLE
 #undef ARRAY
+    // clang-format on
     static const gchar* mimeTypes[] = {"image/x-os2-icon", "image/x-os2-pointer", nullptr};
     static const gchar* extensions[] = {"ico", "ptr", nullptr};
     info->name = const_cast<gchar*>("os2ico");

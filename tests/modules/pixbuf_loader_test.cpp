@@ -4,27 +4,18 @@
 // are the export tool's.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "desktop/read_rgba.h"
 #include "dos/temp_dir.h"
-#include "support/icon_builder.h"
+#include "modules/fixtures.h"
 
 using namespace fixture;
 
 namespace {
-
-const uint16_t IC = 0x4349, CI = 0x4943, CP = 0x5043;
-
-int RunShell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 class PixbufLoader : public ::testing::Test {
 protected:
@@ -34,7 +25,8 @@ protected:
         if (access(PIXBUF_ICO_MODULE, R_OK) == 0) modules += std::string(" '") + PIXBUF_ICO_MODULE + "'";
         const std::string preload = PIXBUF_QUERY_PRELOAD;
         const std::string env = preload.empty() ? "" : "LD_PRELOAD='" + preload + "' ASAN_OPTIONS=detect_leaks=0 ";
-        ASSERT_EQ(RunShell(env + "'" + PIXBUF_QUERY_LOADERS + "' " + modules + " > '" + *dir_ / "loaders.cache" + "'"), 0);
+        ASSERT_EQ(RunShell(env + "'" + PIXBUF_QUERY_LOADERS + "' " + modules + " > '" + *dir_ / "loaders.cache" + "'"),
+                  0);
         setenv("GDK_PIXBUF_MODULE_FILE", (*dir_ / "loaders.cache").c_str(), 1);
         dir_->MakeDir("mime");
         dir_->MakeDir("mime/packages");
@@ -49,17 +41,12 @@ protected:
     static GdkPixbuf* Load(const std::string& name, const Bytes& bytes, std::string* pformat, GError** error) {
         dir_->WriteFile(name, AsString(bytes));
         GdkPixbufFormat* format = gdk_pixbuf_get_file_info((*dir_ / name).c_str(), nullptr, nullptr);
-        if (pformat) *pformat = format ? gdk_pixbuf_format_get_name(format) : "";
+        if (pformat) {
+            gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+            *pformat = name ? name : "";
+            g_free(name);
+        }
         return gdk_pixbuf_new_from_file((*dir_ / name).c_str(), error);
-    }
-
-    // The export tool's --alpha PNG of image iImage of the file, as 0xAARRGGBB, top row first.
-    static std::vector<uint32_t> Exported(const std::string& name, size_t iImage, uint32_t* pcx, uint32_t* pcy) {
-        const std::string out = *dir_ / (name + ".out");
-        if (RunShell("'" TARVELO_EXPORT "' -q --alpha '" + *dir_ / name + "' '" + out + "' > /dev/null") != 0) return {};
-        char png[16];
-        std::snprintf(png, sizeof png, "/%02zu.png", iImage);
-        return ReadRgba(out + png, pcx, pcy);
     }
 
     static TempDir* dir_;
@@ -77,15 +64,6 @@ std::vector<uint32_t> PixbufPels(GdkPixbuf* pixbuf) {
         }
     }
     return pels;
-}
-
-Os2Image Image(uint16_t type, uint32_t size, uint16_t colourBits, uint32_t seed) {
-    Os2Image image;
-    image.type = type;
-    image.cx = image.cy = size;
-    image.colourBitCount = colourBits;
-    image.seed = seed;
-    return image;
 }
 
 // Each file gives the image a thumbnail of the largest size would show, with the export tool's
@@ -111,7 +89,7 @@ TEST_F(PixbufLoader, GivesTheLargestImageWithTheExportToolsPels) {
         ASSERT_NE(pixbuf, nullptr) << c.name << ": " << (error ? error->message : "");
         EXPECT_EQ(format, "os2ico") << c.name;
         uint32_t cx = 0, cy = 0;
-        const std::vector<uint32_t> expected = Exported(c.name, c.iImage, &cx, &cy);
+        const std::vector<uint32_t> expected = Exported(*dir_ / c.name, c.iImage, &cx, &cy);
         ASSERT_FALSE(expected.empty()) << c.name;
         EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), static_cast<int>(cx)) << c.name;
         EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), static_cast<int>(cy)) << c.name;
