@@ -82,7 +82,7 @@ gboolean StopLoad(gpointer data, GError** error) try {
     DecodeIconImages(context->bytes.data(), static_cast<ULONG>(context->bytes.size()), FALSE, white, decoded);
     context->bytes = {};
     // Windows icons and cursors are gdk-pixbuf's own ico loader's.
-    if (decoded.status == ICON_NOTICONFILE || decoded.fWinFormat) {
+    if (decoded.status == ICON_NOTICONFILE || decoded.format == ICONFORMAT_WINDOWS) {
         SetError(error, GDK_PIXBUF_ERROR_UNKNOWN_TYPE, "Not an OS/2 icon or pointer file");
         return FALSE;
     }
@@ -106,6 +106,11 @@ gboolean StopLoad(gpointer data, GError** error) try {
         return FALSE;
     }
     SetIntOption(pixbuf, "os2ico::count", static_cast<long>(decoded.images.size()));
+    LONG xHot, yHot;
+    if (QueryPointerHotspot(image, &xHot, &yHot)) {
+        SetIntOption(pixbuf, "x_hot", xHot);
+        SetIntOption(pixbuf, "y_hot", yHot);
+    }
     if (context->preparedFunc) context->preparedFunc(pixbuf, nullptr, context->userData);
     if (context->updatedFunc) context->updatedFunc(pixbuf, 0, 0, image.cx, image.cy, context->userData);
     g_object_unref(pixbuf);

@@ -55,7 +55,7 @@ bool Os2IconHandler::Decode() const {
             decoded_ = DecodedFile();
         }
         // Windows icons and cursors are Qt's own ico plugin's.
-        if (decoded_.status != ICON_OK || decoded_.fWinFormat) decoded_.images.clear();
+        if (decoded_.status != ICON_OK || decoded_.format == ICONFORMAT_WINDOWS) decoded_.images.clear();
     }
     return !decoded_.images.empty();
 }
@@ -76,6 +76,11 @@ bool Os2IconHandler::read(QImage* image) {
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(decoded.cy - 1 - static_cast<int>(y)));
         for (size_t x = 0; x < cx; ++x)
             row[x] = (static_cast<QRgb>(decoded.alpha[y * cx + x]) << 24) | (decoded.pels[y * cx + x] & 0xFFFFFF);
+    }
+    LONG xHot, yHot;
+    if (QueryPointerHotspot(decoded, &xHot, &yHot)) {
+        out.setText("HotspotX", QString::number(xHot));
+        out.setText("HotspotY", QString::number(yHot));
     }
     *image = out;
     return true;

@@ -10,18 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "desktop/read_rgba.h"
+#include "support/read_rgba.h"
 #include "support/icon_builder.h"
 
 inline const uint16_t IC = 0x4349, CI = 0x4943, PT = 0x5450, CP = 0x5043;
 
-// A square image of the given type, colour depth (0: monochrome) and pattern.
-inline fixture::Os2Image Image(uint16_t type, uint32_t size, uint16_t colourBits, uint32_t seed) {
+// A square image of the given type, colour depth (0: monochrome), pattern and hotspot.
+inline fixture::Os2Image Image(uint16_t type, uint32_t size, uint16_t colourBits, uint32_t seed, int16_t xHotspot = 0,
+                               int16_t yHotspot = 0) {
     fixture::Os2Image image;
     image.type = type;
     image.cx = image.cy = size;
     image.colourBitCount = colourBits;
     image.seed = seed;
+    image.xHotspot = xHotspot;
+    image.yHotspot = yHotspot;
     return image;
 }
 

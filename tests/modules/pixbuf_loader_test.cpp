@@ -67,20 +67,25 @@ std::vector<uint32_t> PixbufPels(GdkPixbuf* pixbuf) {
 }
 
 // Each file gives the image a thumbnail of the largest size would show, with the export tool's
-// pels, whatever the file is named.
+// pels, whatever the file is named; a pointer's hotspot counts from the top row, inside the image.
 TEST_F(PixbufLoader, GivesTheLargestImageWithTheExportToolsPels) {
     struct Case {
         const char* name;
         Bytes bytes;
         size_t iImage;  // the image expected
         int cImages;
+        const char* xHot;  // nullptr: no hotspot
+        const char* yHot;
     };
     const Case cases[] = {
-        {"v1-colour.ico", Os2Single(Os2::V1, Image(CI, 32, 4, 3)), 0, 1},
-        {"v1-mono", Os2Single(Os2::V1, Image(IC, 16, 0, 4)), 0, 1},
+        {"v1-colour.ico", Os2Single(Os2::V1, Image(CI, 32, 4, 3)), 0, 1, nullptr, nullptr},
+        {"v1-mono", Os2Single(Os2::V1, Image(IC, 16, 0, 4)), 0, 1, nullptr, nullptr},
         {"v2-array.ico",
-         Os2Array(Os2::V2, {Image(CI, 16, 8, 5), Image(IC, 32, 0, 6), Image(CI, 32, 4, 7), Image(CI, 20, 8, 8)}), 2, 4},
-        {"v1-array.ptr", Os2Array(Os2::V1, {Image(CP, 32, 1, 9), Image(CP, 48, 4, 10)}), 1, 2},
+         Os2Array(Os2::V2, {Image(CI, 16, 8, 5), Image(IC, 32, 0, 6), Image(CI, 32, 4, 7), Image(CI, 20, 8, 8)}), 2, 4,
+         nullptr, nullptr},
+        {"v1-array.ptr", Os2Array(Os2::V1, {Image(CP, 32, 1, 9, 1, 2), Image(CP, 48, 4, 10, 5, 40)}), 1, 2, "5", "7"},
+        {"v2-mono.ptr", Os2Single(Os2::V2, Image(PT, 32, 0, 11, 3, 0)), 0, 1, "3", "31"},
+        {"hotspot-outside.ptr", Os2Single(Os2::V2, Image(CP, 32, 8, 12, 40, -3)), 0, 1, "31", "31"},
     };
     for (const Case& c : cases) {
         std::string format;
@@ -96,6 +101,8 @@ TEST_F(PixbufLoader, GivesTheLargestImageWithTheExportToolsPels) {
         EXPECT_TRUE(gdk_pixbuf_get_has_alpha(pixbuf)) << c.name;
         EXPECT_EQ(PixbufPels(pixbuf), expected) << c.name;
         EXPECT_STREQ(gdk_pixbuf_get_option(pixbuf, "os2ico::count"), std::to_string(c.cImages).c_str()) << c.name;
+        EXPECT_STREQ(gdk_pixbuf_get_option(pixbuf, "x_hot"), c.xHot) << c.name;
+        EXPECT_STREQ(gdk_pixbuf_get_option(pixbuf, "y_hot"), c.yHot) << c.name;
         g_object_unref(pixbuf);
     }
 }

@@ -70,6 +70,20 @@ TEST(QtPlugin, TellsOs2FromWindowsIconsByTheirContents) {
     EXPECT_EQ(windows.format(), "ico");
 }
 
+// A pointer's hotspot as text, counted from the top row; icons have none.
+TEST(QtPlugin, GivesAPointersHotspot) {
+    TempDir dir;
+    dir.WriteFile("pointer", AsString(Os2Array(Os2::V2, {Image(CP, 32, 4, 2, 4, 20), Image(IC, 16, 0, 3, 1, 1)})));
+    QImageReader reader(QString::fromStdString(dir / "pointer"));
+    const QImage pointer = reader.read();
+    EXPECT_EQ(pointer.text("HotspotX"), "4");
+    EXPECT_EQ(pointer.text("HotspotY"), "11");
+    ASSERT_TRUE(reader.jumpToNextImage());
+    const QImage icon = reader.read();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.text("HotspotX"), "");
+}
+
 // A damaged file reads as no image.
 TEST(QtPlugin, DamagedFileReadsAsNoImage) {
     Bytes truncated = Os2Array(Os2::V2, {Image(CI, 32, 8, 2), Image(CI, 16, 4, 3)});
