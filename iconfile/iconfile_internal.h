@@ -12,6 +12,10 @@ void CloseMemoryPS(HPS hps, HDC hdc);
 // Deletes the bitmaps (mask, colour, image) of the first cEntries entries and zeroes them.
 void DeleteImages(PIMAGEENTRY aEntries, LONG cEntries);
 
+// ConvertWinIcon (fIcon) or ConvertWinCursor, which also hands back the alpha pels of the images
+// in *papbAlpha unless it is NULL.
+PBYTE ConvertWindowsFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon, ALPHAPELS* papbAlpha);
+
 // Recognises the cb bytes at pb and loads their images into the empty table ptbl, setting its
 // format flags. A Windows file is converted first: *ppbConverted then receives the converted
 // buffer (from malloc, the caller's; NULL when it could not be made) and *pcbConverted its

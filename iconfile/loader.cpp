@@ -6,6 +6,7 @@
 
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile_internal.h"
+#include "iconfile/winheaders.h"
 
 PBYTE pbFile = nullptr;
 BOOL fOS2v2Format = FALSE;
@@ -90,9 +91,11 @@ HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offB
 // image (its mask header's type is "CI" or "CP", whatever the file's name) has its colour file
 // header right behind the mask's two-entry colour table, and its colour bitmap is created first.
 // An image whose mask has a 12-byte information header is laid out the 1.x way in either format,
-// as bitmap creation reads a header by its cbFix. The bitmaps of all images of the table together
-// stay within CB_MAXIMAGEBITMAPS. FALSE when the image is skipped.
-BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmtFile, HPS hps) {
+// as bitmap creation reads a header by its cbFix. A colour image of a converted Windows file takes
+// the alpha pels of its element iElement, if it has them. The bitmaps and alpha pels of all images
+// of the table together stay within CB_MAXIMAGEBITMAPS. FALSE when the image is skipped.
+BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmtFile, HPS hps,
+                 ULONG iElement) {
     const OS2FORMAT& fmt = ReadULong(prdr, offHeader + 14) == CB_INFOHEADER1 ? fmtOS2v1 : fmtFile;
     const USHORT usType = ReadUShort(prdr, offHeader);
     const ULONG offMaskBits = ReadULong(prdr, offHeader + 10);
@@ -106,9 +109,12 @@ BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     const USHORT cMaskBitCount = ReadUShort(prdr, offHeader + 14 + (fmt.fLongSizes ? 14 : 10));
     if (!prdr->fOk || cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF || cMaskBitCount != 1) return FALSE;
 
-    // The composed image's share of the budget is set aside first, so that an image too large
-    // for what is left costs no work.
-    const uint64_t cbImage = BitmapBytes(cx, cy, 32);
+    std::unique_ptr<BYTE[]>* ppbAlpha = nullptr;
+    if (fColor && ptbl->papbAlpha && iElement < ptbl->papbAlpha->size()) ppbAlpha = &(*ptbl->papbAlpha)[iElement];
+    const BYTE* pbAlphaPels = ppbAlpha ? ppbAlpha->get() : nullptr;
+    // The composed image's share of the budget, and that of the alpha pels, are set aside first,
+    // so that an image too large for what is left costs no work.
+    const uint64_t cbImage = BitmapBytes(cx, cy, 32) * (pbAlphaPels ? 2 : 1);
     if (cbImage > CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps) return FALSE;
     uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps - cbImage;
     HBITMAP hbmColor = NULLHANDLE;
@@ -118,7 +124,8 @@ BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     }
     HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits, &cbLeft);
     HBITMAP hbmImage = NULLHANDLE;
-    if (hbmMask != NULLHANDLE) hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop);
+    if (hbmMask != NULLHANDLE)
+        hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels);
     if (hbmImage == NULLHANDLE) {
         if (hbmMask != NULLHANDLE) GpiDeleteBitmap(hbmMask);
         if (hbmColor != NULLHANDLE) GpiDeleteBitmap(hbmColor);
@@ -131,6 +138,7 @@ BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     pimg->hbmMask = hbmMask;
     pimg->hbmColor = hbmColor;
     pimg->hbmImage = hbmImage;
+    if (pbAlphaPels) pimg->pbAlphaPels = ppbAlpha->release();
     return TRUE;
 }
 
@@ -141,7 +149,7 @@ void LoadSingleImage(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT&
     if (ReadULong(&rdr, 14) != fmt.cbFix || !rdr.fOk || ptbl->cImages >= MAX_IMAGES) return;
     HDC hdc;
     HPS hps = OpenMemoryPS(1, 1, &hdc);
-    LoadImageAt(ptbl, &rdr, 0, fmt, hps);
+    LoadImageAt(ptbl, &rdr, 0, fmt, hps, 0);
     CloseMemoryPS(hps, hdc);
 }
 
@@ -154,11 +162,11 @@ void LoadArray(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) 
     HPS hps = OpenMemoryPS(1, 1, &hdc);
     ULONG offElement = 0;
     LONG cSkipped = 0;
-    while (ptbl->cImages < MAX_IMAGES) {
+    for (ULONG iElement = 0; ptbl->cImages < MAX_IMAGES; ++iElement) {
         rdr.fOk = TRUE;
         const ULONG offNext = ReadULong(&rdr, offElement + 6);
         if (!rdr.fOk) break;
-        if (!LoadImageAt(ptbl, &rdr, offElement + 14, fmt, hps)) ++cSkipped;
+        if (!LoadImageAt(ptbl, &rdr, offElement + 14, fmt, hps, iElement)) ++cSkipped;
         if (cSkipped >= MAX_IMAGES || offNext == 0) break;
         offElement = offNext;
     }
@@ -167,10 +175,9 @@ void LoadArray(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) 
 
 // A Windows file begins with the word 0, its type (1 icon, 2 cursor) and a count of entries.
 BOOL IsWindowsHeader(BYTEREADER* prdr) {
-    const USHORT usReserved = ReadUShort(prdr, 0);
-    const USHORT usType = ReadUShort(prdr, 2);
-    const USHORT cEntries = ReadUShort(prdr, 4);
-    return prdr->fOk && usReserved == 0 && (usType == 1 || usType == 2) && cEntries != 0;
+    WINDIRHEADER dir;
+    return ReadWinDirHeader(prdr, &dir) && dir.idReserved == 0 && (dir.idType == 1 || dir.idType == 2) &&
+           dir.idCount != 0;
 }
 
 // The cbSize at offset 2 names the format, when the type word at offset 0 is that of an image or
@@ -294,13 +301,17 @@ ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE p
             ptbl->fOS2v2Format = format == FORMAT_OS2V2;
             LoadOS2File(ptbl, pb, cb, ptbl->fOS2v2Format);
             break;
-        case FORMAT_WINDOWS:
+        case FORMAT_WINDOWS: {
+            ALPHAPELS apbAlpha;
             *pcbConverted = cb;
-            *ppbConverted = fIconFile ? ConvertWinIcon(pb, pcbConverted) : ConvertWinCursor(pb, pcbConverted);
+            *ppbConverted = ConvertWindowsFile(pb, pcbConverted, fIconFile, &apbAlpha);
+            ptbl->papbAlpha = &apbAlpha;
             if (*ppbConverted) LoadOS2File(ptbl, *ppbConverted, *pcbConverted, TRUE);
+            ptbl->papbAlpha = nullptr;
             ptbl->fOS2v2Format = TRUE;
             ptbl->fWinFormat = TRUE;
             break;
+        }
     }
     return ptbl->cImages > 0 ? ICON_OK : ICON_NOIMAGES;
 }
@@ -349,7 +360,8 @@ void SetImageBackdrop(PCBACKDROP pbd) {
     bdImages = *pbd;
     for (LONG i = 0; i < cImages; ++i) {
         IMAGEENTRY* pimg = &aImages[i];
-        const HBITMAP hbmImage = ComposeImage(pimg->hbmMask, pimg->hbmColor, pimg->cx, pimg->cy, &bdImages);
+        const HBITMAP hbmImage =
+            ComposeImage(pimg->hbmMask, pimg->hbmColor, pimg->cx, pimg->cy, &bdImages, pimg->pbAlphaPels);
         if (hbmImage == NULLHANDLE) continue;
         GpiDeleteBitmap(pimg->hbmImage);
         pimg->hbmImage = hbmImage;

@@ -59,7 +59,7 @@ bool ParseSize(const char* psz, LONG* plSize) {
 bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
     // Thumbnail hosts read the PNG back at once and store their own compressed copy.
     std::vector<uint8_t> png;
-    if (!EncodePng(image.pels.data(), image.alpha.data(), static_cast<uint32_t>(image.cx),
+    if (!EncodePng(ColoursForAlpha(image).data(), image.alpha.data(), static_cast<uint32_t>(image.cx),
                    static_cast<uint32_t>(image.cy), png, PngCompression::Stored))
         return false;
     const size_t iSlash = output.rfind('/');
