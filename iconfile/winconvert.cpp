@@ -52,6 +52,8 @@ struct WINIMAGE {
     const BYTE* pbPng;        // a PNG entry's data
     ULONG cbPng;
     PNGHEADER png;
+    USHORT cFileBitCount;  // the entry's own depth: B, or a PNG's from its header
+    LONG iEntry;           // its place in the directory
     uint64_t cbMaskRow;
     uint64_t cbMask;   // both halves
     uint64_t cbColor;  // the colour bits
@@ -88,13 +90,26 @@ BOOL AnyAlpha(const BYTE* pbPels, uint64_t cb) {
     return FALSE;
 }
 
+// Why an entry is left out.
+constexpr PCSZ SKIP_ENTRYOUTSIDE = "lies outside the file";
+constexpr PCSZ SKIP_PNGSIZE = "is a PNG without a valid header or larger than 1024 x 1024";
+constexpr PCSZ SKIP_PNGDATA = "is a PNG whose data cannot be decoded";
+constexpr PCSZ SKIP_PNGBUDGET = "is a PNG that would take the decoding of the file's PNGs past its budget";
+constexpr PCSZ SKIP_HEADER = "has a bitmap header shorter than 40 bytes";
+constexpr PCSZ SKIP_COMPRESSED = "is compressed";
+constexpr PCSZ SKIP_BITCOUNT = "has bits per pel other than 1, 4, 8, 16, 24 or 32";
+constexpr PCSZ SKIP_SIZE = "has a width or height of 0 or over 65535, or an odd height";
+constexpr PCSZ SKIP_BITS = "has pels or a palette outside the file";
+constexpr PCSZ SKIP_LIMIT = "would take the converted file past its memory limit";
+
 // A PNG entry becomes a 32-bit colour image drawn by its alpha channel. Only its header is read
-// here; its pels are decoded once the entries to convert are known (PngDecoder).
-BOOL ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
+// here; its pels are decoded once the entries to convert are known (PngDecoder). NULL, or why it
+// is left out.
+PCSZ ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
     PNGHEADER& hdr = img.png;
     if (!ReadPngHeader(pb, cb, &hdr) || hdr.cx == 0 || hdr.cy == 0 || hdr.cx > CXY_MAXPNG || hdr.cy > CXY_MAXPNG ||
         PngDecodingCost(hdr) == 0)
-        return FALSE;
+        return SKIP_PNGSIZE;
     img.cx = hdr.cx;
     img.cy = 2 * hdr.cy;
     img.cPlanes = 1;
@@ -103,16 +118,19 @@ BOOL ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
     img.fAlphaMask = TRUE;
     img.pbPng = pb;
     img.cbPng = std::min(cb, CB_MAXPNGDATA);
+    img.cFileBitCount = PngBitsPerPel(hdr);
     SetSizes(img);
-    return TRUE;
+    return nullptr;
 }
 
 // A device-independent bitmap entry: header, palette, XOR rows, AND rows. The bits are found as
 // Windows finds them, from the sizes W, H and B, whatever biSizeImage says; biClrUsed, when it
-// is below 2^B, is the number of palette entries the file holds.
-BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
+// is below 2^B, is the number of palette entries the file holds. NULL, or why it is left out.
+PCSZ ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     WININFOHEADER hdr;
-    if (!ReadWinInfoHeader(prdr, off, &hdr) || hdr.biSize < sizeof hdr || hdr.biCompression != 0) return FALSE;
+    if (!ReadWinInfoHeader(prdr, off, &hdr)) return SKIP_ENTRYOUTSIDE;
+    if (hdr.biSize < sizeof hdr) return SKIP_HEADER;
+    if (hdr.biCompression != 0) return SKIP_COMPRESSED;
     img.cx = hdr.biWidth;
     img.cy = hdr.biHeight;
     img.cPlanes = hdr.biPlanes;
@@ -125,10 +143,11 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
         case 16:
         case 24:
         case 32: break;
-        default: return FALSE;
+        default: return SKIP_BITCOUNT;
     }
     // Both sides must fit the bitmaps made from the result; H holds two halves of whole rows.
-    if (img.cx == 0 || img.cy == 0 || img.cx > 0xFFFF || img.cy > 0xFFFF || img.cy % 2 != 0) return FALSE;
+    if (img.cx == 0 || img.cy == 0 || img.cx > 0xFFFF || img.cy > 0xFFFF || img.cy % 2 != 0) return SKIP_SIZE;
+    img.cFileBitCount = img.cBitCount;
 
     img.cColors = img.cBitCount <= 8 ? 1u << img.cBitCount : 0;
     const uint64_t cMaxPalette = (uint64_t)1 << img.cBitCount;
@@ -137,7 +156,7 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     const uint64_t offPalette = (uint64_t)off + cbHeader;
     const uint64_t offBits = offPalette + 4 * cPalette;
     const uint64_t cbXor = IsMonochrome(img) ? img.cbMask : img.cbColor;
-    if (!InBuffer(prdr, offPalette, 4 * cPalette) || !InBuffer(prdr, offBits, cbXor)) return FALSE;
+    if (!InBuffer(prdr, offPalette, 4 * cPalette) || !InBuffer(prdr, offBits, cbXor)) return SKIP_BITS;
 
     img.pbPalette = prdr->pb + offPalette;
     img.cPaletteEntries = (ULONG)(cPalette < img.cColors ? cPalette : img.cColors);
@@ -146,21 +165,22 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     // some writers leave them out, so only the colour rows need to be in the file.
     img.fAlphaMask = img.cBitCount == 32 && AnyAlpha(img.pbXor, img.cbColor);
     if (img.fAlphaMask) img.pbAlphaPels = img.pbXor;
-    if (IsMonochrome(img) || img.fAlphaMask) return TRUE;
-    if (!InBuffer(prdr, offBits + img.cbColor, MaskHalf(img))) return FALSE;
+    if (IsMonochrome(img) || img.fAlphaMask) return nullptr;
+    if (!InBuffer(prdr, offBits + img.cbColor, MaskHalf(img))) return SKIP_BITS;
     img.pbAnd = img.pbXor + img.cbColor;
-    return TRUE;
+    return nullptr;
 }
 
-BOOL ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
+// NULL, or why the entry is left out.
+PCSZ ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
     WINDIRENTRY entry;
-    if (!ReadWinDirEntry(prdr, iEntry, &entry)) return FALSE;
+    if (!ReadWinDirEntry(prdr, iEntry, &entry) || entry.dwImageOffset >= prdr->cb) return SKIP_ENTRYOUTSIDE;
     const ULONG offImage = entry.dwImageOffset;
-    if (offImage >= prdr->cb) return FALSE;
-    const BOOL fRead = IsPngData(prdr->pb + offImage, prdr->cb - offImage)
-                           ? ReadPngEntry(prdr->pb + offImage, prdr->cb - offImage, img)
-                           : ReadBitmapEntry(prdr, offImage, img);
-    if (!fRead) return FALSE;
+    const PCSZ pszSkip = IsPngData(prdr->pb + offImage, prdr->cb - offImage)
+                             ? ReadPngEntry(prdr->pb + offImage, prdr->cb - offImage, img)
+                             : ReadBitmapEntry(prdr, offImage, img);
+    if (pszSkip) return pszSkip;
+    img.iEntry = (LONG)iEntry;
     if (fIcon) {
         img.xHotspot = (SHORT)((LONG)img.cx / 2);
         img.yHotspot = (SHORT)((LONG)img.cy / 4);
@@ -168,7 +188,7 @@ BOOL ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
         img.xHotspot = (SHORT)entry.xHotspot;
         img.yHotspot = (SHORT)entry.yHotspot;
     }
-    return TRUE;
+    return nullptr;
 }
 
 // The mask's BITMAPFILEHEADER2 and colour table at p, then for a colour image the colour
@@ -376,12 +396,10 @@ std::unique_ptr<BYTE[]> CopyAlphaPels(const WINIMAGE& img) {
 
 // Lays the images out in a new block of cbTotal bytes: the single-image layout for one, the array
 // layout otherwise. The headers start out zeroed and WriteImageBits writes every byte of the bits,
-// so the block needs no zeroing as a whole. Each image's alpha pels go to papbAlpha, when given.
-PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL fIcon, ALPHAPELS* papbAlpha) {
-    if (papbAlpha) {
-        papbAlpha->clear();
-        for (const WINIMAGE& img : aImg) papbAlpha->push_back(CopyAlphaPels(img));
-    }
+// so the block needs no zeroing as a whole. Each image's alpha pels go to apbAlpha.
+PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL fIcon, ALPHAPELS& apbAlpha) {
+    apbAlpha.clear();
+    for (const WINIMAGE& img : aImg) apbAlpha.push_back(CopyAlphaPels(img));
     PBYTE pbNew = (PBYTE)std::malloc(cbTotal ? cbTotal : 1);
     if (!pbNew) return nullptr;
     if (aImg.size() == 1) {
@@ -416,24 +434,33 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
 // budget; a PNG that fails is not tried again.
 class PngDecoder {
 public:
-    // The B, G, R, A pels of the entry's PNG, bottom row first; NULL when they cannot be had.
-    const BYTE* PelsOf(const WINIMAGE& img) {
-        for (const DECODED& d : decoded_)
-            if (d.pbPng == img.pbPng) return d.pels.get();
+    // Sets the entry's pbAlphaPels to the B, G, R, A pels of its PNG, bottom row first. NULL, or
+    // why they cannot be had.
+    PCSZ Decode(WINIMAGE& img) {
+        for (const DECODED& d : decoded_) {
+            if (d.pbPng != img.pbPng) continue;
+            img.pbAlphaPels = d.pels.get();
+            return d.pszSkip;
+        }
         DECODED& d = decoded_.emplace_back();
         d.pbPng = img.pbPng;
         const uint64_t cbCost = PngDecodingCost(img.png);
-        if (cbCost > cbLeft_) return nullptr;
+        if (cbCost > cbLeft_) return d.pszSkip = SKIP_PNGBUDGET;
         cbLeft_ -= cbCost;
         d.pels.reset(new BYTE[img.cbColor]);
-        if (!DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, d.pels.get())) d.pels.reset();
-        return d.pels.get();
+        if (!DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, d.pels.get())) {
+            d.pels.reset();
+            return d.pszSkip = SKIP_PNGDATA;
+        }
+        img.pbAlphaPels = d.pels.get();
+        return nullptr;
     }
 
 private:
     struct DECODED {
         const BYTE* pbPng;
         std::unique_ptr<BYTE[]> pels;  // NULL when it was not decoded
+        PCSZ pszSkip = nullptr;        // why not
     };
     std::vector<DECODED> decoded_;
     uint64_t cbLeft_ = CB_PNGDECODINGBUDGET;
@@ -444,10 +471,11 @@ private:
 // as skipped array elements do. What they take stays within MaxConvertedBytes, also when many
 // entries name the same data. PNG entries are decoded last, for the entries taken, and those whose
 // pels cannot be had are left out.
-std::vector<WINIMAGE> TakeEntries(BYTEREADER* prdr, BOOL fIcon, PngDecoder& decoder) {
+std::vector<WINIMAGE> TakeEntries(BYTEREADER* prdr, BOOL fIcon, PngDecoder& decoder, WINCONVERSION* pconv) {
     WINDIRHEADER dir;
     std::vector<WINIMAGE> aImg;
     if (!ReadWinDirHeader(prdr, &dir)) return aImg;
+    pconv->usDirType = dir.idType;
     const uint64_t cbLimit = MaxConvertedBytes(prdr->cb);
     aImg.reserve(MAX_IMAGES);
     uint64_t cbTotal = 0;
@@ -455,37 +483,62 @@ std::vector<WINIMAGE> TakeEntries(BYTEREADER* prdr, BOOL fIcon, PngDecoder& deco
     for (ULONG i = 0; i < dir.idCount && aImg.size() < MAX_IMAGES && cRejected < MAX_IMAGES; ++i) {
         WINIMAGE img{};
         prdr->fOk = TRUE;
-        if (!ReadWinEntry(prdr, i, fIcon, img)) {
+        if (const PCSZ pszSkip = ReadWinEntry(prdr, i, fIcon, img)) {
+            NoteSkipped(pconv->aSkipped, &pconv->cSkipped, (LONG)i, pszSkip);
             ++cRejected;
             continue;
         }
-        if (cbTotal + ConvertedLength(img) > cbLimit) break;
+        if (cbTotal + ConvertedLength(img) > cbLimit) {
+            NoteSkipped(pconv->aSkipped, &pconv->cSkipped, (LONG)i, SKIP_LIMIT);
+            break;
+        }
         cbTotal += ConvertedLength(img);
         aImg.push_back(img);
     }
     std::erase_if(aImg, [&](WINIMAGE& img) {
-        if (img.pbPng) img.pbAlphaPels = decoder.PelsOf(img);
-        return img.pbPng && !img.pbAlphaPels;
+        const PCSZ pszSkip = img.pbPng ? decoder.Decode(img) : nullptr;
+        if (pszSkip) NoteSkipped(pconv->aSkipped, &pconv->cSkipped, img.iEntry, pszSkip);
+        return pszSkip != nullptr;
     });
     return aImg;
 }
 
-}  // namespace
+// Tells pconv which entries the converted elements came from, in their order.
+void NoteConverted(WINCONVERSION* pconv, const std::vector<WINIMAGE>& aImg) {
+    pconv->cElements = 0;
+    for (const WINIMAGE& img : aImg) {
+        auto& element = pconv->aElements[pconv->cElements++];
+        element.iEntry = img.iEntry;
+        element.cBitCount = img.cFileBitCount;
+        element.cColors = IsMonochrome(img) ? 2 : img.cPaletteEntries;
+        element.fPng = img.pbPng != nullptr;
+    }
+}
 
-PBYTE ConvertWindowsFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon, ALPHAPELS* papbAlpha) try {
+PBYTE ConvertWinEntries(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv) try {
     BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
     PngDecoder decoder;
-    const std::vector<WINIMAGE> aImg = TakeEntries(&rdr, fIcon, decoder);
+    const std::vector<WINIMAGE> aImg = TakeEntries(&rdr, fIcon, decoder, pconv);
     uint64_t cbTotal = 0;
     for (const WINIMAGE& img : aImg) cbTotal += HeaderBlockLength(img) + BitsLength(img);
-    PBYTE pbNew = WriteConverted(aImg, cbTotal, fIcon, papbAlpha);
+    PBYTE pbNew = WriteConverted(aImg, cbTotal, fIcon, pconv->apbAlpha);
+    NoteConverted(pconv, aImg);
     *pcb = pbNew ? (ULONG)cbTotal : 0;
     return pbNew;
 } catch (const std::bad_alloc&) {
-    if (papbAlpha) papbAlpha->clear();
+    pconv->apbAlpha.clear();
     return nullptr;
 }
 
-PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb) { return ConvertWindowsFile(pbWin, pcb, TRUE, nullptr); }
+}  // namespace
 
-PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb) { return ConvertWindowsFile(pbWin, pcb, FALSE, nullptr); }
+PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv) {
+    WINCONVERSION conv;
+    if (!pconv) pconv = &conv;
+    *pconv = WINCONVERSION{};
+    return ConvertWinEntries(pbWin, pcb, fIcon, pconv);
+}
+
+PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE, nullptr); }
+
+PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE, nullptr); }

@@ -13,6 +13,13 @@ BOOL BeginRead(png_image* pimage, const BYTE* pb, ULONG cb) {
     return png_image_begin_read_from_memory(pimage, pb, cb) != 0;
 }
 
+// The channels of a pel of the colour type: grey, -, RGB, palette, grey and alpha, -, RGBA; 0
+// for a type that does not exist.
+ULONG PngChannels(BYTE bColorType) {
+    static const BYTE acChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+    return bColorType < 7 ? acChannels[bColorType] : 0;
+}
+
 }  // namespace
 
 BOOL IsPngData(const BYTE* pb, ULONG cb) { return cb >= 8 && png_sig_cmp(pb, 0, 8) == 0; }
@@ -37,18 +44,15 @@ BOOL ReadPngHeader(const BYTE* pb, ULONG cb, PNGHEADER* phdr) {
     return TRUE;
 }
 
-uint64_t PngDecodingCost(const PNGHEADER& hdr) {
-    ULONG cChannels;
-    switch (hdr.bColorType) {
-        case 0:
-        case 3: cChannels = 1; break;  // grey, palette
-        case 4: cChannels = 2; break;  // grey and alpha
-        case 2: cChannels = 3; break;  // RGB
-        case 6: cChannels = 4; break;  // RGB and alpha
-        default: return 0;
-    }
+USHORT PngBitsPerPel(const PNGHEADER& hdr) {
     if (hdr.cBitDepth == 0 || hdr.cBitDepth > 16) return 0;
-    const uint64_t cbRow = 1 + ((uint64_t)hdr.cx * cChannels * hdr.cBitDepth + 7) / 8;
+    return (USHORT)(hdr.cBitDepth * PngChannels(hdr.bColorType));
+}
+
+uint64_t PngDecodingCost(const PNGHEADER& hdr) {
+    const uint64_t cBitsPerPel = PngBitsPerPel(hdr);
+    if (cBitsPerPel == 0) return 0;
+    const uint64_t cbRow = 1 + ((uint64_t)hdr.cx * cBitsPerPel + 7) / 8;
     const uint64_t cbWork = cbRow * hdr.cy + 4 * (uint64_t)hdr.cx * hdr.cy;
     return hdr.fInterlaced ? 2 * cbWork : cbWork;
 }

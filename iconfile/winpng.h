@@ -21,6 +21,10 @@ struct PNGHEADER {
 // The PNG's header chunk, read from the first 29 bytes alone; FALSE when they hold none.
 BOOL ReadPngHeader(const BYTE* pb, ULONG cb, PNGHEADER* phdr);
 
+// Bits per pel as the header states them (bit depth times channels: 8-bit RGBA is 32); 0 for a
+// depth or colour type that does not exist.
+USHORT PngBitsPerPel(const PNGHEADER& hdr);
+
 // What decoding the PNG costs, in bytes of work: the rows its data inflate to, the pels it
 // converts them to, and for an interlaced one its passes once more. 0 for a header no decoder
 // takes. The work grows with this figure whatever the chunks hold, so a budget of it bounds the

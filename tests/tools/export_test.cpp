@@ -409,4 +409,35 @@ TEST_F(ExportTest, LostOutputIsAFailure) {
     EXPECT_TRUE(ListTree(dir_ / "cut").empty()) << "neither the PNG nor a part of it";
 }
 
+// A run killed while writing leaves ".NN.png.tarvelo-part" beside its PNG; the next run that
+// writes that PNG removes it, and a link planted under such a name is not followed.
+TEST_F(ExportTest, APartialFileLeftByAKilledRunGoesWhenItsPngIsWrittenAgain) {
+    fixture::WinImage colour;
+    colour.bitCount = 8;
+    const std::string path = Write("two.ico", fixture::WinFile(1, {fixture::WinImage{}, colour}));
+    dir_.MakeDir("out");
+    Write("out/.00.png.tarvelo-part", Bytes{0x89, 'P', 'N'});
+    Write("victim", Bytes{'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink((dir_ / "victim").c_str(), (dir_ / "out/.01.png.tarvelo-part").c_str()), 0);
+    const ExportRun run = Export(Quote(path) + " " + Quote(dir_ / "out"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : ListTree(dir_ / "out")) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"00.png", "01.png"}));
+    EXPECT_EQ(ReadPng(dir_ / "out/00.png").cx, 32);
+    EXPECT_EQ(ReadWhole(dir_ / "victim"), "keep");
+}
+
+// A failing name with a newline or another control byte keeps its message on one line.
+TEST_F(ExportTest, ControlBytesInAFailingNameAreEscapedOnStderr) {
+    dir_.MakeDir("in");
+    Write("in/new\nline\x1b.ico", Bytes{'B', 'M', 26, 0, 0, 0, 0, 0});
+    const ExportRun run = Export("-j 1 " + Quote(dir_ / "in") + " " + Quote(dir_ / "out"));
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0], "tarvelo-export: " + dir_ / "in/new\\u000aline\\u001b.ico is not an icon or pointer file");
+    EXPECT_NE(run.out.find("new\\u000aline\\u001b.ico"), std::string::npos) << "as in the JSON";
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "common/text_escape.h"
 #include "export_file.h"
 #include "iconfile/iconfile.h"
 #include "inputs.h"
@@ -28,7 +29,7 @@
 namespace {
 
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "tarvelo-export: %s\n%s", problem.c_str(), kUsage);
+    std::fprintf(stderr, "tarvelo-export: %s\n%s", EscapeControlBytes(problem).c_str(), kUsage);
     return 2;
 }
 
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
 
     OutputTree tree;
     if (!tree.Open(options.outDir, problem)) {
-        std::fprintf(stderr, "tarvelo-export: %s\n", problem.c_str());
+        std::fprintf(stderr, "tarvelo-export: %s\n", EscapeControlBytes(problem).c_str());
         return 1;
     }
     bool fSingle = false;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/text_escape.h"
+
 namespace {
 
 constexpr int kBarWidth = 30;
@@ -44,7 +46,7 @@ void Progress::Hide() {
 
 void Progress::Message(const std::string& line) {
     Hide();
-    std::fprintf(stderr, "tarvelo-export: %s\n", line.c_str());
+    std::fprintf(stderr, "tarvelo-export: %s\n", EscapeControlBytes(line).c_str());
     Update(cDone_, true);
 }
 
