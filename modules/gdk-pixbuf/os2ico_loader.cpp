@@ -58,10 +58,11 @@ GdkPixbuf* NewPixbuf(const DecodedImage& image) {
     guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
     const size_t stride = static_cast<size_t>(gdk_pixbuf_get_rowstride(pixbuf));
     const size_t cx = static_cast<size_t>(image.cx);
+    const std::vector<uint32_t>& colours = ColoursForAlpha(image);
     for (size_t y = 0; y < static_cast<size_t>(image.cy); ++y) {
         guchar* row = pixels + (static_cast<size_t>(image.cy) - 1 - y) * stride;
         for (size_t x = 0; x < cx; ++x) {
-            const uint32_t pel = image.pels[y * cx + x];
+            const uint32_t pel = colours[y * cx + x];
             row[4 * x + 0] = static_cast<guchar>(pel >> 16);
             row[4 * x + 1] = static_cast<guchar>(pel >> 8);
             row[4 * x + 2] = static_cast<guchar>(pel);

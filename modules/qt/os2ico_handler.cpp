@@ -72,10 +72,11 @@ bool Os2IconHandler::read(QImage* image) {
     if (out.isNull()) return false;
     // The decoder gives the rows bottom row first.
     const size_t cx = static_cast<size_t>(decoded.cx);
+    const std::vector<uint32_t>& colours = ColoursForAlpha(decoded);
     for (size_t y = 0; y < static_cast<size_t>(decoded.cy); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(decoded.cy - 1 - static_cast<int>(y)));
         for (size_t x = 0; x < cx; ++x)
-            row[x] = (static_cast<QRgb>(decoded.alpha[y * cx + x]) << 24) | (decoded.pels[y * cx + x] & 0xFFFFFF);
+            row[x] = (static_cast<QRgb>(decoded.alpha[y * cx + x]) << 24) | (colours[y * cx + x] & 0xFFFFFF);
     }
     LONG xHot, yHot;
     if (QueryPointerHotspot(decoded, &xHot, &yHot)) {
