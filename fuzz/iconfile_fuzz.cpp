@@ -12,9 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ICONTABLE tbl;
         DecodeIconBitmaps(data, static_cast<ULONG>(size), fIconFile, &white, &tbl);
         for (LONG i = 0; i < tbl.cEntries; ++i) {
-            const ICONBITMAPS& entry = tbl.aEntries[i];
             DecodedImage image;
-            QueryBitmapPels(entry.hbmImage, entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, image);
+            QueryBitmapPels(tbl.aEntries[i], image);
         }
         DeleteIconBitmaps(&tbl);
     }

@@ -6,6 +6,7 @@
 #define TARVELO_ICONFILE_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "os2.h"
@@ -91,7 +92,16 @@ typedef struct _ICONBITMAPS {
     LONG cx;
     LONG cy;
     ICONIMAGEINFO info;
+    // The file's own pels for an image whose transparency is an alpha channel (a 32-bit Windows
+    // entry with alpha, or a PNG entry): cx x cy of B, G, R, A, bottom row first, from new[]. The
+    // masks hold it to 1 bit (AND where alpha is below half); the composition blends by it. NULL
+    // for every other image.
+    PBYTE pbAlphaPels;
 } ICONBITMAPS;
+
+// The alpha pels of the images of a converted Windows file, in the order the converted buffer
+// holds the images (ICONBITMAPS's pbAlphaPels); NULL for an image without alpha.
+typedef std::vector<std::unique_ptr<BYTE[]>> ALPHAPELS;
 
 // The images of one file as the readers fill it, with its format and the backdrop they are
 // composed over. Entries 0 to cEntries - 1 are valid, the rest are zero.
@@ -103,6 +113,9 @@ typedef struct _ICONTABLE {
     ULONG cbBitmaps;  // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
     ICONFORMAT format;
     BACKDROP backdrop;
+    // A converted Windows file's alpha pels by element, which the readers move into the entries
+    // they make; NULL for an OS/2 file.
+    ALPHAPELS* papbAlpha;
 } ICONTABLE;
 typedef ICONTABLE* PICONTABLE;
 
@@ -133,8 +146,8 @@ ICONSTATUS ReadIconFile(PCSZ pszFileName, PBYTE* ppb, PULONG pcb);
 // or cursor). ICON_OK, ICON_NOTICONFILE or ICON_NOIMAGES; the table is filled either way.
 ICONSTATUS DecodeIconBitmaps(const BYTE* pb, ULONG cb, BOOL fIconFile, PCBACKDROP pbd, PICONTABLE ptbl);
 
-// Deletes the bitmaps of one image, the mask first; hbmColor may be NULLHANDLE.
-void DeleteImageBitmaps(HBITMAP hbmMask, HBITMAP hbmColor, HBITMAP hbmImage);
+// Deletes the bitmaps of one image, the mask first, and frees its alpha pels.
+void DeleteImageBitmaps(const ICONBITMAPS& entry);
 
 // Deletes the bitmaps of the table's entries and empties it.
 void DeleteIconBitmaps(PICONTABLE ptbl);
@@ -157,9 +170,12 @@ PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb);
 PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb);
 
 // Composes hbmMask (and hbmColor, unless NULLHANDLE) over the backdrop into a new cx x cy
-// display bitmap: ((backdrop AND upper mask half) OR colour) XOR lower mask half. Neither bitmap
-// may be selected into a presentation space; both stay the caller's. NULLHANDLE on failure.
-HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd);
+// display bitmap: ((backdrop AND upper mask half) OR colour) XOR lower mask half. With
+// pbAlphaPels (ICONBITMAPS's), each pel is instead its colour blended over the backdrop by its
+// alpha a: colour x a + backdrop x (1 - a), rounded. Neither bitmap may be selected into a
+// presentation space; both stay the caller's. NULLHANDLE on failure.
+HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd,
+                     const BYTE* pbAlphaPels = nullptr);
 
 // One composed image, bottom row first (cx per row).
 struct DecodedImage {
@@ -168,9 +184,25 @@ struct DecodedImage {
     BOOL fColor = FALSE;  // it had a colour bitmap
     ICONIMAGEINFO info = {};
     std::vector<uint32_t> pels;  // 0x00RRGGBB over the backdrop asked for
-    std::vector<uint8_t> alpha;  // 0 where the mask is transparent (AND 1, XOR 0), else 255
-    ULONG cInverted = 0;         // pels with AND 1 and XOR 1, which invert the backdrop
+    // The file's alpha for an image that has one (ICONBITMAPS's pbAlphaPels); for any other, 0
+    // where the mask is transparent (AND 1, XOR 0), else 255.
+    std::vector<uint8_t> alpha;
+    // An image with the file's alpha: each pel's own colour, 0x00RRGGBB, not blended; empty for
+    // any other, whose pels are opaque or transparent and need no more.
+    std::vector<uint32_t> ownColours;
+    ULONG cInverted = 0;  // pels with AND 1 and XOR 1, which invert the backdrop
 };
+
+// A pointer image's hotspot counted from its top-left pel, as image libraries take it (the file
+// counts from the bottom row), and moved inside the image when the file puts it outside. FALSE
+// for an image that is not an OS/2 pointer.
+BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py);
+
+// The colours to go with alpha in an RGBA picture: the image's own colours when it has the
+// file's alpha, else its pels (inverting pels as over the backdrop).
+inline const std::vector<uint32_t>& ColoursForAlpha(const DecodedImage& image) {
+    return image.ownColours.empty() ? image.pels : image.ownColours;
+}
 
 // The images of one file as DecodeIconImages gives them.
 struct DecodedFile {
@@ -180,16 +212,15 @@ struct DecodedFile {
     std::vector<SKIPPEDIMAGE> skipped;  // by iElement
 };
 
-// The pels, alpha and inverted count of one composed image of cx x cy pels from the bitmaps it
-// was made of (hbmColor only tells whether it is a colour image); FALSE when they cannot be read.
-// Its info is not filled.
-BOOL QueryBitmapPels(HBITMAP hbmImage, HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, DecodedImage& image);
+// The pels, alpha and inverted count of one decoded image, read back from its bitmaps; FALSE
+// when they cannot be read.
+BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image);
 
 // Decodes the cb bytes at pb as DecodeIconBitmaps does, over the backdrop given, into pels.
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
 
 // The window system's icon decoder (WinSetIconDecoder): the images of an icon file over white,
-// transparent where the mask says so and opaque everywhere else.
+// transparent where the mask says so, by its own alpha where the file gives one, opaque elsewhere.
 void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
 
 #endif

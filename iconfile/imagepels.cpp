@@ -40,14 +40,21 @@ BOOL QueryBitmapRows(HPS hps, LONG cx, LONG yStart, LONG cRows, USHORT cBitCount
 
 size_t RowBytes(LONG cx, USHORT cBitCount) { return ((size_t)cx * cBitCount + 31) / 32 * 4; }
 
+// Pel i of an image with alpha pels takes its alpha and own colour from the B, G, R, A pel at pb.
+void TakeAlphaPel(const BYTE* pb, DecodedImage& image, size_t i) {
+    image.alpha[i] = pb[3];
+    image.ownColours[i] = ((uint32_t)pb[2] << 16) | ((uint32_t)pb[1] << 8) | pb[0];
+}
+
 }  // namespace
 
 // Every buffer is allocated before a presentation space is opened, so that running out of memory
 // leaves nothing open.
-BOOL QueryBitmapPels(HBITMAP hbmImage, HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, DecodedImage& image) try {
+BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image) try {
+    const LONG cx = entry.cx, cy = entry.cy;
     LONG cxPels, cyPels, cxMask, cyMask;
-    if (hbmImage == NULLHANDLE || cx <= 0 || cy <= 0 || !QueryBitmapSize(hbmImage, &cxPels, &cyPels) ||
-        !QueryBitmapSize(hbmMask, &cxMask, &cyMask) || cxPels != cx || cyPels != cy)
+    if (entry.hbmImage == NULLHANDLE || cx <= 0 || cy <= 0 || !QueryBitmapSize(entry.hbmImage, &cxPels, &cyPels) ||
+        !QueryBitmapSize(entry.hbmMask, &cxMask, &cyMask) || cxPels != cx || cyPels != cy)
         return FALSE;
     const size_t cbMaskRow = RowBytes(cxMask, 1), cbStripRow = RowBytes(cx, 32);
     std::vector<BYTE> abMask(cbMaskRow * (size_t)cyMask);
@@ -55,16 +62,19 @@ BOOL QueryBitmapPels(HBITMAP hbmImage, HBITMAP hbmMask, HBITMAP hbmColor, LONG c
     const size_t cPels = (size_t)cx * (size_t)cy;
     image.cx = cx;
     image.cy = cy;
-    image.fColor = hbmColor != NULLHANDLE;
+    image.fColor = entry.hbmColor != NULLHANDLE;
+    image.info = entry.info;
     image.pels.resize(cPels);
     image.alpha.resize(cPels);
+    image.ownColours.clear();
+    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
     image.cInverted = 0;
 
     HDC hdc;
     HPS hps = OpenMemoryPS(cx, cy, &hdc);
-    GpiSetBitmap(hps, hbmMask);
+    GpiSetBitmap(hps, entry.hbmMask);
     BOOL fOk = QueryBitmapRows(hps, cxMask, 0, cyMask, 1, abMask.data());
-    GpiSetBitmap(hps, hbmImage);
+    GpiSetBitmap(hps, entry.hbmImage);
     // A mask of another size than cx x 2cy leaves the pels it does not reach as the composition
     // left them: the backdrop kept (AND 1), nothing inverted (XOR 0).
     auto MaskBit = [&](LONG x, LONG yMask, bool fOutside) {
@@ -83,6 +93,7 @@ BOOL QueryBitmapPels(HBITMAP hbmImage, HBITMAP hbmMask, HBITMAP hbmColor, LONG c
                 const bool fAnd = MaskBit(x, y + cy, true), fXor = MaskBit(x, y, false);
                 image.alpha[i] = fAnd && !fXor ? 0 : 255;
                 if (fAnd && fXor) ++image.cInverted;
+                if (entry.pbAlphaPels) TakeAlphaPel(entry.pbAlphaPels + 4 * i, image, i);
             }
         }
     }
@@ -92,6 +103,14 @@ BOOL QueryBitmapPels(HBITMAP hbmImage, HBITMAP hbmMask, HBITMAP hbmColor, LONG c
 } catch (const std::bad_alloc&) {
     image = DecodedImage();
     return FALSE;
+}
+
+BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py) {
+    if (image.info.type != IMAGETYPE_POINTER && image.info.type != IMAGETYPE_COLORPOINTER) return FALSE;
+    if (image.cx <= 0 || image.cy <= 0) return FALSE;
+    *px = std::clamp(image.info.xHotspot, LONG{0}, image.cx - 1);
+    *py = image.cy - 1 - std::clamp(image.info.yHotspot, LONG{0}, image.cy - 1);
+    return TRUE;
 }
 
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out) {
@@ -115,13 +134,12 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
     for (LONG i = 0; i < tbl.cEntries; ++i) {
         const ICONBITMAPS& entry = tbl.aEntries[i];
         DecodedImage image;
-        if (!QueryBitmapPels(entry.hbmImage, entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, image)) {
+        if (!QueryBitmapPels(entry, image)) {
             // Within the room reserved above, so that nothing is allocated here.
             if (out.skipped.size() < out.skipped.capacity())
                 out.skipped.push_back({entry.info.iElement, "has pels that cannot be read"});
             continue;
         }
-        image.info = entry.info;
         out.images.push_back(std::move(image));
     }
     DeleteIconBitmaps(&tbl);
@@ -136,8 +154,9 @@ void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictur
     pictures.clear();
     for (const DecodedImage& image : decoded.images) {
         ICONPICTURE picture = {image.cx, image.cy, std::vector<ULONG>(image.pels.size())};
+        const std::vector<uint32_t>& colours = ColoursForAlpha(image);
         for (size_t i = 0; i < image.pels.size(); ++i)
-            picture.aulArgb[i] = image.alpha[i] ? 0xFF000000u | image.pels[i] : 0u;
+            picture.aulArgb[i] = image.alpha[i] ? ((ULONG)image.alpha[i] << 24) | colours[i] : 0u;
         pictures.push_back(std::move(picture));
     }
 } catch (const std::bad_alloc&) {

@@ -12,10 +12,16 @@ ICONFORMAT fmtFile = ICONFORMAT_UNKNOWN;
 // What the images are composed over.
 static BACKDROP bdImages = {0xFFFFFF, 0xFFFFFF, 0};
 
+// The decoder's view of an entry, for the calls that read or delete it.
+static ICONBITMAPS BitmapsOf(const IMAGEENTRY* pImage) {
+    return ICONBITMAPS{pImage->hbmImage, pImage->hbmMask, pImage->hbmColor,   pImage->cx,
+                       pImage->cy,       pImage->info,    pImage->pbAlphaPels};
+}
+
 static void DeleteEntries(void) {
     LONG i;
 
-    for (i = 0; i < cImages; i++) DeleteImageBitmaps(aImages[i].hbmMask, aImages[i].hbmColor, aImages[i].hbmImage);
+    for (i = 0; i < cImages; i++) DeleteImageBitmaps(BitmapsOf(&aImages[i]));
     memset(aImages, 0, sizeof(aImages));
     cImages = 0;
 }
@@ -32,6 +38,7 @@ static void TakeBitmaps(const ICONTABLE* ptbl) {
         aImages[i].cx = ptbl->aEntries[i].cx;
         aImages[i].cy = ptbl->aEntries[i].cy;
         aImages[i].info = ptbl->aEntries[i].info;
+        aImages[i].pbAlphaPels = ptbl->aEntries[i].pbAlphaPels;
     }
     cImages = ptbl->cEntries;
     fmtFile = ptbl->format;
@@ -66,7 +73,8 @@ void SetImageBackdrop(PCBACKDROP pbd) {
     bdImages = *pbd;
     for (i = 0; i < cImages; i++) {
         PIMAGEENTRY pImage = &aImages[i];
-        HBITMAP hbmImage = ComposeImage(pImage->hbmMask, pImage->hbmColor, pImage->cx, pImage->cy, &bdImages);
+        HBITMAP hbmImage =
+            ComposeImage(pImage->hbmMask, pImage->hbmColor, pImage->cx, pImage->cy, &bdImages, pImage->pbAlphaPels);
 
         if (hbmImage == NULLHANDLE) continue;
         GpiDeleteBitmap(pImage->hbmImage);
@@ -77,12 +85,6 @@ void SetImageBackdrop(PCBACKDROP pbd) {
 void ReleaseIconFile(void) { DeleteEntries(); }
 
 BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
-    PIMAGEENTRY pImage;
-
     if (iImage < 0 || iImage >= cImages) return FALSE;
-    pImage = &aImages[iImage];
-    if (!QueryBitmapPels(pImage->hbmImage, pImage->hbmMask, pImage->hbmColor, pImage->cx, pImage->cy, image))
-        return FALSE;
-    image.info = pImage->info;
-    return TRUE;
+    return QueryBitmapPels(BitmapsOf(&aImages[iImage]), image);
 }

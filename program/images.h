@@ -16,6 +16,7 @@ typedef struct _IMAGEENTRY {
     LONG cx;
     LONG cy;
     ICONIMAGEINFO info;  // what the file says of it
+    PBYTE pbAlphaPels;   // the file's own alpha pels, from the decoder (ICONBITMAPS), or NULL
 } IMAGEENTRY;
 typedef IMAGEENTRY* PIMAGEENTRY;
 

@@ -24,10 +24,11 @@ protected:
 
     // The pels ComposeImage makes, read back as the decoder reads them; the bitmaps then go.
     std::vector<uint32_t> Composed(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const BACKDROP& bd) {
-        const HBITMAP hbmImage = ComposeImage(hbmMask, hbmColor, cx, cy, &bd);
+        const ICONBITMAPS entry = {
+            ComposeImage(hbmMask, hbmColor, cx, cy, &bd), hbmMask, hbmColor, cx, cy, {}, nullptr};
         DecodedImage image;
-        EXPECT_TRUE(QueryBitmapPels(hbmImage, hbmMask, hbmColor, cx, cy, image));
-        DeleteImageBitmaps(hbmMask, hbmColor, hbmImage);
+        EXPECT_TRUE(QueryBitmapPels(entry, image));
+        DeleteImageBitmaps(entry);
         return image.pels;
     }
 
