@@ -215,6 +215,11 @@ struct DecodedImage {
     ULONG cInverted = 0;  // pels with AND 1 and XOR 1, which invert the backdrop
 };
 
+// A pointer image's hotspot counted from its top-left pel, as image libraries take it (the file
+// counts from the bottom row), and moved inside the image when the file puts it outside. FALSE
+// for an image that is not an OS/2 pointer.
+BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py);
+
 // The colours to go with alpha in an RGBA picture: the image's own colours when it has the
 // file's alpha, else its pels (inverting pels as over the backdrop).
 inline const std::vector<uint32_t>& ColoursForAlpha(const DecodedImage& image) {

@@ -109,6 +109,14 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
     return QueryEntryPels(aImages[iImage], image);
 }
 
+BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py) {
+    if (image.info.type != IMAGETYPE_POINTER && image.info.type != IMAGETYPE_COLORPOINTER) return FALSE;
+    if (image.cx <= 0 || image.cy <= 0) return FALSE;
+    *px = std::clamp(image.info.xHotspot, LONG{0}, image.cx - 1);
+    *py = image.cy - 1 - std::clamp(image.info.yHotspot, LONG{0}, image.cy - 1);
+    return TRUE;
+}
+
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out) {
     out = DecodedFile();
     // With room for every image made first, only an image whose pels find no memory can go missing.
