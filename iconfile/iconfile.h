@@ -6,7 +6,6 @@
 #define TARVELO_ICONFILE_H
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "os2.h"
@@ -99,10 +98,6 @@ typedef struct _ICONBITMAPS {
     PBYTE pbAlphaPels;
 } ICONBITMAPS;
 
-// The alpha pels of the images of a converted Windows file, in the order the converted buffer
-// holds the images (ICONBITMAPS's pbAlphaPels); NULL for an image without alpha.
-typedef std::vector<std::unique_ptr<BYTE[]>> ALPHAPELS;
-
 // The images of one file as the readers fill it, with its format and the backdrop they are
 // composed over. Entries 0 to cEntries - 1 are valid, the rest are zero.
 typedef struct _ICONTABLE {
@@ -113,9 +108,9 @@ typedef struct _ICONTABLE {
     ULONG cbBitmaps;  // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
     ICONFORMAT format;
     BACKDROP backdrop;
-    // A converted Windows file's alpha pels by element, which the readers move into the entries
-    // they make; NULL for an OS/2 file.
-    ALPHAPELS* papbAlpha;
+    // While a converted Windows file is read: the alpha pels of its elements, by element, which
+    // the readers copy into the entries they make; NULL for other elements, and outside the read.
+    const BYTE* apbAlphaPels[MAX_IMAGES];
 } ICONTABLE;
 typedef ICONTABLE* PICONTABLE;
 
