@@ -40,7 +40,8 @@ std::string DescribeFile(const std::string& path, const char* pszFormat, const s
     return json + "}";
 }
 
-ExportResult Convert(const ExportJob& job, const ExportOptions& options, const OutputTree& tree) {
+ExportResult Convert(const ExportJob& job, const ExportOptions& options, const OutputTree& tree,
+                     ParentDirectory& parent) {
     ExportResult result;
     std::string images;
     const char* pszFormat = "null";
@@ -67,7 +68,7 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
     pszFormat = FormatName(file);
 
     std::string error;
-    const OwnedFd dir{tree.OpenDirectory(job.outName, error)};
+    const OwnedFd dir{tree.OpenDirectory(job.outName, parent, error)};
     if (dir.fd < 0) return finish(error);
     std::vector<uint8_t> png;
     for (size_t i = 0; i < file.images.size(); ++i) {
@@ -98,9 +99,10 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
 
 }  // namespace
 
-ExportResult ExportFile(const ExportJob& job, const ExportOptions& options, const OutputTree& tree) {
+ExportResult ExportFile(const ExportJob& job, const ExportOptions& options, const OutputTree& tree,
+                        ParentDirectory& parent) {
     try {
-        return Convert(job, options, tree);
+        return Convert(job, options, tree, parent);
     } catch (const std::bad_alloc&) {
         // One file that needs more memory than there is fails alone.
         ExportResult result;

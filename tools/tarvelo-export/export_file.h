@@ -15,7 +15,8 @@ struct ExportResult {
     size_t cImages = 0;
 };
 
-// Safe to run for different jobs on several threads at once.
-ExportResult ExportFile(const ExportJob& job, const ExportOptions& options, const OutputTree& tree);
+// Safe to run for different jobs on several threads at once, each thread with its own parent.
+ExportResult ExportFile(const ExportJob& job, const ExportOptions& options, const OutputTree& tree,
+                        ParentDirectory& parent);
 
 #endif

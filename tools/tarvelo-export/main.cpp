@@ -98,8 +98,9 @@ private:
 // One thread: each file is converted and told in turn, nothing handed between threads.
 void ExportInTurn(const std::vector<ExportJob>& jobs, const ExportOptions& options, const OutputTree& tree,
                   Progress& progress, Reporter& reporter) {
+    ParentDirectory parent;
     for (size_t i = 0; i < jobs.size(); ++i) {
-        const ExportResult result = ExportFile(jobs[i], options, tree);
+        const ExportResult result = ExportFile(jobs[i], options, tree, parent);
         progress.Update(i + 1);
         reporter.Report(i, result);
     }
@@ -123,6 +124,7 @@ bool ExportOnThreads(const std::vector<ExportJob>& jobs, const ExportOptions& op
     shared.results.resize(jobs.size());
     shared.afDone.assign(jobs.size(), false);
     auto work = [&] {
+        ParentDirectory parent;
         for (;;) {
             size_t i;
             {
@@ -130,7 +132,7 @@ bool ExportOnThreads(const std::vector<ExportJob>& jobs, const ExportOptions& op
                 if (shared.iNext == jobs.size()) return;
                 i = shared.iNext++;
             }
-            ExportResult result = ExportFile(jobs[i], options, tree);
+            ExportResult result = ExportFile(jobs[i], options, tree, parent);
             std::lock_guard<std::mutex> lock(shared.mutex);
             shared.results[i] = std::move(result);
             shared.afDone[i] = true;
