@@ -18,10 +18,10 @@ static PCSZ FormatSuffix(void) {
     return " [OS/2 1.x format]";
 }
 
-static void SetTitle(PCSZ pszSuffix) {
+static void SetTitle(void) {
     CHAR szTitle[sizeof(szTitlePrefix) + CCHMAXPATH + 32];
 
-    snprintf(szTitle, sizeof(szTitle), "%s%.*s%s", szTitlePrefix, CCHMAXPATH - 1, szFileName, pszSuffix);
+    snprintf(szTitle, sizeof(szTitle), "%s%.*s%s", szTitlePrefix, CCHMAXPATH - 1, szFileName, FormatSuffix());
     WinSetWindowText(hwndFrame, szTitle);
 }
 
@@ -41,17 +41,13 @@ static void OpenIconPath(HWND hwnd, PCSZ pszPath) {
     WinSetPointer(HWND_DESKTOP, hptrArrow);
 
     if (status != ICON_OK) {
-        // The images of the file before stay on screen; the title names the new file only when
-        // it was read, and with no format, since none was found in it.
-        if (status == ICON_NOTICONFILE || status == ICON_NOIMAGES) SetTitle("");
+        // The images of the file before stay on screen, and the title that names their file.
         ShowLoadFailure(status);
         return;
     }
 
-    LayoutImages(hwnd);
-    FitFrameToImages(hwnd);
-    WinInvalidateRect(hwnd, NULL, FALSE);
-    SetTitle(FormatSuffix());
+    ShowNewImages(hwnd);
+    SetTitle();
 }
 
 void OpenIconFile(HWND hwnd) { OpenIconPath(hwnd, szFileName); }

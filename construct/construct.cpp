@@ -5,7 +5,6 @@
 #include "program/handles.h"
 #include "resources/ids.h"
 
-LONG iSelImage = 0;
 POINTL ptlColumn1 = {0, 0};
 POINTL ptlColumn2 = {0, 0};
 POINTL ptlColumn3 = {0, 0};
@@ -16,19 +15,19 @@ POINTL ptlColumn3 = {0, 0};
 // The upper half of the mask holds the AND rows, the lower half the XOR rows.
 enum SOURCE { SRC_ANDMASK, SRC_XORMASK, SRC_COLOR };
 
-void HitTestImages(MPARAM mp1) {
+LONG ImageFromPoint(MPARAM mp1) {
     POINTL ptl;
     LONG i;
 
     ptl.x = (SHORT)SHORT1FROMMP(mp1);
     ptl.y = (SHORT)SHORT2FROMMP(mp1);
-    for (i = 0; i < cImages; i++) {
-        if (WinPtInRect(hab, &aImages[i].rclImage, &ptl)) {
-            iSelImage = i;
-            WinDlgBox(HWND_DESKTOP, hwndFrame, ConstructionDlgProc, NULLHANDLE, IDD_CONSTRUCTION, NULL);
-            return;
-        }
-    }
+    for (i = 0; i < cImages; i++)
+        if (WinPtInRect(hab, &aImages[i].rclImage, &ptl)) return i;
+    return -1;
+}
+
+void ShowConstruction(void) {
+    WinDlgBox(HWND_DESKTOP, hwndFrame, ConstructionDlgProc, NULLHANDLE, IDD_CONSTRUCTION, NULL);
 }
 
 static void PlaceColumns(HWND hwnd) {

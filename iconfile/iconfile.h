@@ -46,6 +46,50 @@ typedef enum _ICONSTATUS {
     ICON_NOIMAGES      // read and recognised, but no image could be shown
 } ICONSTATUS;
 
+// The layout a file was read in. A Windows file is read through its conversion into OS/2 2.x.
+typedef enum _ICONFORMAT {
+    ICONFORMAT_UNKNOWN,  // not an icon or pointer file
+    ICONFORMAT_OS2V1,
+    ICONFORMAT_OS2V2,
+    ICONFORMAT_WINDOWS
+} ICONFORMAT;
+
+// What kind of image it is: in an OS/2 file the type word of its mask header ("IC", "CI", "PT",
+// "CP"; any other word, shown as a monochrome image, counts as an icon); in a Windows file the
+// type its directory gives (1 icon, 2 cursor).
+typedef enum _ICONIMAGETYPE {
+    IMAGETYPE_ICON,
+    IMAGETYPE_COLORICON,
+    IMAGETYPE_POINTER,
+    IMAGETYPE_COLORPOINTER,
+    IMAGETYPE_WINICON,
+    IMAGETYPE_WINCURSOR
+} ICONIMAGETYPE;
+
+// What the file says of one image it shows.
+typedef struct _ICONIMAGEINFO {
+    ICONIMAGETYPE type;
+    LONG iElement;     // its array element (0 for a single image) or Windows directory entry
+    USHORT cBitCount;  // bits per pel: 1 for a monochrome image; a Windows entry's own depth, a
+                       // PNG entry's from its header (8-bit RGBA: 32)
+    ULONG cColors;     // entries of its colour table: 2 for a monochrome image, 0 without a table
+    LONG xHotspot;     // from its mask header; a Windows icon's is its centre
+    LONG yHotspot;
+    LONG cxDisplay;  // the display size its array element names; 0 = any (and for single images
+    LONG cyDisplay;  // and Windows files)
+    BOOL fPng;       // a Windows entry stored as a PNG
+} ICONIMAGEINFO;
+
+// An array element or Windows directory entry that was walked over and not shown.
+typedef struct _SKIPPEDIMAGE {
+    LONG iElement;   // as ICONIMAGEINFO's
+    PCSZ pszReason;  // why, in words that follow "element N" or "entry N": "lies outside the file"
+} SKIPPEDIMAGE;
+
+// Room for every element a walk can skip: those a walk passes over, those a Windows conversion
+// leaves out, and the converted ones the readers skip in turn.
+#define MAX_SKIPPED (4 * MAX_IMAGES)
+
 // What the bitmaps (mask, colour and composed image) of all the images of one file may take
 // together; an image that would go past it is skipped. The largest real files need a few MiB.
 #define CB_MAXIMAGEBITMAPS (16u << 20)
@@ -54,10 +98,12 @@ typedef enum _ICONSTATUS {
 // backdrop they are composed over. Entries 0 to cImages - 1 are valid, the rest are zero.
 typedef struct _ICONTABLE {
     IMAGEENTRY aImages[MAX_IMAGES];
+    ICONIMAGEINFO aInfo[MAX_IMAGES];  // what the file says of each of aImages
     LONG cImages;
-    ULONG cbBitmaps;    // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
-    BOOL fOS2v2Format;  // OS/2 2.x, or converted into it
-    BOOL fWinFormat;    // Windows 3.x
+    SKIPPEDIMAGE aSkipped[MAX_SKIPPED];  // in the order they were walked over
+    LONG cSkipped;
+    ULONG cbBitmaps;  // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
+    ICONFORMAT format;
     BACKDROP backdrop;
 } ICONTABLE;
 typedef ICONTABLE* PICONTABLE;
@@ -146,7 +192,8 @@ HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACK
 struct DecodedImage {
     LONG cx = 0;
     LONG cy = 0;
-    BOOL fColor = FALSE;         // it had a colour bitmap
+    BOOL fColor = FALSE;  // it had a colour bitmap
+    ICONIMAGEINFO info = {};
     std::vector<uint32_t> pels;  // 0x00RRGGBB over the backdrop asked for
     std::vector<uint8_t> alpha;  // 0 where the mask is transparent (AND 1, XOR 0), else 255
     ULONG cInverted = 0;         // pels with AND 1 and XOR 1, which invert the backdrop
@@ -155,9 +202,9 @@ struct DecodedImage {
 // The images of one file as DecodeIconImages gives them.
 struct DecodedFile {
     ICONSTATUS status = ICON_NOTICONFILE;  // ICON_OK, ICON_NOTICONFILE or ICON_NOIMAGES
-    BOOL fOS2v2Format = FALSE;
-    BOOL fWinFormat = FALSE;
+    ICONFORMAT format = ICONFORMAT_UNKNOWN;
     std::vector<DecodedImage> images;
+    std::vector<SKIPPEDIMAGE> skipped;  // by iElement
 };
 
 // The pels of the viewer's aImages[iImage]; FALSE when iImage is not a valid entry.

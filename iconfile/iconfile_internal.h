@@ -12,10 +12,33 @@ void CloseMemoryPS(HPS hps, HDC hdc);
 // Deletes the bitmaps (mask, colour, image) of the first cEntries entries and zeroes them.
 void DeleteImages(PIMAGEENTRY aEntries, LONG cEntries);
 
+// What a Windows conversion keeps that the OS/2 form cannot say: for each element of the result,
+// the directory entry it came from and that entry's own depth and table; and the entries it left
+// out, with the reason.
+typedef struct _WINCONVERSION {
+    USHORT usDirType;  // the directory's type: 1 icon, 2 cursor
+    LONG cElements;
+    struct {
+        LONG iEntry;
+        USHORT cBitCount;
+        ULONG cColors;
+        BOOL fPng;
+    } aElements[MAX_IMAGES];
+    SKIPPEDIMAGE aSkipped[MAX_SKIPPED];
+    LONG cSkipped;
+} WINCONVERSION;
+
+// ConvertWinIcon (fIcon) or ConvertWinCursor, telling pconv what it kept and left out.
+PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv);
+
+// Adds an element that was walked over and not shown; a full list keeps its first MAX_SKIPPED.
+void NoteSkipped(SKIPPEDIMAGE* aSkipped, LONG* pcSkipped, LONG iElement, PCSZ pszReason);
+
 // Recognises the cb bytes at pb and loads their images into the empty table ptbl, setting its
 // format flags. A Windows file is converted first: *ppbConverted then receives the converted
 // buffer (from malloc, the caller's; NULL when it could not be made) and *pcbConverted its
-// length; for an OS/2 file *ppbConverted is NULL.
+// length; for an OS/2 file *ppbConverted is NULL. The table's aInfo and aSkipped then speak of
+// the Windows file's own directory entries.
 ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE ptbl, PBYTE* ppbConverted,
                           PULONG pcbConverted);
 

@@ -1,5 +1,6 @@
 // The composed pels of images, with the transparency and inversion their masks say: for the
 // export tool, the window icon and every caller that decodes files apart from the viewer's table.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -115,13 +116,27 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
     ULONG cbConverted;
     out.status = ReadIconImages(pb, cb, fIconFile, &tbl, &pbConverted, &cbConverted);
     std::free(pbConverted);
-    out.fOS2v2Format = tbl.fOS2v2Format;
-    out.fWinFormat = tbl.fWinFormat;
+    out.format = tbl.format;
+    try {
+        out.skipped.reserve((size_t)(tbl.cSkipped + tbl.cImages));
+        out.skipped.assign(tbl.aSkipped, tbl.aSkipped + tbl.cSkipped);
+    } catch (const std::bad_alloc&) {
+        out.skipped.clear();
+    }
     for (LONG i = 0; i < tbl.cImages; ++i) {
         DecodedImage image;
-        if (QueryEntryPels(tbl.aImages[i], image)) out.images.push_back(std::move(image));
+        if (!QueryEntryPels(tbl.aImages[i], image)) {
+            // Within the room reserved above, so that nothing is allocated here.
+            if (out.skipped.size() < out.skipped.capacity())
+                out.skipped.push_back({tbl.aInfo[i].iElement, "has pels that cannot be read"});
+            continue;
+        }
+        image.info = tbl.aInfo[i];
+        out.images.push_back(std::move(image));
     }
     DeleteImages(tbl.aImages, tbl.cImages);
+    std::stable_sort(out.skipped.begin(), out.skipped.end(),
+                     [](const SKIPPEDIMAGE& a, const SKIPPEDIMAGE& b) { return a.iElement < b.iElement; });
 }
 
 void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures) try {

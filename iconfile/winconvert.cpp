@@ -13,7 +13,7 @@
 #endif
 
 #include "iconfile/bytereader.h"
-#include "iconfile/iconfile.h"
+#include "iconfile/iconfile_internal.h"
 #include "iconfile/winpng.h"
 
 namespace {
@@ -50,6 +50,8 @@ struct WINIMAGE {
     BOOL fAlphaMask;        // 32-bit pels whose alpha byte decides transparency
     const BYTE* pbPng;      // a PNG entry's data, decoded straight into the new buffer
     ULONG cbPng;
+    USHORT cFileBitCount;  // the entry's own depth: B, or a PNG's from its header
+    LONG iEntry;           // its place in the directory
     uint64_t cbMaskRow;
     uint64_t cbMask;   // both halves
     uint64_t cbColor;  // the colour bits
@@ -78,11 +80,22 @@ BOOL AnyAlpha(const BYTE* pbPels, uint64_t cb) {
     return FALSE;
 }
 
+// Why an entry is left out.
+constexpr PCSZ SKIP_ENTRYOUTSIDE = "lies outside the file";
+constexpr PCSZ SKIP_PNGSIZE = "is a PNG without a header or larger than 1024 x 1024";
+constexpr PCSZ SKIP_PNGDATA = "is a PNG whose data cannot be decoded";
+constexpr PCSZ SKIP_HEADER = "has a bitmap header shorter than 40 bytes";
+constexpr PCSZ SKIP_COMPRESSED = "is compressed";
+constexpr PCSZ SKIP_BITCOUNT = "has bits per pel other than 1, 4, 8, 16, 24 or 32";
+constexpr PCSZ SKIP_SIZE = "has a width or height of 0 or over 65535, or an odd height";
+constexpr PCSZ SKIP_BITS = "has pels or a palette outside the file";
+constexpr PCSZ SKIP_LIMIT = "would take the converted file past its memory limit";
+
 // A PNG entry becomes a 32-bit colour image drawn by its alpha channel. Only its header is read
-// here; its pels are decoded when the new buffer is written.
-BOOL ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
+// here; its pels are decoded when the new buffer is written. NULL, or why it is left out.
+PCSZ ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
     ULONG cx, cy;
-    if (!ReadPngSize(pb, cb, &cx, &cy) || cx == 0 || cy == 0 || cx > CXY_MAXPNG || cy > CXY_MAXPNG) return FALSE;
+    if (!ReadPngSize(pb, cb, &cx, &cy) || cx == 0 || cy == 0 || cx > CXY_MAXPNG || cy > CXY_MAXPNG) return SKIP_PNGSIZE;
     img.cx = cx;
     img.cy = 2 * cy;
     img.cPlanes = 1;
@@ -91,14 +104,15 @@ BOOL ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
     img.fAlphaMask = TRUE;
     img.pbPng = pb;
     img.cbPng = std::min(cb, CB_MAXPNGDATA);
+    img.cFileBitCount = ReadPngBitsPerPel(pb, cb);
     SetSizes(img);
-    return TRUE;
+    return nullptr;
 }
 
 // A device-independent bitmap entry: header, palette, XOR rows, AND rows. The bits are found as
 // Windows finds them, from the sizes W, H and B, whatever biSizeImage says; biClrUsed, when it
-// is below 2^B, is the number of palette entries the file holds.
-BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
+// is below 2^B, is the number of palette entries the file holds. NULL, or why it is left out.
+PCSZ ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     const ULONG cbHeader = ReadULong(prdr, off);
     img.cx = ReadULong(prdr, off + 4);
     img.cy = ReadULong(prdr, off + 8);
@@ -106,7 +120,9 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     img.cBitCount = ReadUShort(prdr, off + 14);
     const ULONG ulCompression = ReadULong(prdr, off + 16);
     const ULONG cClrUsed = ReadULong(prdr, off + 32);
-    if (!prdr->fOk || cbHeader < CB_WININFOHEADER || ulCompression != 0) return FALSE;
+    if (!prdr->fOk) return SKIP_ENTRYOUTSIDE;
+    if (cbHeader < CB_WININFOHEADER) return SKIP_HEADER;
+    if (ulCompression != 0) return SKIP_COMPRESSED;
     switch (img.cBitCount) {
         case 1:
         case 4:
@@ -114,10 +130,11 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
         case 16:
         case 24:
         case 32: break;
-        default: return FALSE;
+        default: return SKIP_BITCOUNT;
     }
     // Both sides must fit the bitmaps made from the result; H holds two halves of whole rows.
-    if (img.cx == 0 || img.cy == 0 || img.cx > 0xFFFF || img.cy > 0xFFFF || img.cy % 2 != 0) return FALSE;
+    if (img.cx == 0 || img.cy == 0 || img.cx > 0xFFFF || img.cy > 0xFFFF || img.cy % 2 != 0) return SKIP_SIZE;
+    img.cFileBitCount = img.cBitCount;
 
     img.cColors = img.cBitCount <= 8 ? 1u << img.cBitCount : 0;
     const uint64_t cMaxPalette = (uint64_t)1 << img.cBitCount;
@@ -126,7 +143,7 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     const uint64_t offPalette = (uint64_t)off + cbHeader;
     const uint64_t offBits = offPalette + 4 * cPalette;
     const uint64_t cbXor = IsMonochrome(img) ? img.cbMask : img.cbColor;
-    if (!InBuffer(prdr, offPalette, 4 * cPalette) || !InBuffer(prdr, offBits, cbXor)) return FALSE;
+    if (!InBuffer(prdr, offPalette, 4 * cPalette) || !InBuffer(prdr, offBits, cbXor)) return SKIP_BITS;
 
     img.pbPalette = prdr->pb + offPalette;
     img.cPaletteEntries = (ULONG)(cPalette < img.cColors ? cPalette : img.cColors);
@@ -134,22 +151,24 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     // Modern 32-bit entries keep transparency in the alpha byte. Their AND rows play no part, and
     // some writers leave them out, so only the colour rows need to be in the file.
     img.fAlphaMask = img.cBitCount == 32 && AnyAlpha(img.pbXor, img.cbColor);
-    if (IsMonochrome(img) || img.fAlphaMask) return TRUE;
-    if (!InBuffer(prdr, offBits + img.cbColor, MaskHalf(img))) return FALSE;
+    if (IsMonochrome(img) || img.fAlphaMask) return nullptr;
+    if (!InBuffer(prdr, offBits + img.cbColor, MaskHalf(img))) return SKIP_BITS;
     img.pbAnd = img.pbXor + img.cbColor;
-    return TRUE;
+    return nullptr;
 }
 
-BOOL ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
+// NULL, or why the entry is left out.
+PCSZ ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
     const uint64_t offEntry = CB_WINDIRHEADER + (uint64_t)iEntry * CB_WINDIRENTRY;
     const USHORT usWord4 = ReadUShort(prdr, offEntry + 4);
     const USHORT usWord6 = ReadUShort(prdr, offEntry + 6);
     const ULONG offImage = ReadULong(prdr, offEntry + 12);
-    if (!prdr->fOk || offImage >= prdr->cb) return FALSE;
-    const BOOL fRead = IsPngData(prdr->pb + offImage, prdr->cb - offImage)
-                           ? ReadPngEntry(prdr->pb + offImage, prdr->cb - offImage, img)
-                           : ReadBitmapEntry(prdr, offImage, img);
-    if (!fRead) return FALSE;
+    if (!prdr->fOk || offImage >= prdr->cb) return SKIP_ENTRYOUTSIDE;
+    const PCSZ pszSkip = IsPngData(prdr->pb + offImage, prdr->cb - offImage)
+                             ? ReadPngEntry(prdr->pb + offImage, prdr->cb - offImage, img)
+                             : ReadBitmapEntry(prdr, offImage, img);
+    if (pszSkip) return pszSkip;
+    img.iEntry = (LONG)iEntry;
     if (fIcon) {
         img.xHotspot = (SHORT)((LONG)img.cx / 2);
         img.yHotspot = (SHORT)((LONG)img.cy / 4);
@@ -157,7 +176,7 @@ BOOL ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
         img.xHotspot = (SHORT)usWord4;
         img.yHotspot = (SHORT)usWord6;
     }
-    return TRUE;
+    return nullptr;
 }
 
 // The mask's BITMAPFILEHEADER2 and colour table at p, then for a colour image the colour
@@ -397,8 +416,21 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
     return pbNew;
 }
 
-PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) try {
+// Tells pconv which entries the converted elements came from, in their order.
+void NoteConverted(WINCONVERSION* pconv, const std::vector<WINIMAGE>& aImg) {
+    pconv->cElements = 0;
+    for (const WINIMAGE& img : aImg) {
+        auto& element = pconv->aElements[pconv->cElements++];
+        element.iEntry = img.iEntry;
+        element.cBitCount = img.cFileBitCount;
+        element.cColors = IsMonochrome(img) ? 2 : img.cPaletteEntries;
+        element.fPng = img.pbPng != nullptr;
+    }
+}
+
+PBYTE ConvertWinEntries(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv) try {
     BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
+    pconv->usDirType = ReadUShort(&rdr, 2);
     const USHORT cEntries = ReadUShort(&rdr, 4);
 
     // The loader shows no more than MAX_IMAGES images, so no more entries are converted; entries
@@ -412,12 +444,16 @@ PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) try {
     for (ULONG i = 0; i < cEntries && aImg.size() < MAX_IMAGES && cRejected < MAX_IMAGES; ++i) {
         WINIMAGE img{};
         rdr.fOk = TRUE;
-        if (!ReadWinEntry(&rdr, i, fIcon, img)) {
+        if (const PCSZ pszSkip = ReadWinEntry(&rdr, i, fIcon, img)) {
+            NoteSkipped(pconv->aSkipped, &pconv->cSkipped, (LONG)i, pszSkip);
             ++cRejected;
             continue;
         }
         const uint64_t cbImage = HeaderBlockLength(img) + BitsLength(img);
-        if (cbTotal + cbImage > cbLimit) break;
+        if (cbTotal + cbImage > cbLimit) {
+            NoteSkipped(pconv->aSkipped, &pconv->cSkipped, (LONG)i, SKIP_LIMIT);
+            break;
+        }
         cbTotal += cbImage;
         aImg.push_back(img);
     }
@@ -430,12 +466,17 @@ PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) try {
         std::vector<WINIMAGE> aGood;
         cbTotal = 0;
         for (size_t i = 0; i < aImg.size(); ++i) {
-            if (afFailed[i]) continue;
+            if (afFailed[i]) {
+                NoteSkipped(pconv->aSkipped, &pconv->cSkipped, aImg[i].iEntry, SKIP_PNGDATA);
+                continue;
+            }
             cbTotal += HeaderBlockLength(aImg[i]) + BitsLength(aImg[i]);
             aGood.push_back(aImg[i]);
         }
-        pbNew = WriteConverted(aGood, cbTotal, fIcon, afFailed);
+        aImg.swap(aGood);
+        pbNew = WriteConverted(aImg, cbTotal, fIcon, afFailed);
     }
+    NoteConverted(pconv, aImg);
     *pcb = pbNew ? (ULONG)cbTotal : 0;
     return pbNew;
 } catch (const std::bad_alloc&) {
@@ -444,6 +485,13 @@ PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) try {
 
 }  // namespace
 
-PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE); }
+PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv) {
+    WINCONVERSION conv;
+    if (!pconv) pconv = &conv;
+    *pconv = WINCONVERSION{};
+    return ConvertWinEntries(pbWin, pcb, fIcon, pconv);
+}
 
-PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE); }
+PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE, nullptr); }
+
+PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE, nullptr); }

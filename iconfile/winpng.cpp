@@ -32,6 +32,16 @@ BOOL ReadPngSize(const BYTE* pb, ULONG cb, ULONG* pcx, ULONG* pcy) {
     return TRUE;
 }
 
+USHORT ReadPngBitsPerPel(const BYTE* pb, ULONG cb) {
+    constexpr ULONG OFF_BITDEPTH = 24, OFF_COLORTYPE = 25;
+    ULONG cx, cy;
+    if (!ReadPngSize(pb, cb, &cx, &cy) || cb <= OFF_COLORTYPE) return 0;
+    // Channels by colour type: grey, -, RGB, palette, grey and alpha, -, RGBA.
+    static const BYTE acChannels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const BYTE bColorType = pb[OFF_COLORTYPE];
+    return bColorType < 7 ? (USHORT)(pb[OFF_BITDEPTH] * acChannels[bColorType]) : 0;
+}
+
 BOOL DecodePngImage(const BYTE* pb, ULONG cb, ULONG cx, ULONG cy, PBYTE pbPels) {
     png_image image;
     if (!BeginRead(&image, pb, cb)) return FALSE;

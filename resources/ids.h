@@ -14,6 +14,10 @@
 #define IDM_GREY 514
 #define IDM_BLACK 515
 #define IDM_CHECKERBOARD 516
+// The zoom of the main window.
+#define IDM_ZOOMIN 517
+#define IDM_ZOOMOUT 518
+#define IDM_ACTUALSIZE 519
 
 #define IDD_OPEN 1150
 #define IDC_PATH 1151

@@ -171,7 +171,7 @@ TEST_F(LoadIconFileTest, AnArrayStopsAfter32ImagesAlsoWhenItsChainLoops) {
     EXPECT_EQ(aImages[31].cx, 16);
 }
 
-TEST_F(LoadIconFileTest, TheStatusAndTheFlagsFollowTheRecognisedFormat) {
+TEST_F(LoadIconFileTest, TheStatusAndTheFormatFollowWhatIsRecognised) {
     Bytes bm26 = fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1));
     fixture::Set32(bm26, 0, 0x4d42 | (26u << 16));  // "BM", cbSize 26
     Bytes bm78 = fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1));
@@ -193,29 +193,117 @@ TEST_F(LoadIconFileTest, TheStatusAndTheFlagsFollowTheRecognisedFormat) {
         Bytes file;
         ICONSTATUS status;
         size_t images;
-        BOOL os2v2, win;
+        ICONFORMAT format;
     } cases[] = {
-        {"1.x", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1)), ICON_OK, 1, FALSE, FALSE},
-        {"2.x", fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1)), ICON_OK, 1, TRUE, FALSE},
-        {"Windows", WinFile(kIcon, {win}), ICON_OK, 1, TRUE, TRUE},
-        {"1.x bitmap", bm26, ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"2.x bitmap", bm78, ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"2.x with cbFix 12", fixture::Os2Single(Os2::V2, twelve), ICON_NOIMAGES, 0, TRUE, FALSE},
-        {"1.x with cbFix 64", fixture::Os2Single(Os2::V1, sixtyFour), ICON_NOIMAGES, 0, FALSE, FALSE},
-        {"Windows, every entry compressed", WinFile(kIcon, {compressed}), ICON_NOIMAGES, 0, TRUE, TRUE},
-        {"Windows without entries", WinFile(kIcon, {}), ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"Windows, reserved word 1", withWord(WinFile(kIcon, {win}), 0, 1), ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"Windows, type 3", withWord(WinFile(kIcon, {win}), 2, 3), ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"empty", Bytes{}, ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, ICON_NOTICONFILE, 0, FALSE, FALSE},
+        {"1.x", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1)), ICON_OK, 1, ICONFORMAT_OS2V1},
+        {"2.x", fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1)), ICON_OK, 1, ICONFORMAT_OS2V2},
+        {"Windows", WinFile(kIcon, {win}), ICON_OK, 1, ICONFORMAT_WINDOWS},
+        {"1.x bitmap", bm26, ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"2.x bitmap", bm78, ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"2.x with cbFix 12", fixture::Os2Single(Os2::V2, twelve), ICON_NOIMAGES, 0, ICONFORMAT_OS2V2},
+        {"1.x with cbFix 64", fixture::Os2Single(Os2::V1, sixtyFour), ICON_NOIMAGES, 0, ICONFORMAT_OS2V1},
+        {"Windows, every entry compressed", WinFile(kIcon, {compressed}), ICON_NOIMAGES, 0, ICONFORMAT_WINDOWS},
+        {"Windows without entries", WinFile(kIcon, {}), ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"Windows, reserved word 1", withWord(WinFile(kIcon, {win}), 0, 1), ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"Windows, type 3", withWord(WinFile(kIcon, {win}), 2, 3), ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"empty", Bytes{}, ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DecodedFile decoded = Decode(c.file, TRUE);
         EXPECT_EQ(decoded.status, c.status);
         EXPECT_EQ(decoded.images.size(), c.images);
-        EXPECT_EQ(decoded.fOS2v2Format, c.os2v2);
-        EXPECT_EQ(decoded.fWinFormat, c.win);
+        EXPECT_EQ(decoded.format, c.format);
+    }
+}
+
+// Each image's type, depth, table, hotspot and display size, and the elements and entries that
+// were walked over with their reasons, numbered as the file numbers them.
+TEST_F(LoadIconFileTest, EachImageSaysWhatItIsAndSkippedOnesSayWhy) {
+    Os2Image broken = Colour(BFT_COLORICON, 4, 16, 16, 4);
+    Bytes array = fixture::Os2Array(Os2::V2, {Colour(BFT_COLORICON, 4, 32, 32, 1), Mono(BFT_POINTER, 16, 16, 2),
+                                              Colour(BFT_COLORPOINTER, 8, 20, 20, 3), broken});
+    const uint32_t offSecond = fixture::Get32(&array[6]);
+    auto set16 = [&](size_t at, uint16_t w) {
+        array[at] = static_cast<uint8_t>(w);
+        array[at + 1] = static_cast<uint8_t>(w >> 8);
+    };
+    set16(10, 32);             // cxDisplay
+    set16(12, 32);             // cyDisplay
+    set16(14 + 6, 3);          // xHotspot of the mask header
+    set16(14 + 8, 0xFFFF);     // yHotspot -1
+    set16(offSecond + 20, 7);  // the pointer's xHotspot
+    const uint32_t offFourth = fixture::Get32(&array[fixture::Get32(&array[offSecond + 6]) + 6]);
+    fixture::Set32(array, offFourth + 14 + 78 + 8 + 10, 0x7FFFFFFF);  // colour pels far outside
+
+    WinImage four, compressed, mono, png, cursor;
+    four.bitCount = 4;
+    four.cx = four.cy = 16;
+    four.clrUsed = 5;
+    compressed.compression = 1;
+    png.png = fixture::EncodePng(24, 24, std::vector<uint32_t>(24 * 24, 0x80FF0000u));
+    cursor.bitCount = 8;
+    cursor.word4 = 5;
+    cursor.word6 = 9;
+    Bytes single64 = fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1));
+    fixture::Set32(single64, 14, 64);
+
+    struct Image {
+        ICONIMAGETYPE type;
+        LONG iElement;
+        USHORT cBitCount;
+        ULONG cColors;
+        LONG xHotspot, yHotspot, cxDisplay, cyDisplay;
+        BOOL fPng;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        BOOL fIconFile;
+        std::vector<Image> images;
+        std::vector<std::pair<LONG, std::string>> skipped;
+    } cases[] = {
+        {"2.x array, its last element's pels outside",
+         array,
+         TRUE,
+         {{IMAGETYPE_COLORICON, 0, 4, 16, 3, -1, 32, 32, FALSE},
+          {IMAGETYPE_POINTER, 1, 1, 2, 7, 0, 0, 0, FALSE},
+          {IMAGETYPE_COLORPOINTER, 2, 8, 256, 0, 0, 0, 0, FALSE}},
+         {{3, "has a colour table or pels outside the file"}}},
+        {"Windows icon, a compressed entry among them",
+         WinFile(kIcon, {four, compressed, png, mono}),
+         TRUE,
+         {{IMAGETYPE_WINICON, 0, 4, 5, 8, 8, 0, 0, FALSE},
+          {IMAGETYPE_WINICON, 2, 32, 0, 12, 12, 0, 0, TRUE},
+          {IMAGETYPE_WINICON, 3, 1, 2, 16, 16, 0, 0, FALSE}},
+         {{1, "is compressed"}}},
+        {"Windows cursor", WinFile(2, {cursor}), FALSE, {{IMAGETYPE_WINCURSOR, 0, 8, 256, 5, 9, 0, 0, FALSE}}, {}},
+        {"1.x single image with cbFix 64", single64, TRUE, {}, {{0, "has an information header of unknown length"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedFile decoded = Decode(c.file, c.fIconFile);
+        ASSERT_EQ(decoded.images.size(), c.images.size());
+        for (size_t i = 0; i < c.images.size(); ++i) {
+            SCOPED_TRACE(i);
+            const ICONIMAGEINFO& got = decoded.images[i].info;
+            const Image& want = c.images[i];
+            EXPECT_EQ(got.type, want.type);
+            EXPECT_EQ(got.iElement, want.iElement);
+            EXPECT_EQ(got.cBitCount, want.cBitCount);
+            EXPECT_EQ(got.cColors, want.cColors);
+            EXPECT_EQ(got.xHotspot, want.xHotspot);
+            EXPECT_EQ(got.yHotspot, want.yHotspot);
+            EXPECT_EQ(got.cxDisplay, want.cxDisplay);
+            EXPECT_EQ(got.cyDisplay, want.cyDisplay);
+            EXPECT_EQ(got.fPng, want.fPng);
+        }
+        ASSERT_EQ(decoded.skipped.size(), c.skipped.size());
+        for (size_t i = 0; i < c.skipped.size(); ++i) {
+            EXPECT_EQ(decoded.skipped[i].iElement, c.skipped[i].first);
+            EXPECT_EQ(std::string(decoded.skipped[i].pszReason), c.skipped[i].second);
+        }
     }
 }
 
@@ -231,13 +319,13 @@ TEST_F(LoadIconFileTest, ASizeFieldHoldingTheFileLengthStillReadsAsOS2) {
         const char* name;
         Bytes file;
         LONG images;
-        BOOL os2v2, win;
+        ICONFORMAT format;
     } cases[] = {
-        {"1.x pointer", withLength(fixture::Os2Single(Os2::V1, Mono(BFT_POINTER, 32, 32, 1))), 1, FALSE, FALSE},
-        {"2.x icon", withLength(fixture::Os2Single(Os2::V2, Colour(BFT_COLORICON, 4, 32, 32, 2))), 1, TRUE, FALSE},
+        {"1.x pointer", withLength(fixture::Os2Single(Os2::V1, Mono(BFT_POINTER, 32, 32, 1))), 1, ICONFORMAT_OS2V1},
+        {"2.x icon", withLength(fixture::Os2Single(Os2::V2, Colour(BFT_COLORICON, 4, 32, 32, 2))), 1, ICONFORMAT_OS2V2},
         {"1.x array", withLength(fixture::Os2Array(Os2::V1, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 16, 16, 2)})), 2,
-         FALSE, FALSE},
-        {"cbFix 99", withLength(fixture::Os2Single(Os2::V2, odd)), 0, FALSE, FALSE},
+         ICONFORMAT_OS2V1},
+        {"cbFix 99", withLength(fixture::Os2Single(Os2::V2, odd)), 0, ICONFORMAT_UNKNOWN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,8 +333,7 @@ TEST_F(LoadIconFileTest, ASizeFieldHoldingTheFileLengthStillReadsAsOS2) {
         const DecodedFile decoded = Decode(c.file, TRUE);
         EXPECT_EQ(decoded.status, c.images ? ICON_OK : ICON_NOTICONFILE);
         EXPECT_EQ(static_cast<LONG>(decoded.images.size()), c.images);
-        EXPECT_EQ(decoded.fOS2v2Format, c.os2v2);
-        EXPECT_EQ(decoded.fWinFormat, c.win);
+        EXPECT_EQ(decoded.format, c.format);
     }
 }
 

@@ -20,8 +20,13 @@ std::string BareName(const std::string& path) {
 }
 
 const char* FormatName(const DecodedFile& file) {
-    if (file.fWinFormat) return "\"Windows 3.x\"";
-    return file.fOS2v2Format ? "\"OS/2 2.x\"" : "\"OS/2 1.x\"";
+    switch (file.format) {
+        case ICONFORMAT_OS2V1: return "\"OS/2 1.x\"";
+        case ICONFORMAT_OS2V2: return "\"OS/2 2.x\"";
+        case ICONFORMAT_WINDOWS: return "\"Windows 3.x\"";
+        case ICONFORMAT_UNKNOWN: break;
+    }
+    return "null";
 }
 
 struct OwnedFd {
