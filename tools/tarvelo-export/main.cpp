@@ -73,6 +73,7 @@ public:
 
     void Report(size_t i, const ExportResult& result) {
         cImages += result.cImages;
+        cSkipped += result.cSkipped;
         if (!result.error.empty()) {
             ++cFailed;
             progress_.Message(jobs_[i].path + " " + result.error);
@@ -86,6 +87,7 @@ public:
     }
 
     size_t cImages = 0;
+    size_t cSkipped = 0;
     size_t cFailed = 0;
 
 private:
@@ -181,13 +183,13 @@ int main(int argc, char** argv) {
     }
 
     OutputTree tree;
-    if (!tree.Open(options.outDir, problem)) {
+    if (!options.fList && !tree.Open(options.outDir, problem)) {
         std::fprintf(stderr, "tarvelo-export: %s\n", EscapeControlBytes(problem).c_str());
         return 1;
     }
     bool fSingle = false;
     std::vector<ExportJob> jobs = CollectJobs(options.inputs, &fSingle);
-    if (!fSingle) RefuseSharedOutputs(jobs);
+    if (!fSingle && !options.fList) RefuseSharedOutputs(jobs);
 
     hab = WinInitialize(0);
     Progress progress(jobs.size(), !fSingle && !options.fQuiet && isatty(STDERR_FILENO), !fSingle && !options.fQuiet);
@@ -196,7 +198,7 @@ int main(int argc, char** argv) {
     if (cThreads == 1 || !ExportOnThreads(jobs, options, tree, cThreads, progress, reporter))
         ExportInTurn(jobs, options, tree, progress, reporter);
     progress.Update(jobs.size(), true);
-    progress.Finish(reporter.cImages, reporter.cFailed);
+    progress.Finish(reporter.cImages, reporter.cSkipped, reporter.cFailed);
     WinTerminate(hab);
     return FinishStdout(reporter.cFailed ? 1 : 0);
 }
