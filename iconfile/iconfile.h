@@ -6,6 +6,7 @@
 #define TARVELO_ICONFILE_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "os2.h"
@@ -23,6 +24,11 @@ typedef struct _IMAGEENTRY {
     POINTL aptlBevel[8];
     LONG cx;
     LONG cy;
+    // The file's own pels for an image whose transparency is an alpha channel (a 32-bit Windows
+    // entry with alpha, or a PNG entry): cx x cy of B, G, R, A, bottom row first, from new[]. The
+    // masks hold it to 1 bit (AND where alpha is below half); the composition blends by it. NULL
+    // for every other image.
+    PBYTE pbAlphaPels;
 } IMAGEENTRY;
 typedef IMAGEENTRY* PIMAGEENTRY;
 
@@ -94,6 +100,10 @@ typedef struct _SKIPPEDIMAGE {
 // together; an image that would go past it is skipped. The largest real files need a few MiB.
 #define CB_MAXIMAGEBITMAPS (16u << 20)
 
+// The alpha pels of the images of a converted Windows file, in the order the converted buffer
+// holds the images (IMAGEENTRY's pbAlphaPels); NULL for an image without alpha.
+typedef std::vector<std::unique_ptr<BYTE[]>> ALPHAPELS;
+
 // The images of one file as the readers fill it, with the format flags of the file and the
 // backdrop they are composed over. Entries 0 to cImages - 1 are valid, the rest are zero.
 typedef struct _ICONTABLE {
@@ -105,6 +115,9 @@ typedef struct _ICONTABLE {
     ULONG cbBitmaps;  // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
     ICONFORMAT format;
     BACKDROP backdrop;
+    // A converted Windows file's alpha pels by element, which the readers move into the entries
+    // they make; NULL for an OS/2 file.
+    ALPHAPELS* papbAlpha;
 } ICONTABLE;
 typedef ICONTABLE* PICONTABLE;
 
@@ -184,9 +197,12 @@ PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb);
 PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb);
 
 // Composes hbmMask (and hbmColor, unless NULLHANDLE) over the backdrop into a new cx x cy
-// display bitmap: ((backdrop AND upper mask half) OR colour) XOR lower mask half. Neither bitmap
-// may be selected into a presentation space; both stay the caller's. NULLHANDLE on failure.
-HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd);
+// display bitmap: ((backdrop AND upper mask half) OR colour) XOR lower mask half. With
+// pbAlphaPels (IMAGEENTRY's), each pel is instead its colour blended over the backdrop by its
+// alpha a: colour x a + backdrop x (1 - a), rounded. Neither bitmap may be selected into a
+// presentation space; both stay the caller's. NULLHANDLE on failure.
+HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd,
+                     const BYTE* pbAlphaPels = nullptr);
 
 // One composed image, bottom row first (cx per row).
 struct DecodedImage {
@@ -195,9 +211,25 @@ struct DecodedImage {
     BOOL fColor = FALSE;  // it had a colour bitmap
     ICONIMAGEINFO info = {};
     std::vector<uint32_t> pels;  // 0x00RRGGBB over the backdrop asked for
-    std::vector<uint8_t> alpha;  // 0 where the mask is transparent (AND 1, XOR 0), else 255
-    ULONG cInverted = 0;         // pels with AND 1 and XOR 1, which invert the backdrop
+    // The file's alpha for an image that has one (IMAGEENTRY's pbAlphaPels); for any other, 0
+    // where the mask is transparent (AND 1, XOR 0), else 255.
+    std::vector<uint8_t> alpha;
+    // An image with the file's alpha: each pel's own colour, 0x00RRGGBB, not blended; empty for
+    // any other, whose pels are opaque or transparent and need no more.
+    std::vector<uint32_t> ownColours;
+    ULONG cInverted = 0;  // pels with AND 1 and XOR 1, which invert the backdrop
 };
+
+// A pointer image's hotspot counted from its top-left pel, as image libraries take it (the file
+// counts from the bottom row), and moved inside the image when the file puts it outside. FALSE
+// for an image that is not an OS/2 pointer.
+BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py);
+
+// The colours to go with alpha in an RGBA picture: the image's own colours when it has the
+// file's alpha, else its pels (inverting pels as over the backdrop).
+inline const std::vector<uint32_t>& ColoursForAlpha(const DecodedImage& image) {
+    return image.ownColours.empty() ? image.pels : image.ownColours;
+}
 
 // The images of one file as DecodeIconImages gives them.
 struct DecodedFile {
@@ -216,7 +248,7 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image);
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
 
 // The window system's icon decoder (WinSetIconDecoder): the images of an icon file over white,
-// transparent where the mask says so and opaque everywhere else.
+// transparent where the mask says so, by its own alpha where the file gives one, opaque elsewhere.
 void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
 
 #endif

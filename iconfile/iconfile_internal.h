@@ -13,8 +13,8 @@ void CloseMemoryPS(HPS hps, HDC hdc);
 void DeleteImages(PIMAGEENTRY aEntries, LONG cEntries);
 
 // What a Windows conversion keeps that the OS/2 form cannot say: for each element of the result,
-// the directory entry it came from and that entry's own depth and table; and the entries it left
-// out, with the reason.
+// the directory entry it came from, that entry's own depth and table, and its alpha pels; and the
+// entries it left out, with the reason.
 typedef struct _WINCONVERSION {
     USHORT usDirType;  // the directory's type: 1 icon, 2 cursor
     LONG cElements;
@@ -26,6 +26,7 @@ typedef struct _WINCONVERSION {
     } aElements[MAX_IMAGES];
     SKIPPEDIMAGE aSkipped[MAX_SKIPPED];
     LONG cSkipped;
+    ALPHAPELS apbAlpha;  // by element
 } WINCONVERSION;
 
 // ConvertWinIcon (fIcon) or ConvertWinCursor, telling pconv what it kept and left out.

@@ -7,6 +7,7 @@
 
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile_internal.h"
+#include "iconfile/winheaders.h"
 
 PBYTE pbFile = nullptr;
 BOOL fOS2v2Format = FALSE;
@@ -145,8 +146,9 @@ ICONIMAGETYPE ImageTypeOf(USHORT usType) {
 // header right behind the mask's two-entry colour table, and its colour bitmap is created first.
 // An image whose mask has a 12-byte information header is laid out the 1.x way in either format,
 // as bitmap creation reads a header by its cbFix. The bitmaps of all images of the table together
-// stay within CB_MAXIMAGEBITMAPS. info holds what the element's array header says; the rest of
-// it is filled here. NULL, or why the image is skipped.
+// stay within CB_MAXIMAGEBITMAPS, and so do the alpha pels that a colour image of a converted
+// Windows file takes from ptbl->papbAlpha for its element. info holds what the element's array
+// header says; the rest of it is filled here. NULL, or why the image is skipped.
 PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmtFile, HPS hps,
                  ICONIMAGEINFO info) {
     const OS2FORMAT& fmt = ReadULong(prdr, offHeader + 14) == CB_INFOHEADER1 ? fmtOS2v1 : fmtFile;
@@ -167,9 +169,13 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     if (cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF) return SKIP_SIZE;
     if (cMaskBitCount != 1) return SKIP_MASKDEPTH;
 
-    // The composed image's share of the budget is set aside first, so that an image too large
-    // for what is left costs no work.
-    const uint64_t cbImage = BitmapBytes(cx, cy, 32);
+    std::unique_ptr<BYTE[]>* ppbAlpha = nullptr;
+    if (fColor && ptbl->papbAlpha && (size_t)info.iElement < ptbl->papbAlpha->size())
+        ppbAlpha = &(*ptbl->papbAlpha)[(size_t)info.iElement];
+    const BYTE* pbAlphaPels = ppbAlpha ? ppbAlpha->get() : nullptr;
+    // The composed image's share of the budget, and that of its alpha pels, are set aside first,
+    // so that an image too large for what is left costs no work.
+    const uint64_t cbImage = BitmapBytes(cx, cy, 32) * (pbAlphaPels ? 2 : 1);
     if (cbImage > CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps) return SKIP_BUDGET;
     uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps - cbImage;
     PCSZ pszSkip = nullptr;
@@ -187,7 +193,7 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits, &cbLeft, &pszSkip);
     HBITMAP hbmImage = NULLHANDLE;
     if (hbmMask != NULLHANDLE) {
-        hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop);
+        hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels);
         if (hbmImage == NULLHANDLE) pszSkip = SKIP_BITMAP;
     }
     if (hbmImage == NULLHANDLE) {
@@ -203,6 +209,7 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     pimg->hbmMask = hbmMask;
     pimg->hbmColor = hbmColor;
     pimg->hbmImage = hbmImage;
+    if (pbAlphaPels) pimg->pbAlphaPels = ppbAlpha->release();
     return nullptr;
 }
 
@@ -254,10 +261,9 @@ void LoadArray(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) 
 
 // A Windows file begins with the word 0, its type (1 icon, 2 cursor) and a count of entries.
 BOOL IsWindowsHeader(BYTEREADER* prdr) {
-    const USHORT usReserved = ReadUShort(prdr, 0);
-    const USHORT usType = ReadUShort(prdr, 2);
-    const USHORT cEntries = ReadUShort(prdr, 4);
-    return prdr->fOk && usReserved == 0 && (usType == 1 || usType == 2) && cEntries != 0;
+    WINDIRHEADER dir;
+    return ReadWinDirHeader(prdr, &dir) && dir.idReserved == 0 && (dir.idType == 1 || dir.idType == 2) &&
+           dir.idCount != 0;
 }
 
 // The cbSize at offset 2 names the format, when the type word at offset 0 is that of an image or
@@ -407,7 +413,9 @@ ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE p
             WINCONVERSION conv;
             *pcbConverted = cb;
             *ppbConverted = ConvertWinFile(pb, pcbConverted, fIconFile, &conv);
+            ptbl->papbAlpha = &conv.apbAlpha;
             if (*ppbConverted) LoadOS2File(ptbl, *ppbConverted, *pcbConverted, TRUE);
+            ptbl->papbAlpha = nullptr;
             DescribeWindowsEntries(ptbl, conv);
             break;
         }
@@ -459,7 +467,8 @@ void SetImageBackdrop(PCBACKDROP pbd) {
     bdImages = *pbd;
     for (LONG i = 0; i < cImages; ++i) {
         IMAGEENTRY* pimg = &aImages[i];
-        const HBITMAP hbmImage = ComposeImage(pimg->hbmMask, pimg->hbmColor, pimg->cx, pimg->cy, &bdImages);
+        const HBITMAP hbmImage =
+            ComposeImage(pimg->hbmMask, pimg->hbmColor, pimg->cx, pimg->cy, &bdImages, pimg->pbAlphaPels);
         if (hbmImage == NULLHANDLE) continue;
         GpiDeleteBitmap(pimg->hbmImage);
         pimg->hbmImage = hbmImage;

@@ -52,6 +52,8 @@ TEST(Install, HoldsEveryFile) {
         "share/man/man1/tarvelo.1",
         "share/man/man1/tarvelo-export.1",
         "share/man/man1/tarvelo-thumbnailer.1",
+        PIXBUF_LOADER,
+        QT_IMAGE_PLUGIN,
     };
     for (const char* file : files) EXPECT_TRUE(IsFile(kPrefix + "/" + file)) << file;
     for (const char* program : {"tarvelo", "tarvelo-export", "tarvelo-thumbnailer"})

@@ -408,31 +408,56 @@ TEST_F(LoadIconFileTest, WindowsImagesLookTheSameWhateverBiSizeImageHolds) {
     }
 }
 
-// A 2 x 2 picture: alpha 0, 127 (transparent), 128, 255 (opaque), in a row pair.
+// A 2 x 2 picture: alpha 0, 127 (below half), 128, 255, in a row pair.
 const uint8_t kAlphas[4] = {0, 127, 128, 255};
 const uint32_t kColours[4] = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
 
-TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreDrawnByAlpha) {
+// The colour blended over white by the alpha, each channel rounded to the nearest.
+uint32_t OverWhite(uint32_t colour, uint32_t alpha) {
+    uint32_t pel = 0;
+    for (int shift : {0, 8, 16}) {
+        const uint32_t c = (colour >> shift) & 0xFF;
+        pel |= ((c * alpha + 255 * (255 - alpha) + 127) / 255) << shift;
+    }
+    return pel;
+}
+
+// Five pels of one colour (R 0x20, G 0x60, B 0xA0) with the alphas 0, 64, 128, 200 and 255, over
+// white and over 0x008000. Alpha 64 over white: red 0x20 x 64/255 + 0xFF x 191/255 = 199.03, so
+// 0xC7; over 0x008000, green 0x60 x 64/255 + 0x80 x 191/255 = 119.97, so 0x78.
+TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreBlendedByIt) {
     WinImage img;
-    img.cx = img.cy = 2;
+    img.cx = 5;
+    img.cy = 1;
     img.bitCount = 32;
     Bytes pels;
-    for (int i = 0; i < 4; ++i) {
-        fixture::Put32(pels, kColours[i]);
-        pels.back() = kAlphas[i];
+    for (uint8_t alpha : {0, 64, 128, 200, 255}) {
+        fixture::Put32(pels, 0x2060A0);
+        pels.back() = alpha;
     }
+    pels.resize(img.XorSize());
     img.xorBits = pels;
-    // AND bits saying the opposite of alpha: opaque where alpha is 0 and 127, transparent elsewhere.
-    img.andBits = Bytes{0x00, 0, 0, 0, 0xC0, 0, 0, 0};
-    const std::vector<uint32_t> expected = {0xFFFFFF, 0xFFFFFF, kColours[2], kColours[3]};
-    EXPECT_EQ(WinPels(WinFile(kIcon, {img}), TRUE, 0), expected);
+    // AND bits saying the opposite of alpha: they play no part once the entry has alpha.
+    img.andBits = Bytes{0x18, 0, 0, 0};
+    const Bytes file = WinFile(kIcon, {img});
+    const BACKDROP green = {0x008000, 0x008000, 0};
+    EXPECT_EQ(WinPels(file, TRUE, 0), (std::vector<uint32_t>{0xFFFFFF, 0xC7D7E7, 0x8FAFCF, 0x5082B4, 0x2060A0}));
+    EXPECT_EQ(WinPels(file, TRUE, 0, green), (std::vector<uint32_t>{0x008000, 0x087828, 0x107050, 0x19677D, 0x2060A0}));
+    DecodedFile decoded;
+    DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, kWhite, decoded);
+    ASSERT_EQ(decoded.images.size(), 1u);
+    EXPECT_EQ(decoded.images[0].alpha, (std::vector<uint8_t>{0, 64, 128, 200, 255}));
+    EXPECT_EQ(decoded.images[0].ownColours, std::vector<uint32_t>(5, 0x2060A0));
 
-    for (int i = 0; i < 4; ++i) pels[4 * i + 3] = 0;
+    for (size_t i = 0; i < 5; ++i) pels[4 * i + 3] = 0;
     img.xorBits = pels;
     // No alpha at all: the AND mask stands, in the upper (AND) half, as for every converted image;
-    // the colours of pels it marks are neither white nor black, so they show the backdrop.
-    const std::vector<uint32_t> byMask = {kColours[0], kColours[1], 0xFFFFFF, 0xFFFFFF};
-    EXPECT_EQ(WinPels(WinFile(kIcon, {img}), TRUE, 0), byMask);
+    // the colour of the pels it marks is neither white nor black, so they show the backdrop.
+    const Bytes noAlpha = WinFile(kIcon, {img});
+    EXPECT_EQ(WinPels(noAlpha, TRUE, 0), (std::vector<uint32_t>{0x2060A0, 0x2060A0, 0x2060A0, 0xFFFFFF, 0xFFFFFF}));
+    DecodeIconImages(noAlpha.data(), static_cast<ULONG>(noAlpha.size()), TRUE, kWhite, decoded);
+    ASSERT_EQ(decoded.images.size(), 1u);
+    EXPECT_TRUE(decoded.images[0].ownColours.empty());
 }
 
 // A cx x cx 32-bit entry as Pillow's ICO writer makes it: colour rows with alpha, no AND rows.
@@ -451,11 +476,11 @@ WinImage AlphaWithoutAnd(uint32_t cx, bool alpha = true) {
     return img;
 }
 
-// What such an entry shows over white: its colour where alpha is 128 or more.
+// What such an entry shows over white.
 std::vector<uint32_t> AlphaPels(uint32_t cx) {
     std::vector<uint32_t> pels;
     for (uint32_t i = 0; i < cx * cx; ++i)
-        pels.push_back(kAlphas[i % 4] >= 128 ? (kColours[i % 4] ^ (i << 4)) & 0xFFFFFF : 0xFFFFFF);
+        pels.push_back(OverWhite((kColours[i % 4] ^ (i << 4)) & 0xFFFFFF, kAlphas[i % 4]));
     return pels;
 }
 
@@ -488,7 +513,7 @@ TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaNeedNoAndRows) {
     }
 }
 
-TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsDrawnByAlpha) {
+TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsBlendedByItsAlpha) {
     WinImage png;
     png.cx = png.cy = 2;
     // Top row first in the PNG; the bitmap rows are bottom first.
@@ -505,9 +530,17 @@ TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsDrawnByAlpha) {
     EXPECT_EQ(aImages[1].cx, 2);
     EXPECT_EQ(aImages[1].cy, 2);
     EXPECT_NE(aImages[1].hbmColor, NULLHANDLE);
-    const std::vector<uint32_t> expected = {0xFFFFFF, 0xFFFFFF, kColours[2], kColours[3]};
+    EXPECT_NE(aImages[1].pbAlphaPels, nullptr);
+    EXPECT_EQ(aImages[2].pbAlphaPels, nullptr);
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 4; ++i) expected.push_back(OverWhite(kColours[i], kAlphas[i]));
     EXPECT_EQ(Pels(1).pels, expected);
     EXPECT_EQ(aImages[2].cx, 16);
+    // Another backdrop blends the same alpha pels again.
+    const BACKDROP black = {0, 0, 0};
+    SetImageBackdrop(&black);
+    EXPECT_EQ(Pels(1).pels, (std::vector<uint32_t>{0, 0x202830, 0x384048, kColours[3]}));
+    SetImageBackdrop(&kWhite);
 }
 
 // Windows draws (screen AND mask) XOR colour. A 2 x 2 icon, bottom row first: transparent (AND 1,

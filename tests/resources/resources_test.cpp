@@ -157,7 +157,7 @@ const ExpectedTemplate kConstructionDialog = {
     1,
     {
         {IDD_CONSTRUCTION, kFrame, "View Icon/Pointer Construction", 0x940000B0, 8, 30, 200, 92, kHelv8, 3},
-        {kNoId,
+        {IDC_CONSTRUCTIONTEXT,
          kStatic,
          "Top row is individual bitmap images and bottom row is cumulative effect.",
          0x80004001,

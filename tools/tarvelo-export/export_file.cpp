@@ -125,8 +125,9 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
             char szName[32];
             std::snprintf(szName, sizeof szName, "%02zu.png", i);
             outPath = job.outName.empty() ? szName : job.outName + "/" + szName;
-            if (!EncodePng(image.pels.data(), options.fAlpha ? image.alpha.data() : nullptr,
-                           static_cast<uint32_t>(image.cx), static_cast<uint32_t>(image.cy), png)) {
+            if (!EncodePng(options.fAlpha ? ColoursForAlpha(image).data() : image.pels.data(),
+                           options.fAlpha ? image.alpha.data() : nullptr, static_cast<uint32_t>(image.cx),
+                           static_cast<uint32_t>(image.cy), png)) {
                 error = "could not be encoded as " + options.outDir + "/" + outPath;
                 break;
             }

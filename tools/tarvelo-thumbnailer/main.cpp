@@ -79,7 +79,7 @@ int OpenOutputDirectory(const std::string& output, std::string& error) {
 bool WriteThumbnail(int dirFd, const std::string& output, const DecodedImage& image, std::string& error) {
     // Thumbnail hosts read the PNG back at once and store their own compressed copy.
     std::vector<uint8_t> png;
-    if (!EncodePng(image.pels.data(), image.alpha.data(), static_cast<uint32_t>(image.cx),
+    if (!EncodePng(ColoursForAlpha(image).data(), image.alpha.data(), static_cast<uint32_t>(image.cx),
                    static_cast<uint32_t>(image.cy), png, PngCompression::Stored)) {
         error = "the image cannot be encoded as a PNG";
         return false;
