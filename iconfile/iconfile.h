@@ -6,7 +6,6 @@
 #define TARVELO_ICONFILE_H
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "os2.h"
@@ -100,10 +99,6 @@ typedef struct _SKIPPEDIMAGE {
 // together; an image that would go past it is skipped. The largest real files need a few MiB.
 #define CB_MAXIMAGEBITMAPS (16u << 20)
 
-// The alpha pels of the images of a converted Windows file, in the order the converted buffer
-// holds the images (IMAGEENTRY's pbAlphaPels); NULL for an image without alpha.
-typedef std::vector<std::unique_ptr<BYTE[]>> ALPHAPELS;
-
 // The images of one file as the readers fill it, with the format flags of the file and the
 // backdrop they are composed over. Entries 0 to cImages - 1 are valid, the rest are zero.
 typedef struct _ICONTABLE {
@@ -115,9 +110,9 @@ typedef struct _ICONTABLE {
     ULONG cbBitmaps;  // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
     ICONFORMAT format;
     BACKDROP backdrop;
-    // A converted Windows file's alpha pels by element, which the readers move into the entries
-    // they make; NULL for an OS/2 file.
-    ALPHAPELS* papbAlpha;
+    // While a converted Windows file is read: the alpha pels of its elements, by element, which
+    // the readers copy into the entries they make; NULL for other elements, and outside the read.
+    const BYTE* apbAlphaPels[MAX_IMAGES];
 } ICONTABLE;
 typedef ICONTABLE* PICONTABLE;
 

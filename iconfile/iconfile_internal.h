@@ -2,6 +2,9 @@
 #ifndef TARVELO_ICONFILE_INTERNAL_H
 #define TARVELO_ICONFILE_INTERNAL_H
 
+#include <memory>
+#include <vector>
+
 #include "iconfile/iconfile.h"
 
 // A memory device context compatible with the display and a cx x cy pel presentation space
@@ -14,7 +17,7 @@ void DeleteImages(PIMAGEENTRY aEntries, LONG cEntries);
 
 // What a Windows conversion keeps that the OS/2 form cannot say: for each element of the result,
 // the directory entry it came from, that entry's own depth and table, and its alpha pels; and the
-// entries it left out, with the reason.
+// entries it left out, with the reason. It lives no longer than the file image it was made from.
 typedef struct _WINCONVERSION {
     USHORT usDirType;  // the directory's type: 1 icon, 2 cursor
     LONG cElements;
@@ -23,10 +26,13 @@ typedef struct _WINCONVERSION {
         USHORT cBitCount;
         ULONG cColors;
         BOOL fPng;
+        // For an element whose transparency is an alpha channel: its cx x cy B, G, R, A pels,
+        // bottom row first, in the file image or in apbPngPels; else NULL.
+        const BYTE* pbAlphaPels;
     } aElements[MAX_IMAGES];
     SKIPPEDIMAGE aSkipped[MAX_SKIPPED];
     LONG cSkipped;
-    ALPHAPELS apbAlpha;  // by element
+    std::vector<std::unique_ptr<BYTE[]>> apbPngPels;  // the PNG entries' decoded pels
 } WINCONVERSION;
 
 // ConvertWinIcon (fIcon) or ConvertWinCursor, telling pconv what it kept and left out.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
 
 #include "iconfile/bytereader.h"
@@ -146,8 +148,8 @@ ICONIMAGETYPE ImageTypeOf(USHORT usType) {
 // header right behind the mask's two-entry colour table, and its colour bitmap is created first.
 // An image whose mask has a 12-byte information header is laid out the 1.x way in either format,
 // as bitmap creation reads a header by its cbFix. The bitmaps of all images of the table together
-// stay within CB_MAXIMAGEBITMAPS, and so do the alpha pels that a colour image of a converted
-// Windows file takes from ptbl->papbAlpha for its element. info holds what the element's array
+// stay within CB_MAXIMAGEBITMAPS, and so do the copies of alpha pels that a colour image of a
+// converted Windows file takes from ptbl->apbAlphaPels for its element. info holds what the element's array
 // header says; the rest of it is filled here. NULL, or why the image is skipped.
 PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmtFile, HPS hps,
                  ICONIMAGEINFO info) {
@@ -169,14 +171,18 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     if (cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF) return SKIP_SIZE;
     if (cMaskBitCount != 1) return SKIP_MASKDEPTH;
 
-    std::unique_ptr<BYTE[]>* ppbAlpha = nullptr;
-    if (fColor && ptbl->papbAlpha && (size_t)info.iElement < ptbl->papbAlpha->size())
-        ppbAlpha = &(*ptbl->papbAlpha)[(size_t)info.iElement];
-    const BYTE* pbAlphaPels = ppbAlpha ? ppbAlpha->get() : nullptr;
+    const BYTE* pbFileAlphaPels =
+        fColor && info.iElement >= 0 && info.iElement < MAX_IMAGES ? ptbl->apbAlphaPels[info.iElement] : nullptr;
     // The composed image's share of the budget, and that of its alpha pels, are set aside first,
     // so that an image too large for what is left costs no work.
-    const uint64_t cbImage = BitmapBytes(cx, cy, 32) * (pbAlphaPels ? 2 : 1);
+    const uint64_t cbImage = BitmapBytes(cx, cy, 32) * (pbFileAlphaPels ? 2 : 1);
     if (cbImage > CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps) return SKIP_BUDGET;
+    std::unique_ptr<BYTE[]> pbAlphaPels;
+    if (pbFileAlphaPels) {
+        pbAlphaPels.reset(new (std::nothrow) BYTE[BitmapBytes(cx, cy, 32)]);
+        if (!pbAlphaPels) return SKIP_BITMAP;
+        std::memcpy(pbAlphaPels.get(), pbFileAlphaPels, BitmapBytes(cx, cy, 32));
+    }
     uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps - cbImage;
     PCSZ pszSkip = nullptr;
     HBITMAP hbmColor = NULLHANDLE;
@@ -193,7 +199,7 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits, &cbLeft, &pszSkip);
     HBITMAP hbmImage = NULLHANDLE;
     if (hbmMask != NULLHANDLE) {
-        hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels);
+        hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels.get());
         if (hbmImage == NULLHANDLE) pszSkip = SKIP_BITMAP;
     }
     if (hbmImage == NULLHANDLE) {
@@ -209,7 +215,7 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     pimg->hbmMask = hbmMask;
     pimg->hbmColor = hbmColor;
     pimg->hbmImage = hbmImage;
-    if (pbAlphaPels) pimg->pbAlphaPels = ppbAlpha->release();
+    pimg->pbAlphaPels = pbAlphaPels.release();
     return nullptr;
 }
 
@@ -413,9 +419,9 @@ ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE p
             WINCONVERSION conv;
             *pcbConverted = cb;
             *ppbConverted = ConvertWinFile(pb, pcbConverted, fIconFile, &conv);
-            ptbl->papbAlpha = &conv.apbAlpha;
+            for (LONG i = 0; i < conv.cElements; ++i) ptbl->apbAlphaPels[i] = conv.aElements[i].pbAlphaPels;
             if (*ppbConverted) LoadOS2File(ptbl, *ppbConverted, *pcbConverted, TRUE);
-            ptbl->papbAlpha = nullptr;
+            std::fill(std::begin(ptbl->apbAlphaPels), std::end(ptbl->apbAlphaPels), nullptr);
             DescribeWindowsEntries(ptbl, conv);
             break;
         }
