@@ -29,6 +29,7 @@
 #define IDC_FILES 1157
 
 #define IDD_CONSTRUCTION 1160
+#define IDC_CONSTRUCTIONTEXT 1161
 
 // The message box that says why a chosen file shows nothing.
 #define IDD_OPENFAILURE 1170

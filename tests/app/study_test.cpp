@@ -158,25 +158,25 @@ TEST_F(StudyTest, ButtonOneAndTheKeysMoveTheSelectionAndEnterOpensTheConstructio
     auto note = [&] { selected.push_back(iSelImage); };
     bool fConstructionOpen = false;
     LONG iConstructed = -1;
-    EXPECT_EQ(RunProgramWith({[&] {
-                                  note();
-                                  ShowImages({ColourImage(16, 16), ColourImage(32, 32), ColourImage(24, 24),
-                                              ColourImage(20, 20)});
-                                  note();
-                                  const RECTL& r = aImages[2].rclImage;
-                                  Click(hwndClient, {r.xLeft + 1, r.yBottom + 1});
-                              },
-                              note, [] { PressKey(Qt::Key_Right); }, note, [] { PressKey(Qt::Key_Right); }, note,
-                              [] { PressKey(Qt::Key_Up); }, note, [] { PressKey(Qt::Key_Home); }, note,
-                              [] { PressKey(Qt::Key_Left); }, note, [] { PressKey(Qt::Key_Down); }, note,
-                              [] { PressKey(Qt::Key_Return); },
-                              [&] {
-                                  HWND hwndDlg = WinWindowFromID(HWND_DESKTOP, IDD_CONSTRUCTION);
-                                  fConstructionOpen = hwndDlg != NULLHANDLE;
-                                  iConstructed = iSelImage;
-                                  if (hwndDlg) WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_OK), MPVOID);
-                              }}),
-              0);
+    EXPECT_EQ(
+        RunProgramWith(
+            {[&] {
+                 note();
+                 ShowImages({ColourImage(16, 16), ColourImage(32, 32), ColourImage(24, 24), ColourImage(20, 20)});
+                 note();
+                 const RECTL& r = aImages[2].rclImage;
+                 Click(hwndClient, {r.xLeft + 1, r.yBottom + 1});
+             },
+             note, [] { PressKey(Qt::Key_Right); }, note, [] { PressKey(Qt::Key_Right); }, note,
+             [] { PressKey(Qt::Key_Up); }, note, [] { PressKey(Qt::Key_Home); }, note, [] { PressKey(Qt::Key_Left); },
+             note, [] { PressKey(Qt::Key_Down); }, note, [] { PressKey(Qt::Key_Return); },
+             [&] {
+                 HWND hwndDlg = WinWindowFromID(HWND_DESKTOP, IDD_CONSTRUCTION);
+                 fConstructionOpen = hwndDlg != NULLHANDLE;
+                 iConstructed = iSelImage;
+                 if (hwndDlg) WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_OK), MPVOID);
+             }}),
+        0);
     EXPECT_EQ(selected, (std::vector<LONG>{-1, 0, 2, 3, 3, 2, 0, 0, 1}));
     EXPECT_TRUE(fConstructionOpen);
     EXPECT_EQ(iConstructed, 1);

@@ -157,7 +157,7 @@ const ExpectedTemplate kConstructionDialog = {
     1,
     {
         {IDD_CONSTRUCTION, kFrame, "View Icon/Pointer Construction", 0x940000B0, 8, 30, 200, 92, kHelv8, 3},
-        {kNoId,
+        {IDC_CONSTRUCTIONTEXT,
          kStatic,
          "Top row is individual bitmap images and bottom row is cumulative effect.",
          0x80004001,
@@ -450,7 +450,7 @@ TEST(ProgramIcon, BitmapArrayOfThreeColourIcons) {
 TEST(ProgramIcon, ComposedByTheProgramsLoader) {
     std::vector<uint8_t> bytes = LoadResource(RT_POINTER, ID_WINDOW);
     ASSERT_FALSE(bytes.empty());
-    hab = WinInitialize(0);
+    const HAB hab = WinInitialize(0);
     DecodedFile decoded;
     DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE, BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
     const std::vector<DecodedImage>& images = decoded.images;
