@@ -36,13 +36,14 @@ LookAhead::LookAhead(size_t count, unsigned threads, int directory, std::functio
 
 LookAhead::~LookAhead() {
     stop_.store(true, std::memory_order_relaxed);
-    const bool forked = ForkCount() != forks_;
-    for (std::thread& thread : threads_) {
-        if (forked)
-            thread.detach();  // it runs only in the parent
-        else
-            thread.join();
+    if (ForkCount() != forks_) {
+        // The threads run only in the parent: a child can neither join nor detach them, so it
+        // keeps what stands for them.
+        static auto* parentsThreads = new std::vector<std::thread>;
+        for (std::thread& thread : threads_) parentsThreads->push_back(std::move(thread));
+        return;
     }
+    for (std::thread& thread : threads_) thread.join();
 }
 
 Look LookAhead::At(size_t i) {
