@@ -5,6 +5,7 @@
 
 #include "os2.h"
 #include "program/handles.h"
+#include "program/view.h"
 
 extern BOOL fIconFile;  // the chosen name ends in ".ico": the loader converts a Windows file as an icon
 
@@ -23,28 +24,58 @@ HWND CreateFrameWindow(HWND hwndParent, ULONG flStyle, ULONG flCreateFlags, PCSZ
                        LONG cy);
 
 MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Places the images at the zoom for the current size of the client: centred while the row fits,
+// else from the scroll position; then shows or hides the scroll bars for it.
 void LayoutImages(HWND hwnd);
-// Grows the main frame until the client holds every image with its bevel and a gap around the
-// row, as far as the desktop's work area allows; never shrinks it.
+// Grows the main frame about its middle until the client holds every image with its bevel and a
+// gap around the row, as far as the desktop's work area allows; never shrinks it.
 void FitFrameToImages(HWND hwnd);
+// A newly loaded table: selects its first image, scrolls to the start, lays out, fits the frame.
+void ShowNewImages(HWND hwnd);
+// The images at a new zoom: laid out again, the frame fitted, the selected image in view.
+void ShowZoomedImages(HWND hwnd);
+// Selects the image of that index (clamped to the table) and scrolls it into view.
+void SelectImage(HWND hwnd, LONG iImage);
+
+// The row of images with its margins, in screen pels at the zoom; 0 x 0 with no images.
+void QueryContentSize(LONG* pcx, LONG* pcy);
+// How far the row can be scrolled in the client, and how far it is: x from the row's left end,
+// y from its top.
+void QueryScrollLimits(HWND hwnd, LONG* pxMax, LONG* pyMax);
+void QueryScrollPos(LONG* px, LONG* py);
+// Scrolls to the position (clamped to the limits), lays out and repaints.
+void ScrollImagesTo(HWND hwnd, LONG x, LONG y);
+// The frame's scroll bars for the layout (scroll.cpp): shown where the row does not fit, their
+// sliders at the scroll position. WM_HSCROLL and WM_VSCROLL of the bars and the wheel.
+void UpdateScrollBars(HWND hwnd);
+void ScrollCommand(HWND hwnd, ULONG msg, MPARAM mp2);
 
 // "~Open...": runs the Open dialog and opens the chosen file with OpenIconFile.
 void OpenCommand(HWND hwnd);
 // Opens szFileName (a name in the current directory): loads it, lays it out, fits the frame and
-// names it in the title; says in a message box why a file shows nothing.
+// names it in the title; says in a message box why a file shows nothing, and then changes nothing.
 void OpenIconFile(HWND hwnd);
 // Opens a file named on the command line as if it had been chosen in the Open dialog: its
 // drive and directory become current and its bare name goes to szFileName.
 void OpenStartFile(HWND hwnd, PCSZ pszPath);
 
-// The View menu: composes the images over the backdrop of a command IDM_WHITE to
-// IDM_CHECKERBOARD, checks its menu item and keeps the choice for the next start.
+// The View menu (viewcmd.cpp). ViewCommand carries out a View command (the backdrops, the zoom)
+// and keeps the choice in the settings; other commands do nothing there.
+void ViewCommand(HWND hwnd, ULONG idm);
+// Composes the images over the backdrop of a command IDM_WHITE to IDM_CHECKERBOARD and checks its
+// menu item.
 void SetBackdrop(HWND hwnd, ULONG idm);
+// Sets lZoom to one of alZoomSteps and shows the images at it.
+void SetZoom(HWND hwnd, LONG lZoomNew);
+// At the client's creation: the backdrop and the zoom kept from the last run, or White and 1.
+void LoadViewSettings(HWND hwnd);
 
-// The setting file of the backdrop (settings.cpp): the IDM_* of the kept choice, IDM_WHITE when
-// none can be read; and keeping one.
-ULONG LoadBackdropSetting(void);
-void SaveBackdropSetting(ULONG idm);
+// The settings file (settings.cpp), one "key=value" line each. QuerySetting copies the value of
+// the key into pszValue (cbValue bytes with its zero) and is FALSE when the key is missing, its
+// value does not fit or the file cannot be read. WriteSetting replaces or adds the key's line and
+// keeps every other line.
+BOOL QuerySetting(PCSZ pszKey, PSZ pszValue, ULONG cbValue);
+void WriteSetting(PCSZ pszKey, PCSZ pszValue);
 
 APIRET CreateDlgControls(HWND hwnd, ULONG idDlg);
 MRESULT NavigateControls(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

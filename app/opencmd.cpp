@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "iconfile/iconfile.h"
 #include "opendlg/opendlg.h"
+#include "program/images.h"
 #include "resources/ids.h"
 
 BOOL fIconFile = FALSE;
@@ -13,15 +13,15 @@ BOOL fIconFile = FALSE;
 static const CHAR szTitlePrefix[] = "Tarvelo - ";
 
 static PCSZ FormatSuffix(void) {
-    if (fWinFormat) return " [Windows 3.x format]";
-    if (fOS2v2Format) return " [OS/2 2.x format]";
+    if (fmtFile == ICONFORMAT_WINDOWS) return " [Windows 3.x format]";
+    if (fmtFile == ICONFORMAT_OS2V2) return " [OS/2 2.x format]";
     return " [OS/2 1.x format]";
 }
 
-static void SetTitle(PCSZ pszSuffix) {
+static void SetTitle(void) {
     CHAR szTitle[sizeof(szTitlePrefix) + CCHMAXPATH + 32];
 
-    snprintf(szTitle, sizeof(szTitle), "%s%.*s%s", szTitlePrefix, CCHMAXPATH - 1, szFileName, pszSuffix);
+    snprintf(szTitle, sizeof(szTitle), "%s%.*s%s", szTitlePrefix, CCHMAXPATH - 1, szFileName, FormatSuffix());
     WinSetWindowText(hwndFrame, szTitle);
 }
 
@@ -41,17 +41,13 @@ static void OpenIconPath(HWND hwnd, PCSZ pszPath) {
     WinSetPointer(HWND_DESKTOP, hptrArrow);
 
     if (status != ICON_OK) {
-        // The images of the file before stay on screen; the title names the new file only when
-        // it was read, and with no format, since none was found in it.
-        if (status == ICON_NOTICONFILE || status == ICON_NOIMAGES) SetTitle("");
+        // The images of the file before stay on screen, and the title that names their file.
         ShowLoadFailure(status);
         return;
     }
 
-    LayoutImages(hwnd);
-    FitFrameToImages(hwnd);
-    WinInvalidateRect(hwnd, NULL, FALSE);
-    SetTitle(FormatSuffix());
+    ShowNewImages(hwnd);
+    SetTitle();
 }
 
 void OpenIconFile(HWND hwnd) { OpenIconPath(hwnd, szFileName); }

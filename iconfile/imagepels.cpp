@@ -1,5 +1,6 @@
 // The composed pels of images, with the transparency and inversion their masks say: for the
 // export tool, the window icon and every caller that decodes files apart from the viewer's table.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -39,11 +40,17 @@ BOOL QueryBitmapRows(HPS hps, LONG cx, LONG yStart, LONG cRows, USHORT cBitCount
 
 size_t RowBytes(LONG cx, USHORT cBitCount) { return ((size_t)cx * cBitCount + 31) / 32 * 4; }
 
+// Pel i of an image with alpha pels takes its alpha and own colour from the B, G, R, A pel at pb.
+void TakeAlphaPel(const BYTE* pb, DecodedImage& image, size_t i) {
+    image.alpha[i] = pb[3];
+    image.ownColours[i] = ((uint32_t)pb[2] << 16) | ((uint32_t)pb[1] << 8) | pb[0];
+}
+
 }  // namespace
 
 // Every buffer is allocated before a presentation space is opened, so that running out of memory
 // leaves nothing open.
-BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
+BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image) try {
     const LONG cx = entry.cx, cy = entry.cy;
     LONG cxPels, cyPels, cxMask, cyMask;
     if (entry.hbmImage == NULLHANDLE || cx <= 0 || cy <= 0 || !QueryBitmapSize(entry.hbmImage, &cxPels, &cyPels) ||
@@ -56,8 +63,11 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
     image.cx = cx;
     image.cy = cy;
     image.fColor = entry.hbmColor != NULLHANDLE;
+    image.info = entry.info;
     image.pels.resize(cPels);
     image.alpha.resize(cPels);
+    image.ownColours.clear();
+    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
     image.cInverted = 0;
 
     HDC hdc;
@@ -83,6 +93,7 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
                 const bool fAnd = MaskBit(x, y + cy, true), fXor = MaskBit(x, y, false);
                 image.alpha[i] = fAnd && !fXor ? 0 : 255;
                 if (fAnd && fXor) ++image.cInverted;
+                if (entry.pbAlphaPels) TakeAlphaPel(entry.pbAlphaPels + 4 * i, image, i);
             }
         }
     }
@@ -94,9 +105,12 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
     return FALSE;
 }
 
-BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
-    if (iImage < 0 || iImage >= cImages) return FALSE;
-    return QueryEntryPels(aImages[iImage], image);
+BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py) {
+    if (image.info.type != IMAGETYPE_POINTER && image.info.type != IMAGETYPE_COLORPOINTER) return FALSE;
+    if (image.cx <= 0 || image.cy <= 0) return FALSE;
+    *px = std::clamp(image.info.xHotspot, LONG{0}, image.cx - 1);
+    *py = image.cy - 1 - std::clamp(image.info.yHotspot, LONG{0}, image.cy - 1);
+    return TRUE;
 }
 
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out) {
@@ -109,19 +123,28 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
         return;
     }
     ICONTABLE tbl;
-    std::memset(&tbl, 0, sizeof tbl);
-    tbl.backdrop = backdrop;
-    PBYTE pbConverted;
-    ULONG cbConverted;
-    out.status = ReadIconImages(pb, cb, fIconFile, &tbl, &pbConverted, &cbConverted);
-    std::free(pbConverted);
-    out.fOS2v2Format = tbl.fOS2v2Format;
-    out.fWinFormat = tbl.fWinFormat;
-    for (LONG i = 0; i < tbl.cImages; ++i) {
-        DecodedImage image;
-        if (QueryEntryPels(tbl.aImages[i], image)) out.images.push_back(std::move(image));
+    out.status = DecodeIconBitmaps(pb, cb, fIconFile, &backdrop, &tbl);
+    out.format = tbl.format;
+    try {
+        out.skipped.reserve((size_t)(tbl.cSkipped + tbl.cEntries));
+        out.skipped.assign(tbl.aSkipped, tbl.aSkipped + tbl.cSkipped);
+    } catch (const std::bad_alloc&) {
+        out.skipped.clear();
     }
-    DeleteImages(tbl.aImages, tbl.cImages);
+    for (LONG i = 0; i < tbl.cEntries; ++i) {
+        const ICONBITMAPS& entry = tbl.aEntries[i];
+        DecodedImage image;
+        if (!QueryBitmapPels(entry, image)) {
+            // Within the room reserved above, so that nothing is allocated here.
+            if (out.skipped.size() < out.skipped.capacity())
+                out.skipped.push_back({entry.info.iElement, "has pels that cannot be read"});
+            continue;
+        }
+        out.images.push_back(std::move(image));
+    }
+    DeleteIconBitmaps(&tbl);
+    std::stable_sort(out.skipped.begin(), out.skipped.end(),
+                     [](const SKIPPEDIMAGE& a, const SKIPPEDIMAGE& b) { return a.iElement < b.iElement; });
 }
 
 void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures) try {
@@ -131,8 +154,9 @@ void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictur
     pictures.clear();
     for (const DecodedImage& image : decoded.images) {
         ICONPICTURE picture = {image.cx, image.cy, std::vector<ULONG>(image.pels.size())};
+        const std::vector<uint32_t>& colours = ColoursForAlpha(image);
         for (size_t i = 0; i < image.pels.size(); ++i)
-            picture.aulArgb[i] = image.alpha[i] ? 0xFF000000u | image.pels[i] : 0u;
+            picture.aulArgb[i] = image.alpha[i] ? ((ULONG)image.alpha[i] << 24) | colours[i] : 0u;
         pictures.push_back(std::move(picture));
     }
 } catch (const std::bad_alloc&) {

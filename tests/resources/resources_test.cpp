@@ -157,7 +157,7 @@ const ExpectedTemplate kConstructionDialog = {
     1,
     {
         {IDD_CONSTRUCTION, kFrame, "View Icon/Pointer Construction", 0x940000B0, 8, 30, 200, 92, kHelv8, 3},
-        {kNoId,
+        {IDC_CONSTRUCTIONTEXT,
          kStatic,
          "Top row is individual bitmap images and bottom row is cumulative effect.",
          0x80004001,
@@ -299,19 +299,33 @@ TEST(MenuResource, FileAndViewMenus) {
          {{MIS_TEXT, MIA_CHECKED, IDM_WHITE, "~White", {}},
           {MIS_TEXT, 0, IDM_GREY, "~Grey", {}},
           {MIS_TEXT, 0, IDM_BLACK, "~Black", {}},
-          {MIS_TEXT, 0, IDM_CHECKERBOARD, "~Checkerboard", {}}}},
+          {MIS_TEXT, 0, IDM_CHECKERBOARD, "~Checkerboard", {}},
+          {MIS_SEPARATOR, 0, 0, "", {}},
+          {MIS_TEXT, 0, IDM_ZOOMIN, "Zoom ~In\tCtrl++", {}},
+          {MIS_TEXT, 0, IDM_ZOOMOUT, "Zoom ~Out\tCtrl+-", {}},
+          {MIS_TEXT, 0, IDM_ACTUALSIZE, "~Actual Size\tCtrl+0", {}}}},
     };
     EXPECT_EQ(bar, expected);
 }
 
-TEST(MenuResource, ExitOnF3AndCtrlQ) {
+TEST(MenuResource, KeysOfTheMenuCommands) {
     std::vector<uint8_t> bytes = LoadResource(RT_ACCELTABLE, ID_WINDOW);
     Reader r(bytes);
-    ASSERT_EQ(r.U16(0), 2);
+    const struct {
+        uint16_t fs, key, cmd;
+    } expected[] = {
+        {AF_VIRTUALKEY, VK_F3, IDM_EXIT},         {AF_CHAR | AF_CONTROL, 'q', IDM_EXIT},
+        {AF_CHAR | AF_CONTROL, '+', IDM_ZOOMIN},  {AF_CHAR | AF_CONTROL, '=', IDM_ZOOMIN},
+        {AF_CHAR | AF_CONTROL, '-', IDM_ZOOMOUT}, {AF_CHAR | AF_CONTROL, '0', IDM_ACTUALSIZE},
+    };
+    ASSERT_EQ(r.U16(0), std::size(expected));
     EXPECT_EQ(r.U16(2), 850) << "codepage";
-    EXPECT_EQ(bytes.size(), 4u + 2 * 6);
-    EXPECT_EQ(r.Slice(4, 12), (std::vector<uint8_t>{AF_VIRTUALKEY, 0, VK_F3, 0, IDM_EXIT & 0xFF, IDM_EXIT >> 8,
-                                                    AF_CHAR | AF_CONTROL, 0, 'q', 0, IDM_EXIT & 0xFF, IDM_EXIT >> 8}));
+    ASSERT_EQ(bytes.size(), 4u + std::size(expected) * 6);
+    for (size_t i = 0; i < std::size(expected); i++) {
+        EXPECT_EQ(r.U16(4 + 6 * i), expected[i].fs) << i;
+        EXPECT_EQ(r.U16(6 + 6 * i), expected[i].key) << i;
+        EXPECT_EQ(r.U16(8 + 6 * i), expected[i].cmd) << i;
+    }
 }
 
 // ---- Program icon ----
@@ -436,7 +450,7 @@ TEST(ProgramIcon, BitmapArrayOfThreeColourIcons) {
 TEST(ProgramIcon, ComposedByTheProgramsLoader) {
     std::vector<uint8_t> bytes = LoadResource(RT_POINTER, ID_WINDOW);
     ASSERT_FALSE(bytes.empty());
-    hab = WinInitialize(0);
+    const HAB hab = WinInitialize(0);
     DecodedFile decoded;
     DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE, BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
     const std::vector<DecodedImage>& images = decoded.images;
