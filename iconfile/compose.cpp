@@ -8,6 +8,7 @@
 
 HAB hab = NULLHANDLE;
 IMAGEENTRY aImages[MAX_IMAGES];
+ICONIMAGEINFO aImageInfo[MAX_IMAGES];
 LONG cImages = 0;
 
 HPS OpenMemoryPS(LONG cx, LONG cy, HDC* phdc) {

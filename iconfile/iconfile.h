@@ -127,6 +127,7 @@ extern HAB hab;
 // The viewer's images, those of the file LoadIconFile last loaded: entries 0 to cImages - 1 are
 // valid, the rest are zero.
 extern IMAGEENTRY aImages[MAX_IMAGES];
+extern ICONIMAGEINFO aImageInfo[MAX_IMAGES];  // what the file says of each of aImages
 extern LONG cImages;
 
 // The viewer's file's bytes (its converted form for a Windows file), from malloc; NULL at start.
@@ -239,7 +240,8 @@ struct DecodedFile {
     std::vector<SKIPPEDIMAGE> skipped;  // by iElement
 };
 
-// The pels of the viewer's aImages[iImage]; FALSE when iImage is not a valid entry.
+// The pels of the viewer's aImages[iImage], with its aImageInfo; FALSE when iImage is not a valid
+// entry.
 BOOL QueryImagePels(LONG iImage, DecodedImage& image);
 
 // Decodes the cb bytes at pb (any layout LoadIconFile reads) through the same readers and

@@ -106,6 +106,7 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
 
 BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
     if (iImage < 0 || iImage >= cImages) return FALSE;
+    image.info = aImageInfo[iImage];
     return QueryEntryPels(aImages[iImage], image);
 }
 

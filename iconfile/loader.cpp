@@ -349,6 +349,7 @@ ICONSTATUS ReadOpenedFile(HFILE hf, PBYTE pb, ULONG cb) {
 void TakeIntoViewer(ICONTABLE* ptbl) {
     DeleteImages(aImages, cImages);
     std::memcpy(aImages, ptbl->aImages, sizeof aImages);
+    std::memcpy(aImageInfo, ptbl->aInfo, sizeof aImageInfo);
     cImages = ptbl->cImages;
     fOS2v2Format = ptbl->format != ICONFORMAT_OS2V1;
     fWinFormat = ptbl->format == ICONFORMAT_WINDOWS;
