@@ -50,6 +50,9 @@ void ScrollImagesTo(HWND hwnd, LONG x, LONG y);
 void UpdateScrollBars(HWND hwnd);
 void ScrollCommand(HWND hwnd, ULONG msg, MPARAM mp2);
 
+// The layout of the file shown, as the title and the properties name it: "Windows 3.x",
+// "OS/2 2.x" or "OS/2 1.x".
+PCSZ FileFormatName(void);
 // "~Open...": runs the Open dialog and opens the chosen file with OpenIconFile.
 void OpenCommand(HWND hwnd);
 // Opens szFileName (a name in the current directory): loads it, lays it out, fits the frame and

@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "construct/construct.h"
-#include "iconfile/iconfile.h"
+#include "program/images.h"
 #include "resources/ids.h"
 
 #define CLR_CLIENT 0xC9C9C9L
@@ -246,8 +246,8 @@ static void InvertInImage(HPS hps, const RECTL& rclImage, LONG x1, LONG y1, LONG
 // A cross of inverted pels centred on a pointer image's hotspot pel, kept inside the image;
 // icons have none. OS/2 counts the hotspot from the bottom row, a Windows cursor from the top.
 static void DrawHotspotMark(HPS hps, LONG iImage) {
-    const ICONIMAGEINFO& info = aImageInfo[iImage];
     const IMAGEENTRY& image = aImages[iImage];
+    const ICONIMAGEINFO& info = image.info;
     LONG x, y, xc, yc, cxArm;
 
     if (image.cx <= 0 || image.cy <= 0) return;

@@ -4,17 +4,11 @@
 #include <cstdio>
 
 #include "app/app.h"
-#include "iconfile/iconfile.h"
 #include "opendlg/opendlg.h"
+#include "program/images.h"
 #include "resources/ids.h"
 
 #define CCH_PROPERTY 300
-
-static PCSZ FormatName(void) {
-    if (fWinFormat) return "Windows 3.x";
-    if (fOS2v2Format) return "OS/2 2.x";
-    return "OS/2 1.x";
-}
 
 static PCSZ TypeName(const ICONIMAGEINFO& info) {
     switch (info.type) {
@@ -62,7 +56,7 @@ static void FillProperties(HWND hwnd) {
     cTransparent = (ULONG)std::count(image.alpha.begin(), image.alpha.end(), 0);
 
     SetItemText(hwnd, IDC_PROPFILE, "%.*s", CCHMAXPATH - 1, szFileName);
-    SetItemText(hwnd, IDC_PROPFORMAT, "%s", FormatName());
+    SetItemText(hwnd, IDC_PROPFORMAT, "%s", FileFormatName());
     SetItemText(hwnd, IDC_PROPINDEX, "%ld (image %ld of %ld shown)", (long)info.iElement, (long)iSelImage + 1,
                 (long)cImages);
     SetItemText(hwnd, IDC_PROPTYPE, "%s", TypeName(info));

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "construct/construct.h"
-#include "iconfile/iconfile.h"
 #include "program/handles.h"
+#include "program/images.h"
 #include "resources/ids.h"
 
 POINTL ptlColumn1 = {0, 0};

@@ -1,20 +1,15 @@
-// Loading a file: read it whole, recognise its layout, convert a Windows file, walk the images,
+// Decoding a file: read it whole, recognise its layout, convert a Windows file, walk the images,
 // create their bitmaps and have each composed into an image table.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
 
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile_internal.h"
 #include "iconfile/winheaders.h"
-
-PBYTE pbFile = nullptr;
-BOOL fOS2v2Format = FALSE;
-BOOL fWinFormat = FALSE;
-
-// What LoadIconFile composes the viewer's images over.
-static BACKDROP bdImages = {0xFFFFFF, 0xFFFFFF, 0};
 
 namespace {
 
@@ -146,8 +141,8 @@ ICONIMAGETYPE ImageTypeOf(USHORT usType) {
 // header right behind the mask's two-entry colour table, and its colour bitmap is created first.
 // An image whose mask has a 12-byte information header is laid out the 1.x way in either format,
 // as bitmap creation reads a header by its cbFix. The bitmaps of all images of the table together
-// stay within CB_MAXIMAGEBITMAPS, and so do the alpha pels that a colour image of a converted
-// Windows file takes from ptbl->papbAlpha for its element. info holds what the element's array
+// stay within CB_MAXIMAGEBITMAPS, and so do the copies of alpha pels that a colour image of a
+// converted Windows file takes from ptbl->apbAlphaPels for its element. info holds what the element's array
 // header says; the rest of it is filled here. NULL, or why the image is skipped.
 PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmtFile, HPS hps,
                  ICONIMAGEINFO info) {
@@ -169,14 +164,18 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     if (cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF) return SKIP_SIZE;
     if (cMaskBitCount != 1) return SKIP_MASKDEPTH;
 
-    std::unique_ptr<BYTE[]>* ppbAlpha = nullptr;
-    if (fColor && ptbl->papbAlpha && (size_t)info.iElement < ptbl->papbAlpha->size())
-        ppbAlpha = &(*ptbl->papbAlpha)[(size_t)info.iElement];
-    const BYTE* pbAlphaPels = ppbAlpha ? ppbAlpha->get() : nullptr;
+    const BYTE* pbFileAlphaPels =
+        fColor && info.iElement >= 0 && info.iElement < MAX_IMAGES ? ptbl->apbAlphaPels[info.iElement] : nullptr;
     // The composed image's share of the budget, and that of its alpha pels, are set aside first,
     // so that an image too large for what is left costs no work.
-    const uint64_t cbImage = BitmapBytes(cx, cy, 32) * (pbAlphaPels ? 2 : 1);
+    const uint64_t cbImage = BitmapBytes(cx, cy, 32) * (pbFileAlphaPels ? 2 : 1);
     if (cbImage > CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps) return SKIP_BUDGET;
+    std::unique_ptr<BYTE[]> pbAlphaPels;
+    if (pbFileAlphaPels) {
+        pbAlphaPels.reset(new (std::nothrow) BYTE[BitmapBytes(cx, cy, 32)]);
+        if (!pbAlphaPels) return SKIP_BITMAP;
+        std::memcpy(pbAlphaPels.get(), pbFileAlphaPels, BitmapBytes(cx, cy, 32));
+    }
     uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps - cbImage;
     PCSZ pszSkip = nullptr;
     HBITMAP hbmColor = NULLHANDLE;
@@ -193,7 +192,7 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits, &cbLeft, &pszSkip);
     HBITMAP hbmImage = NULLHANDLE;
     if (hbmMask != NULLHANDLE) {
-        hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels);
+        hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels.get());
         if (hbmImage == NULLHANDLE) pszSkip = SKIP_BITMAP;
     }
     if (hbmImage == NULLHANDLE) {
@@ -202,14 +201,14 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
         return pszSkip;
     }
     ptbl->cbBitmaps = (ULONG)(CB_MAXIMAGEBITMAPS - cbLeft);
-    ptbl->aInfo[ptbl->cImages] = info;
-    IMAGEENTRY* pimg = &ptbl->aImages[ptbl->cImages++];
+    ICONBITMAPS* pimg = &ptbl->aEntries[ptbl->cEntries++];
+    pimg->info = info;
     pimg->cx = (LONG)cx;
     pimg->cy = (LONG)cy;
     pimg->hbmMask = hbmMask;
     pimg->hbmColor = hbmColor;
     pimg->hbmImage = hbmImage;
-    if (pbAlphaPels) pimg->pbAlphaPels = ppbAlpha->release();
+    pimg->pbAlphaPels = pbAlphaPels.release();
     return nullptr;
 }
 
@@ -218,7 +217,7 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
 void LoadSingleImage(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) {
     BYTEREADER rdr = MakeByteReader(pb, cb);
     const ULONG cbFix = ReadULong(&rdr, 14);
-    if (ptbl->cImages >= MAX_IMAGES) return;
+    if (ptbl->cEntries >= MAX_IMAGES) return;
     PCSZ pszSkip = !rdr.fOk ? SKIP_OUTSIDE : cbFix != fmt.cbFix ? SKIP_INFOHEADER : nullptr;
     if (!pszSkip) {
         HDC hdc;
@@ -238,7 +237,7 @@ void LoadArray(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) 
     HPS hps = OpenMemoryPS(1, 1, &hdc);
     ULONG offElement = 0;
     LONG cSkipped = 0;
-    for (LONG iElement = 0; ptbl->cImages < MAX_IMAGES; ++iElement) {
+    for (LONG iElement = 0; ptbl->cEntries < MAX_IMAGES; ++iElement) {
         rdr.fOk = TRUE;
         const ULONG offNext = ReadULong(&rdr, offElement + 6);
         ICONIMAGEINFO info = {};
@@ -316,7 +315,7 @@ BOOL IsOtherThanFile(PCSZ pszFileName) {
 }
 
 // Opens the file for reading and checks what it is: *phf and *pcb are set on ICON_OK.
-ICONSTATUS OpenIconFile(PCSZ pszFileName, HFILE* phf, PULONG pcb) {
+ICONSTATUS OpenFileToRead(PCSZ pszFileName, HFILE* phf, PULONG pcb) {
     ULONG ulAction;
     const APIRET rc =
         DosOpen(pszFileName, phf, &ulAction, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
@@ -345,22 +344,12 @@ ICONSTATUS ReadOpenedFile(HFILE hf, PBYTE pb, ULONG cb) {
     return rc == NO_ERROR && cbRead == cb ? ICON_OK : ICON_UNREADABLE;
 }
 
-// Moves the table's images and flags into the viewer's variables, whose old images go.
-void TakeIntoViewer(ICONTABLE* ptbl) {
-    DeleteImages(aImages, cImages);
-    std::memcpy(aImages, ptbl->aImages, sizeof aImages);
-    std::memcpy(aImageInfo, ptbl->aInfo, sizeof aImageInfo);
-    cImages = ptbl->cImages;
-    fOS2v2Format = ptbl->format != ICONFORMAT_OS2V1;
-    fWinFormat = ptbl->format == ICONFORMAT_WINDOWS;
-}
-
 // The table's images and skipped elements, read from a Windows file's converted form, speak of
 // the Windows directory's entries instead: their own index, type, depth and colour table.
 void DescribeWindowsEntries(PICONTABLE ptbl, const WINCONVERSION& conv) {
     const ICONIMAGETYPE type = conv.usDirType == 2 ? IMAGETYPE_WINCURSOR : IMAGETYPE_WINICON;
-    for (LONG i = 0; i < ptbl->cImages; ++i) {
-        ICONIMAGEINFO& info = ptbl->aInfo[i];
+    for (LONG i = 0; i < ptbl->cEntries; ++i) {
+        ICONIMAGEINFO& info = ptbl->aEntries[i].info;
         const auto& element = conv.aElements[info.iElement];
         info.type = type;
         info.iElement = element.iEntry;
@@ -400,10 +389,9 @@ void NoteSkipped(SKIPPEDIMAGE* aSkipped, LONG* pcSkipped, LONG iElement, PCSZ ps
     if (*pcSkipped < MAX_SKIPPED) aSkipped[(*pcSkipped)++] = {iElement, pszReason};
 }
 
-ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE ptbl, PBYTE* ppbConverted,
-                          PULONG pcbConverted) {
-    *ppbConverted = nullptr;
-    *pcbConverted = 0;
+ICONSTATUS DecodeIconBitmaps(const BYTE* pb, ULONG cb, BOOL fIconFile, PCBACKDROP pbd, PICONTABLE ptbl) {
+    std::memset(ptbl, 0, sizeof *ptbl);
+    ptbl->backdrop = *pbd;
     BYTEREADER rdr = MakeByteReader(pb, cb);
     ptbl->format = RecognizeFormat(&rdr);
     switch (ptbl->format) {
@@ -411,45 +399,25 @@ ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE p
         case ICONFORMAT_OS2V1:
         case ICONFORMAT_OS2V2: LoadOS2File(ptbl, pb, cb, ptbl->format == ICONFORMAT_OS2V2); break;
         case ICONFORMAT_WINDOWS: {
+            // Nothing reads the converted form once the bitmaps hold copies of its pels.
             WINCONVERSION conv;
-            *pcbConverted = cb;
-            *ppbConverted = ConvertWinFile(pb, pcbConverted, fIconFile, &conv);
-            ptbl->papbAlpha = &conv.apbAlpha;
-            if (*ppbConverted) LoadOS2File(ptbl, *ppbConverted, *pcbConverted, TRUE);
-            ptbl->papbAlpha = nullptr;
+            ULONG cbConverted = cb;
+            const PBYTE pbConverted = ConvertWinFile(pb, &cbConverted, fIconFile, &conv);
+            for (LONG i = 0; i < conv.cElements; ++i) ptbl->apbAlphaPels[i] = conv.aElements[i].pbAlphaPels;
+            if (pbConverted) LoadOS2File(ptbl, pbConverted, cbConverted, TRUE);
+            std::fill(std::begin(ptbl->apbAlphaPels), std::end(ptbl->apbAlphaPels), nullptr);
+            std::free(pbConverted);
             DescribeWindowsEntries(ptbl, conv);
             break;
         }
     }
-    return ptbl->cImages > 0 ? ICON_OK : ICON_NOIMAGES;
+    return ptbl->cEntries > 0 ? ICON_OK : ICON_NOIMAGES;
 }
 
-ICONSTATUS LoadIconBuffer(PBYTE pb, ULONG cb, BOOL fIconFile) {
-    ICONTABLE tbl;
-    std::memset(&tbl, 0, sizeof tbl);
-    tbl.backdrop = bdImages;
-    PBYTE pbConverted;
-    ULONG cbConverted;
-    const ICONSTATUS status = ReadIconImages(pb, cb, fIconFile, &tbl, &pbConverted, &cbConverted);
-    if (pbConverted) {
-        std::free(pb);
-        pb = pbConverted;
-    }
-    if (status != ICON_OK) {
-        DeleteImages(tbl.aImages, tbl.cImages);
-        std::free(pb);
-        return status;
-    }
-    TakeIntoViewer(&tbl);
-    std::free(pbFile);
-    pbFile = pb;
-    return ICON_OK;
-}
-
-ICONSTATUS LoadIconFile(PCSZ pszFileName, BOOL fIconFile) {
+ICONSTATUS ReadIconFile(PCSZ pszFileName, PBYTE* ppb, PULONG pcb) {
     HFILE hf;
     ULONG cb = 0;
-    ICONSTATUS status = OpenIconFile(pszFileName, &hf, &cb);
+    ICONSTATUS status = OpenFileToRead(pszFileName, &hf, &cb);
     if (status != ICON_OK) return status;
     PBYTE pb = (PBYTE)std::malloc(cb ? cb : 1);
     if (!pb) {
@@ -461,24 +429,7 @@ ICONSTATUS LoadIconFile(PCSZ pszFileName, BOOL fIconFile) {
         std::free(pb);
         return status;
     }
-    return LoadIconBuffer(pb, cb, fIconFile);
-}
-
-void SetImageBackdrop(PCBACKDROP pbd) {
-    bdImages = *pbd;
-    for (LONG i = 0; i < cImages; ++i) {
-        IMAGEENTRY* pimg = &aImages[i];
-        const HBITMAP hbmImage =
-            ComposeImage(pimg->hbmMask, pimg->hbmColor, pimg->cx, pimg->cy, &bdImages, pimg->pbAlphaPels);
-        if (hbmImage == NULLHANDLE) continue;
-        GpiDeleteBitmap(pimg->hbmImage);
-        pimg->hbmImage = hbmImage;
-    }
-}
-
-void ReleaseIconFile(void) {
-    DeleteImages(aImages, cImages);
-    cImages = 0;
-    std::free(pbFile);
-    pbFile = nullptr;
+    *ppb = pb;
+    *pcb = cb;
+    return ICON_OK;
 }

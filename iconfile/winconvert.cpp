@@ -69,13 +69,8 @@ uint64_t HeaderBlockLength(const WINIMAGE& img) {
 
 uint64_t BitsLength(const WINIMAGE& img) { return IsMonochrome(img) ? img.cbMask : img.cbMask + img.cbColor; }
 
-// The file's own pels kept beside the image, for blending by their alpha.
-uint64_t AlphaPelsLength(const WINIMAGE& img) { return img.fAlphaMask ? img.cbColor : 0; }
-
-// What the image takes of the converter's output: its headers, its bits and its alpha pels.
-uint64_t ConvertedLength(const WINIMAGE& img) {
-    return HeaderBlockLength(img) + BitsLength(img) + AlphaPelsLength(img);
-}
+// What the image takes of the converter's output.
+uint64_t ConvertedLength(const WINIMAGE& img) { return HeaderBlockLength(img) + BitsLength(img); }
 
 void SetSizes(WINIMAGE& img) {
     img.cbMaskRow = (((uint64_t)img.cx + 31) & ~(uint64_t)31) / 8;
@@ -386,20 +381,10 @@ void WriteImageBits(PBYTE pb, PBYTE pbTable, const WINIMAGE& img) {
     MoveInversionToXorMask(pb, pbAnd, pbColor, pbTable, img);
 }
 
-// The image's alpha pels as the caller keeps them, or NULL for an image without.
-std::unique_ptr<BYTE[]> CopyAlphaPels(const WINIMAGE& img) {
-    if (!img.fAlphaMask) return nullptr;
-    std::unique_ptr<BYTE[]> pb(new BYTE[img.cbColor]);
-    std::memcpy(pb.get(), img.pbAlphaPels, img.cbColor);
-    return pb;
-}
-
 // Lays the images out in a new block of cbTotal bytes: the single-image layout for one, the array
 // layout otherwise. The headers start out zeroed and WriteImageBits writes every byte of the bits,
-// so the block needs no zeroing as a whole. Each image's alpha pels go to apbAlpha.
-PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL fIcon, ALPHAPELS& apbAlpha) {
-    apbAlpha.clear();
-    for (const WINIMAGE& img : aImg) apbAlpha.push_back(CopyAlphaPels(img));
+// so the block needs no zeroing as a whole.
+PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL fIcon) {
     PBYTE pbNew = (PBYTE)std::malloc(cbTotal ? cbTotal : 1);
     if (!pbNew) return nullptr;
     if (aImg.size() == 1) {
@@ -429,17 +414,19 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
     return pbNew;
 }
 
-// The pels of the PNG entries of one file. Each distinct PNG is decoded once, however many entries
-// name it, and only while what its header says it costs fits in what is left of the file's
-// budget; a PNG that fails is not tried again.
+// The pels of the PNG entries of one file, kept in apbKept. Each distinct PNG is decoded once,
+// however many entries name it, and only while what its header says it costs fits in what is left
+// of the file's budget; a PNG that fails is not tried again.
 class PngDecoder {
 public:
+    explicit PngDecoder(std::vector<std::unique_ptr<BYTE[]>>& apbKept) : apbKept_(apbKept) {}
+
     // Sets the entry's pbAlphaPels to the B, G, R, A pels of its PNG, bottom row first. NULL, or
     // why they cannot be had.
     PCSZ Decode(WINIMAGE& img) {
         for (const DECODED& d : decoded_) {
             if (d.pbPng != img.pbPng) continue;
-            img.pbAlphaPels = d.pels.get();
+            img.pbAlphaPels = d.pels;
             return d.pszSkip;
         }
         DECODED& d = decoded_.emplace_back();
@@ -447,21 +434,21 @@ public:
         const uint64_t cbCost = PngDecodingCost(img.png);
         if (cbCost > cbLeft_) return d.pszSkip = SKIP_PNGBUDGET;
         cbLeft_ -= cbCost;
-        d.pels.reset(new BYTE[img.cbColor]);
-        if (!DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, d.pels.get())) {
-            d.pels.reset();
-            return d.pszSkip = SKIP_PNGDATA;
-        }
-        img.pbAlphaPels = d.pels.get();
+        std::unique_ptr<BYTE[]> pels(new BYTE[img.cbColor]);
+        if (!DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, pels.get())) return d.pszSkip = SKIP_PNGDATA;
+        d.pels = pels.get();
+        apbKept_.push_back(std::move(pels));
+        img.pbAlphaPels = d.pels;
         return nullptr;
     }
 
 private:
     struct DECODED {
         const BYTE* pbPng;
-        std::unique_ptr<BYTE[]> pels;  // NULL when it was not decoded
-        PCSZ pszSkip = nullptr;        // why not
+        const BYTE* pels = nullptr;  // NULL when it was not decoded
+        PCSZ pszSkip = nullptr;      // why not
     };
+    std::vector<std::unique_ptr<BYTE[]>>& apbKept_;
     std::vector<DECODED> decoded_;
     uint64_t cbLeft_ = CB_PNGDECODINGBUDGET;
 };
@@ -512,21 +499,21 @@ void NoteConverted(WINCONVERSION* pconv, const std::vector<WINIMAGE>& aImg) {
         element.cBitCount = img.cFileBitCount;
         element.cColors = IsMonochrome(img) ? 2 : img.cPaletteEntries;
         element.fPng = img.pbPng != nullptr;
+        element.pbAlphaPels = img.fAlphaMask ? img.pbAlphaPels : nullptr;
     }
 }
 
 PBYTE ConvertWinEntries(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv) try {
     BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
-    PngDecoder decoder;
+    PngDecoder decoder(pconv->apbPngPels);
     const std::vector<WINIMAGE> aImg = TakeEntries(&rdr, fIcon, decoder, pconv);
     uint64_t cbTotal = 0;
     for (const WINIMAGE& img : aImg) cbTotal += HeaderBlockLength(img) + BitsLength(img);
-    PBYTE pbNew = WriteConverted(aImg, cbTotal, fIcon, pconv->apbAlpha);
+    PBYTE pbNew = WriteConverted(aImg, cbTotal, fIcon);
     NoteConverted(pconv, aImg);
     *pcb = pbNew ? (ULONG)cbTotal : 0;
     return pbNew;
 } catch (const std::bad_alloc&) {
-    pconv->apbAlpha.clear();
     return nullptr;
 }
 

@@ -20,18 +20,20 @@ using namespace fixture;
 
 namespace {
 
-// An opaque image of the given size whose pels hold cColours distinct colours.
-DecodedImage Picture(LONG cx, LONG cy, BOOL fColor, uint32_t cColours) {
+// An opaque image of the given size whose pels hold cColours distinct colours, stored at
+// cBitCount bits per pel (8 for a colour image, 1 for a monochrome one, unless said).
+DecodedImage Picture(LONG cx, LONG cy, BOOL fColor, uint32_t cColours, USHORT cBitCount = 0) {
     DecodedImage image;
     image.cx = cx;
     image.cy = cy;
     image.fColor = fColor;
+    image.info.cBitCount = cBitCount ? cBitCount : fColor ? 8 : 1;
     for (LONG i = 0; i < cx * cy; ++i) image.pels.push_back(static_cast<uint32_t>(i) % cColours * 0x010203u);
     image.alpha.assign(image.pels.size(), 255);
     return image;
 }
 
-TEST(ChooseThumbnailImage, SmallestAtLeastTheSizeElseTheLargestThenTheMostColours) {
+TEST(ChooseThumbnailImage, SmallestAtLeastTheSizeElseTheLargestThenTheDeepestThenTheMostColours) {
     struct Case {
         const char* what;
         std::vector<DecodedImage> images;
@@ -46,6 +48,10 @@ TEST(ChooseThumbnailImage, SmallestAtLeastTheSizeElseTheLargestThenTheMostColour
         {"all larger: the smallest", {Picture(64, 64, TRUE, 16), colour32}, 16, 1},
         {"colour before monochrome", {mono32, colour32, mono32}, 32, 1},
         {"then the most colours", {colour32, Picture(32, 32, TRUE, 200), Picture(32, 32, TRUE, 40)}, 32, 1},
+        {"more bits per pel before more colours",
+         {Picture(32, 32, TRUE, 5, 4), Picture(32, 32, TRUE, 5, 8), Picture(32, 32, TRUE, 16, 4)},
+         32,
+         1},
         {"all alike: the first", {colour32, colour32}, 32, 0},
         {"the longer side counts", {Picture(64, 16, TRUE, 16), Picture(48, 48, TRUE, 16)}, 56, 0},
         {"no image", {}, 32, -1},

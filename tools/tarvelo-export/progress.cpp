@@ -50,10 +50,11 @@ void Progress::Message(const std::string& line) {
     Update(cDone_, true);
 }
 
-void Progress::Finish(size_t cImages, size_t cFailed) {
+void Progress::Finish(size_t cImages, size_t cSkipped, size_t cFailed) {
     Hide();
     if (!fSummary_) return;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::fprintf(stderr, "tarvelo-export: %zu %s, %zu %s, %zu failed, %.2f s\n", cFiles_,
-                 cFiles_ == 1 ? "file" : "files", cImages, cImages == 1 ? "image" : "images", cFailed, seconds);
+    std::fprintf(stderr, "tarvelo-export: %zu %s, %zu %s, %zu skipped, %zu failed, %.2f s\n", cFiles_,
+                 cFiles_ == 1 ? "file" : "files", cImages, cImages == 1 ? "image" : "images", cSkipped, cFailed,
+                 seconds);
 }

@@ -65,8 +65,9 @@ LONG ChooseThumbnailImage(const std::vector<DecodedImage>& images, LONG lSize) {
             continue;
         }
         const DecodedImage& chosen = images[static_cast<size_t>(iChosen)];
-        if (images[i].fColor != chosen.fColor) {
-            if (images[i].fColor) {
+        if (images[i].fColor != chosen.fColor || images[i].info.cBitCount != chosen.info.cBitCount) {
+            if (images[i].fColor != chosen.fColor ? images[i].fColor
+                                                  : images[i].info.cBitCount > chosen.info.cBitCount) {
                 iChosen = static_cast<LONG>(i);
                 cChosenColours = 0;
             }
