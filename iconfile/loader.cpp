@@ -48,7 +48,7 @@ BOOL IsInfoHeaderSize(ULONG cbFix) {
 // The bytes the raster core keeps for a cx x cy bitmap: the raw bits of a monochrome one, display
 // pels of any other. Both sides are at most 0xFFFF.
 uint64_t BitmapBytes(uint64_t cx, uint64_t cy, ULONG cBitCount) {
-    return cBitCount == 1 ? (cx + 31) / 32 * 4 * cy : 4 * cx * cy;
+    return cBitCount == 1 ? RowBytes(cx, 1) * cy : 4 * cx * cy;
 }
 
 // cx at offset 18 of a file header, cy at 20 (1.x) or 22 (2.x).
@@ -105,7 +105,7 @@ HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offB
     if ((*ppszSkip = ReadInfoFields(prdr, offInfo, &info)) != nullptr) return NULLHANDLE;
     const uint64_t cx = info.cx, cy = info.cy;
     const BOOL fShort = info.cbFix == CB_INFOHEADER1;
-    const uint64_t cbRow = (cx * info.cBitCount + 31) / 32 * 4;
+    const uint64_t cbRow = RowBytes(cx, info.cBitCount);
     if (!Require(prdr, offInfo + info.cbFix, (uint64_t)info.cColors * (fShort ? 3 : 4)) ||
         !Require(prdr, offBits, cbRow * cy)) {
         *ppszSkip = SKIP_BITS;
