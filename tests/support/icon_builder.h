@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "pmbitmap.h"
+
 namespace fixture {
 
 using Bytes = std::vector<uint8_t>;
@@ -39,7 +41,7 @@ inline Bytes Pattern(size_t n, uint32_t seed) {
     return b;
 }
 
-inline uint32_t RowBytes(uint32_t cx, uint32_t bitCount) { return (cx * bitCount + 31) / 32 * 4; }
+using ::RowBytes;
 
 // A PNG of cx x cy pels, given top row first as 0xAARRGGBB.
 inline Bytes EncodePng(uint32_t cx, uint32_t cy, const std::vector<uint32_t>& argb) {
