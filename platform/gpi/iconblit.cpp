@@ -35,6 +35,45 @@ __attribute__((target_clones("avx2", "default"))) void ComposeRow(
     }
 }
 
+// The mask and colour bitmap of an image of cx x cy, when they are what a one-pass composition
+// takes: a monochrome mask of cx x 2cy and a display colour bitmap (if any) of cx x cy.
+bool TakeIconBitmaps(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const Bitmap** ppMask,
+                     const Bitmap** ppColour) {
+    const Bitmap* mask = Bitmaps().Find(hbmMask);
+    const Bitmap* colour = hbmColor != NULLHANDLE ? Bitmaps().Find(hbmColor) : nullptr;
+    if (!mask || !mask->mono || (hbmColor != NULLHANDLE && (!colour || colour->mono))) return false;
+    if (mask->cx != cx || mask->cy != 2 * cy || (colour && (colour->cx != cx || colour->cy != cy))) return false;
+    *ppMask = mask;
+    *ppColour = colour;
+    return true;
+}
+
+// Composes the rows of the image into pels (cx per row, bottom row first), a mask bit standing
+// for values[1] when set and values[0] when clear.
+void ComposeIconRows(uint32_t* pels, LONG cx, LONG cy, const Bitmap& mask, const Bitmap* colour, ULONG rgbLight,
+                     ULONG rgbDark, LONG cxSquare, const uint32_t values[2]) {
+    // The backdrop's two kinds of row, one beginning with a light square and one with a dark one,
+    // and a black row that a monochrome image ORs in place of colour.
+    const size_t n = static_cast<size_t>(cx);
+    std::vector<uint32_t> rows(3 * n);
+    uint32_t* lightFirst = rows.data();
+    uint32_t* darkFirst = lightFirst + n;
+    const uint32_t* black = darkFirst + n;
+    const uint32_t light = rgbLight & kRgbMask, dark = rgbDark & kRgbMask;
+    for (size_t x = 0; x < n; ++x) {
+        const bool oddSquare = cxSquare > 0 && (static_cast<int64_t>(x) / cxSquare) % 2 != 0;
+        lightFirst[x] = oddSquare ? dark : light;
+        darkFirst[x] = cxSquare > 0 && !oddSquare ? dark : light;
+    }
+    for (LONG y = 0; y < cy; ++y) {
+        const bool oddSquare = cxSquare > 0 && (y / cxSquare) % 2 != 0;
+        ComposeRow(pels + static_cast<size_t>(y) * n, oddSquare ? darkFirst : lightFirst,
+                   mask.bits.data() + static_cast<size_t>(cy + y) * mask.stride,
+                   mask.bits.data() + static_cast<size_t>(y) * mask.stride,
+                   colour ? colour->pels.data() + static_cast<size_t>(y) * n : black, n, values);
+    }
+}
+
 }  // namespace
 
 namespace testing {
@@ -51,34 +90,22 @@ BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLi
     if (!onePassComposition || !ps || ps->kind != PsKind::Memory || hbmMask == ps->bitmap || hbmColor == ps->bitmap)
         return FALSE;
     Bitmap* target = Bitmaps().Find(ps->bitmap);
-    const Bitmap* mask = Bitmaps().Find(hbmMask);
-    const Bitmap* colour = hbmColor != NULLHANDLE ? Bitmaps().Find(hbmColor) : nullptr;
-    if (!target || target->mono || !mask || !mask->mono || (hbmColor != NULLHANDLE && (!colour || colour->mono)))
+    const Bitmap *mask, *colour;
+    if (!target || target->mono || !TakeIconBitmaps(hbmMask, hbmColor, target->cx, target->cy, &mask, &colour))
         return FALSE;
-    const LONG cx = target->cx, cy = target->cy;
-    if (mask->cx != cx || mask->cy != 2 * cy || (colour && (colour->cx != cx || colour->cy != cy))) return FALSE;
-
-    // The backdrop's two kinds of row, one beginning with a light square and one with a dark one,
-    // and a black row that a monochrome image ORs in place of colour.
-    const size_t n = static_cast<size_t>(cx);
-    std::vector<uint32_t> rows(3 * n);
-    uint32_t* lightFirst = rows.data();
-    uint32_t* darkFirst = lightFirst + n;
-    const uint32_t* black = darkFirst + n;
-    const uint32_t light = rgbLight & kRgbMask, dark = rgbDark & kRgbMask;
-    for (size_t x = 0; x < n; ++x) {
-        const bool oddSquare = cxSquare > 0 && (static_cast<int64_t>(x) / cxSquare) % 2 != 0;
-        lightFirst[x] = oddSquare ? dark : light;
-        darkFirst[x] = cxSquare > 0 && !oddSquare ? dark : light;
-    }
     const uint32_t values[2] = {BackgroundOf(*ps), ForegroundOf(*ps)};
-    for (LONG y = 0; y < cy; ++y) {
-        const bool oddSquare = cxSquare > 0 && (y / cxSquare) % 2 != 0;
-        ComposeRow(target->pels.data() + static_cast<size_t>(y) * n, oddSquare ? darkFirst : lightFirst,
-                   mask->bits.data() + static_cast<size_t>(cy + y) * mask->stride,
-                   mask->bits.data() + static_cast<size_t>(y) * mask->stride,
-                   colour ? colour->pels.data() + static_cast<size_t>(y) * n : black, n, values);
-    }
+    ComposeIconRows(target->pels.data(), target->cx, target->cy, *mask, colour, rgbLight, rgbDark, cxSquare, values);
+    return TRUE;
+} catch (const std::bad_alloc&) {
+    return FALSE;
+}
+
+BOOL GpiComposeIconPels(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, ULONG rgbLight, ULONG rgbDark,
+                        LONG cxSquare, ULONG rgbOne, ULONG rgbZero, PULONG pulPels) try {
+    const Bitmap *mask, *colour;
+    if (cx <= 0 || cy <= 0 || !TakeIconBitmaps(hbmMask, hbmColor, cx, cy, &mask, &colour)) return FALSE;
+    const uint32_t values[2] = {rgbZero & kRgbMask, rgbOne & kRgbMask};
+    ComposeIconRows(pulPels, cx, cy, *mask, colour, rgbLight, rgbDark, cxSquare, values);
     return TRUE;
 } catch (const std::bad_alloc&) {
     return FALSE;
