@@ -1,7 +1,9 @@
-// The viewer's one setting, the backdrop, kept for the next start in a small text file,
-// $XDG_CONFIG_HOME/tarvelo/settings (~/.config/tarvelo/settings by default), one line:
-// "backdrop=white", "grey", "black" or "checkerboard". A file that is missing, unreadable or
-// damaged gives White; a setting that cannot be written is simply not kept.
+// The viewer's settings, kept for the next start in a small text file,
+// $XDG_CONFIG_HOME/tarvelo/settings (~/.config/tarvelo/settings by default): one "key=value" per
+// line, the value as bytes. Lines of keys the program does not know are kept when it writes. A file
+// that is missing, unreadable or damaged gives the defaults; a setting that cannot be written is
+// simply not kept. The file is read and written up to CB_SETTINGSMAX bytes, whatever is there.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +11,15 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/app.h"
 #include "resources/ids.h"
 
-#define CB_SETTINGSMAX 256
+// Room for eight recent paths of the longest length a host path may have, and the other keys.
+#define CB_SETTINGSMAX (64u << 10)
+// Symbolic links followed to the file the settings name live in.
+#define CLINKSMAX 40
 
 static const struct {
     ULONG idm;
@@ -25,66 +31,127 @@ static const struct {
     {IDM_CHECKERBOARD, "checkerboard"},
 };
 
-static const CHAR szBackdropKey[] = "backdrop=";
+static const CHAR szBackdropKey[] = "backdrop";
 
-// The settings directory; empty when the environment names none (no absolute path in
+// The settings file; empty when the environment names none (no absolute path in
 // XDG_CONFIG_HOME or HOME).
-static std::filesystem::path SettingsDirectory(void) {
+static std::filesystem::path SettingsFile(void) {
     PCSZ pszConfig = std::getenv("XDG_CONFIG_HOME");
     PCSZ pszHome = std::getenv("HOME");
 
-    if (pszConfig && pszConfig[0] == '/') return std::filesystem::path(pszConfig) / "tarvelo";
-    if (pszHome && pszHome[0] == '/') return std::filesystem::path(pszHome) / ".config" / "tarvelo";
+    if (pszConfig && pszConfig[0] == '/') return std::filesystem::path(pszConfig) / "tarvelo" / "settings";
+    if (pszHome && pszHome[0] == '/') return std::filesystem::path(pszHome) / ".config" / "tarvelo" / "settings";
     return {};
 }
 
-ULONG LoadBackdropSetting(void) {
-    std::filesystem::path dir = SettingsDirectory();
+// The file's lines, without their newlines. A last line cut off by the size limit is left out.
+static std::vector<std::string> ReadSettingLines(void) {
+    std::filesystem::path file = SettingsFile();
+    std::vector<std::string> lines;
     std::error_code ec;
-    CHAR achText[CB_SETTINGSMAX + 1];
-    size_t cb, cchValue;
+    std::string text(CB_SETTINGSMAX + 1, '\0');
+    size_t cb, start, end;
     FILE* pf;
 
     // Only a regular file is opened: a pipe or a device there must not hold up the start.
-    if (dir.empty() || !std::filesystem::is_regular_file(dir / "settings", ec)) return IDM_WHITE;
-    pf = std::fopen((dir / "settings").c_str(), "rb");
-    if (!pf) return IDM_WHITE;
-    cb = std::fread(achText, 1, CB_SETTINGSMAX, pf);
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return lines;
+    pf = std::fopen(file.c_str(), "rb");
+    if (!pf) return lines;
+    cb = std::fread(text.data(), 1, text.size(), pf);
     std::fclose(pf);
-    achText[cb] = '\0';
+    text.resize(cb);
+    if (cb > CB_SETTINGSMAX) text.resize(text.rfind('\n', CB_SETTINGSMAX - 1) + 1);
 
-    if (std::strncmp(achText, szBackdropKey, sizeof(szBackdropKey) - 1) != 0) return IDM_WHITE;
-    PCSZ pszValue = achText + sizeof(szBackdropKey) - 1;
-    cchValue = std::strcspn(pszValue, "\r\n");
+    for (start = 0; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+std::vector<std::string> QuerySettingValues(PCSZ pszKey) {
+    std::vector<std::string> values;
+    size_t cchKey = std::strlen(pszKey);
+
+    for (const std::string& line : ReadSettingLines())
+        if (line.size() > cchKey && line.compare(0, cchKey, pszKey) == 0 && line[cchKey] == '=')
+            values.push_back(line.substr(cchKey + 1));
+    return values;
+}
+
+// Where the settings are written: the file itself, or the file a symbolic link there leads to,
+// so that a settings file kept elsewhere (a dotfiles repository) stays a link.
+static std::filesystem::path WrittenFile(std::filesystem::path file) {
+    std::error_code ec;
+    int cLinks;
+
+    for (cLinks = 0; cLinks < CLINKSMAX && std::filesystem::is_symlink(file, ec); cLinks++) {
+        std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
+    }
+    return file;
+}
+
+// Writes the lines beside the file under a name of its own ("x": never over another's) and renames
+// them over it, so that the file is always either the old settings or the new ones, whoever else
+// writes it at the same time.
+static void WriteSettingLines(const std::vector<std::string>& lines) {
+    std::filesystem::path file = SettingsFile();
+    std::filesystem::path pathTemp;
+    std::error_code ec;
+    CHAR szSuffix[16];
+    FILE* pf;
+    BOOL fWritten = TRUE;
+
+    if (file.empty()) return;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    file = WrittenFile(file);
+
+    std::snprintf(szSuffix, sizeof(szSuffix), ".%08x",
+                  (unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
+    pathTemp = file;
+    pathTemp += szSuffix;
+    pf = std::fopen(pathTemp.c_str(), "wx");
+    if (!pf) return;
+    for (const std::string& line : lines) fWritten = fWritten && std::fprintf(pf, "%s\n", line.c_str()) >= 0;
+    fWritten = std::fclose(pf) == 0 && fWritten;
+    if (!fWritten || std::rename(pathTemp.c_str(), file.c_str()) != 0) std::remove(pathTemp.c_str());
+}
+
+void SaveSettingValues(PCSZ pszKey, const std::vector<std::string>& values) {
+    std::vector<std::string> lines;
+    size_t cchKey = std::strlen(pszKey);
+    size_t cbFile = 0;
+
+    for (const std::string& value : values) {
+        if (value.find_first_of(std::string("\n\0", 2)) != std::string::npos) continue;
+        lines.push_back(std::string(pszKey) + "=" + value);
+        cbFile += lines.back().size() + 1;
+    }
+    // The other keys' lines follow while they fit in what a start reads back.
+    for (std::string& line : ReadSettingLines()) {
+        if (line.compare(0, cchKey, pszKey) == 0 && line.size() > cchKey && line[cchKey] == '=') continue;
+        if (line.empty() || cbFile + line.size() + 1 > CB_SETTINGSMAX) continue;
+        cbFile += line.size() + 1;
+        lines.push_back(std::move(line));
+    }
+    WriteSettingLines(lines);
+}
+
+ULONG LoadBackdropSetting(void) {
+    std::vector<std::string> values = QuerySettingValues(szBackdropKey);
+
+    if (values.empty()) return IDM_WHITE;
+    std::string value = values.front();
+    if (!value.empty() && value.back() == '\r') value.pop_back();
     for (const auto& name : aBackdropNames)
-        if (std::strlen(name.pszName) == cchValue && std::strncmp(pszValue, name.pszName, cchValue) == 0)
-            return name.idm;
+        if (value == name.pszName) return name.idm;
     return IDM_WHITE;
 }
 
 void SaveBackdropSetting(ULONG idm) {
-    std::filesystem::path dir = SettingsDirectory();
-    std::filesystem::path pathTemp;
-    std::error_code ec;
-    PCSZ pszName = NULL;
-    CHAR szSuffix[16];
-    FILE* pf;
-    BOOL fWritten;
-
     for (const auto& name : aBackdropNames)
-        if (name.idm == idm) pszName = name.pszName;
-    if (!pszName || dir.empty()) return;
-    std::filesystem::create_directories(dir, ec);
-
-    // Written beside the file under a name of its own ("x": never over another's) and then renamed
-    // over it, so that the file is always either the old setting or the new one, whoever else
-    // writes it at the same time.
-    std::snprintf(szSuffix, sizeof(szSuffix), ".%08x",
-                  (unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
-    pathTemp = dir / (std::string("settings") + szSuffix);
-    pf = std::fopen(pathTemp.c_str(), "wx");
-    if (!pf) return;
-    fWritten = std::fprintf(pf, "%s%s\n", szBackdropKey, pszName) > 0;
-    fWritten = std::fclose(pf) == 0 && fWritten;
-    if (!fWritten || std::rename(pathTemp.c_str(), (dir / "settings").c_str()) != 0) std::remove(pathTemp.c_str());
+        if (name.idm == idm) SaveSettingValues(szBackdropKey, {name.pszName});
 }

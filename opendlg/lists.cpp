@@ -94,6 +94,15 @@ static BOOL ListSearch(PBYTE pbFind, ULONG flAttribute, PFNLISTED pfnListed, HWN
     return TRUE;
 }
 
+LONG ListFiles(HWND hwndFiles) {
+    PBYTE pbFind = (PBYTE)malloc(CBFINDBUF);
+    LONG cFiles = 0;
+
+    ListSearch(pbFind, ATTR_FILESEARCH, IsListedFile, hwndFiles, &cFiles);
+    free(pbFind);
+    return cFiles;
+}
+
 LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles) {
     HPOINTER hptrOld;
     PBYTE pbFind;

@@ -2,6 +2,7 @@
 // the menu and the program icon, read back with a bounds-checked byte reader.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -290,8 +291,13 @@ TEST(MenuResource, FileAndViewMenus) {
          IDM_FILE,
          "~File",
          {{MIS_TEXT, 0, IDM_OPEN, "~Open...", {}},
+          {MIS_TEXT, 0, IDM_NEXTFILE, "~Next File\tPage Down", {}},
+          {MIS_TEXT, 0, IDM_PREVFILE, "~Previous File\tPage Up", {}},
+          {MIS_SEPARATOR, 0, 0, "", {}},
+          {MIS_TEXT, MIA_DISABLED, IDM_CLEARRECENT, "~Clear Recent Files", {}},
           {MIS_SEPARATOR, 0, 0, "", {}},
           {MIS_TEXT, 0, IDM_EXIT, "E~xit\tF3", {}}}},
+        {MIS_TEXT | MIS_SUBMENU, 0, IDM_EDIT, "~Edit", {{MIS_TEXT, 0, IDM_COPY, "~Copy\tCtrl+C", {}}}},
         {MIS_TEXT | MIS_SUBMENU,
          0,
          IDM_VIEW,
@@ -304,14 +310,25 @@ TEST(MenuResource, FileAndViewMenus) {
     EXPECT_EQ(bar, expected);
 }
 
-TEST(MenuResource, ExitOnF3AndCtrlQ) {
+TEST(MenuResource, Keys) {
     std::vector<uint8_t> bytes = LoadResource(RT_ACCELTABLE, ID_WINDOW);
     Reader r(bytes);
-    ASSERT_EQ(r.U16(0), 2);
+    const std::vector<std::array<uint16_t, 3>> expected = {
+        {AF_VIRTUALKEY, VK_F3, IDM_EXIT},
+        {AF_VIRTUALKEY, VK_PAGEDOWN, IDM_NEXTFILE},
+        {AF_VIRTUALKEY, VK_SPACE, IDM_NEXTFILE},
+        {AF_VIRTUALKEY, VK_PAGEUP, IDM_PREVFILE},
+        {AF_VIRTUALKEY, VK_BACKSPACE, IDM_PREVFILE},
+        {AF_CHAR | AF_CONTROL, 'c', IDM_COPY},
+        {AF_CHAR | AF_CONTROL, 'q', IDM_EXIT},
+    };
+    ASSERT_EQ(r.U16(0), expected.size());
     EXPECT_EQ(r.U16(2), 850) << "codepage";
-    EXPECT_EQ(bytes.size(), 4u + 2 * 6);
-    EXPECT_EQ(r.Slice(4, 12), (std::vector<uint8_t>{AF_VIRTUALKEY, 0, VK_F3, 0, IDM_EXIT & 0xFF, IDM_EXIT >> 8,
-                                                    AF_CHAR | AF_CONTROL, 0, 'q', 0, IDM_EXIT & 0xFF, IDM_EXIT >> 8}));
+    ASSERT_EQ(bytes.size(), 4u + expected.size() * 6);
+    for (size_t i = 0; i < expected.size(); i++) {
+        std::array<uint16_t, 3> entry = {r.U16(4 + 6 * i), r.U16(6 + 6 * i), r.U16(8 + 6 * i)};
+        EXPECT_EQ(entry, expected[i]) << i;
+    }
 }
 
 // ---- Program icon ----
