@@ -89,6 +89,10 @@ void SaveSettingValues(PCSZ pszKey, const std::vector<std::string>& values);
 ULONG LoadBackdropSetting(void);
 void SaveBackdropSetting(ULONG idm);
 
+// Edit, Copy (editcmd.cpp): the image aImages[iImage] onto the clipboard, transparent where it
+// is, every other pel as it looks over white; the alarm when there is no such image.
+void CopyImage(HWND hwnd, LONG iImage);
+
 APIRET CreateDlgControls(HWND hwnd, ULONG idDlg);
 MRESULT NavigateControls(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -149,6 +149,7 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 case IDM_NEXTFILE: StepFile(hwnd, 1); break;
                 case IDM_PREVFILE: StepFile(hwnd, -1); break;
                 case IDM_CLEARRECENT: ClearRecentFiles(hwnd); break;
+                case IDM_COPY: CopyImage(hwnd, 0); break;
                 case IDM_EXIT:
                     // As the window manager's Close does: WM_CLOSE, whose default processing ends the loop.
                     WinPostMsg(hwndFrame, WM_CLOSE, MPVOID, MPVOID);

@@ -162,6 +162,9 @@ struct DecodedFile {
 
 // The pels of the viewer's aImages[iImage]; FALSE when iImage is not a valid entry.
 BOOL QueryImagePels(LONG iImage, DecodedImage& image);
+// The same image composed over white, whatever the viewer's backdrop, so that its inverting pels
+// show as they look over white (what other programs get when it is copied).
+BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image);
 
 // Decodes the cb bytes at pb (any layout LoadIconFile reads) through the same readers and
 // composition, over the backdrop given, without touching the viewer's table. Safe to call from

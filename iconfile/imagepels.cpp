@@ -99,6 +99,16 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
     return QueryEntryPels(aImages[iImage], image);
 }
 
+BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image) {
+    static const BACKDROP bdWhite = {0xFFFFFF, 0xFFFFFF, 0};
+    if (iImage < 0 || iImage >= cImages) return FALSE;
+    IMAGEENTRY entry = aImages[iImage];
+    entry.hbmImage = ComposeImage(entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, &bdWhite);
+    BOOL fOk = entry.hbmImage != NULLHANDLE && QueryEntryPels(entry, image);
+    if (entry.hbmImage != NULLHANDLE) GpiDeleteBitmap(entry.hbmImage);
+    return fOk;
+}
+
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out) {
     out = DecodedFile();
     // With room for every image made first, only an image whose pels find no memory can go missing.

@@ -1,5 +1,6 @@
 // Browsing a collection: Next and Previous through a directory and through a list of files given
-// at once, files dropped on the window, and the recent files in the File menu and the settings.
+// at once, files dropped on the window, the recent files in the File menu and the settings, and
+// Copy.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -251,6 +252,50 @@ TEST_F(BrowseTest, TheSettingsFileStaysWithinItsBounds) {
     std::ifstream in(SettingsPath(), std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(in), {});
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), CRECENTMAX);
+}
+
+// ---- Copy ----
+
+// A 32 x 32 monochrome image: columns 0-7 transparent, 8-15 inverting, 16-23 white, 24-31 black.
+fixture::Os2Image FourKindsOfPels() {
+    fixture::Os2Image image = apptest::MonoImage(32, 32);
+    fixture::Bytes mask;
+    for (int row = 0; row < 32; row++) mask.insert(mask.end(), {0x00, 0xFF, 0xFF, 0x00});  // XOR
+    for (int row = 0; row < 32; row++) mask.insert(mask.end(), {0xFF, 0xFF, 0x00, 0x00});  // AND
+    image.maskBits = mask;
+    return image;
+}
+
+// The clipboard gets the image as it looks over white, whatever the backdrop shown, with alpha 0
+// where it is transparent; with no image, Copy only sounds the alarm.
+TEST_F(BrowseTest, CopyPutsTheImageWithItsTransparencyOnTheClipboard) {
+    platform::win::testing::Picture empty, copied;
+    size_t alarms = 0;
+    EXPECT_EQ(RunProgramWith({[&] {
+                                  alarms = Alarms();
+                                  PressKey(Qt::Key_C, Qt::ControlModifier);
+                              },
+                              [&] {
+                                  alarms = Alarms() - alarms;
+                                  empty = platform::win::testing::ClipboardPicture();
+                                  PostCommand(IDM_BLACK);
+                                  apptest::LoadBytes(fixture::Os2Single(fixture::Os2::V2, FourKindsOfPels()));
+                                  PressKey(Qt::Key_C, Qt::ControlModifier);
+                              },
+                              [&] { copied = platform::win::testing::ClipboardPicture(); }}),
+              0);
+    EXPECT_EQ(alarms, 1u);
+    EXPECT_EQ(empty.cx, 0);
+    ASSERT_EQ(copied.cx, 32);
+    ASSERT_EQ(copied.cy, 32);
+    const uint32_t kinds[] = {0x00000000, 0xFF000000, 0xFFFFFFFF, 0xFF000000};
+    for (LONG y = 0; y < 32; y++) {
+        for (LONG x = 0; x < 32; x++) {
+            const uint32_t argb = copied.At(x, y);
+            // A transparent pel's colour is nobody's business.
+            EXPECT_EQ(x < 8 ? argb & 0xFF000000 : argb, kinds[x / 8]) << x << "," << y;
+        }
+    }
 }
 
 }  // namespace
