@@ -8,6 +8,7 @@
 
 #include "os2.h"
 #include "program/handles.h"
+#include "program/view.h"
 
 extern BOOL fIconFile;  // the chosen name ends in ".ico": the loader converts a Windows file as an icon
 
@@ -27,10 +28,31 @@ HWND CreateFrameWindow(HWND hwndParent, ULONG flStyle, ULONG flCreateFlags, PCSZ
                        LONG cy);
 
 MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Places the images at the zoom for the current size of the client: centred while the row fits,
+// else from the scroll position; then shows or hides the scroll bars for it.
 void LayoutImages(HWND hwnd);
-// Grows the main frame until the client holds every image with its bevel and a gap around the
-// row, as far as the desktop's work area allows; never shrinks it.
+// Grows the main frame about its middle until the client holds every image with its bevel and a
+// gap around the row, as far as the desktop's work area allows; never shrinks it.
 void FitFrameToImages(HWND hwnd);
+// A newly loaded table: selects its first image, scrolls to the start, lays out, fits the frame.
+void ShowNewImages(HWND hwnd);
+// The images at a new zoom: laid out again, the frame fitted, the selected image in view.
+void ShowZoomedImages(HWND hwnd);
+// Selects the image of that index (clamped to the table) and scrolls it into view.
+void SelectImage(HWND hwnd, LONG iImage);
+
+// The row of images with its margins, in screen pels at the zoom; 0 x 0 with no images.
+void QueryContentSize(LONG* pcx, LONG* pcy);
+// How far the row can be scrolled in the client, and how far it is: x from the row's left end,
+// y from its top.
+void QueryScrollLimits(HWND hwnd, LONG* pxMax, LONG* pyMax);
+void QueryScrollPos(LONG* px, LONG* py);
+// Scrolls to the position (clamped to the limits), lays out and repaints.
+void ScrollImagesTo(HWND hwnd, LONG x, LONG y);
+// The frame's scroll bars for the layout (scroll.cpp): shown where the row does not fit, their
+// sliders at the scroll position. WM_HSCROLL and WM_VSCROLL of the bars and the wheel.
+void UpdateScrollBars(HWND hwnd);
+void ScrollCommand(HWND hwnd, ULONG msg, MPARAM mp2);
 
 // "~Open...": runs the Open dialog and opens the chosen file with OpenIconFile.
 void OpenCommand(HWND hwnd);
@@ -49,11 +71,11 @@ void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy);
 // Makes the directory of a full name "X:\DIR" and its drive current; FALSE when it cannot be.
 BOOL EnterDirectory(PCSZ pszFullDir);
 
-// Browsing (browse.cpp). The file shown is the one last opened; NoteShownFile records its
-// directory, the current one. Next and Previous (iStep 1 or -1) open the next file that shows
-// of that directory, in the Open dialog's order, or of the list of files given at once; at the
-// ends they sound the alarm.
-void NoteShownFile(void);
+// Browsing (browse.cpp). Next and Previous (iStep 1 or -1) go on from the file last opened, or
+// asked for and not shown: NoteShownFile records its name and, when fInCurrentDir, its directory,
+// the current one. They open the next file that shows of that directory, in the Open dialog's
+// order, or of the list of files given at once; at the ends they sound the alarm.
+void NoteShownFile(PCSZ pszName, BOOL fInCurrentDir);
 void NoteShownPath(PCSZ pszPath);  // recent.cpp: the host path of the file shown
 void StepFile(HWND hwnd, LONG iStep);
 // Opens the first of the paths or file URIs (each URI that cannot be used gets its message box;
@@ -75,19 +97,28 @@ void FillRecentMenu(HWND hwnd);
 void OpenRecentFile(HWND hwnd, ULONG k);
 void ClearRecentFiles(HWND hwnd);
 
-// The View menu: composes the images over the backdrop of a command IDM_WHITE to
-// IDM_CHECKERBOARD, checks its menu item and keeps the choice for the next start.
+// The View menu (viewcmd.cpp). ViewCommand carries out a View command (the backdrops, the zoom)
+// and keeps the choice in the settings; other commands do nothing there.
+void ViewCommand(HWND hwnd, ULONG idm);
+// Composes the images over the backdrop of a command IDM_WHITE to IDM_CHECKERBOARD and checks its
+// menu item.
 void SetBackdrop(HWND hwnd, ULONG idm);
+// Sets lZoom to one of alZoomSteps and shows the images at it.
+void SetZoom(HWND hwnd, LONG lZoomNew);
+// At the client's creation: the backdrop and the zoom kept from the last run, or White and 1.
+void LoadViewSettings(HWND hwnd);
 
-// The settings file (settings.cpp): the values of a key's lines "key=value", in file order, none
-// when it cannot be read; and replacing them, the other keys' lines kept. A value that holds a
-// newline is left out.
+// The settings file (settings.cpp), one "key=value" line each. QuerySetting copies the value of
+// the key into pszValue (cbValue bytes with its zero) and is FALSE when the key is missing, its
+// value does not fit or the file cannot be read. WriteSetting replaces or adds the key's line and
+// keeps every other line.
+BOOL QuerySetting(PCSZ pszKey, PSZ pszValue, ULONG cbValue);
+void WriteSetting(PCSZ pszKey, PCSZ pszValue);
+// QuerySettingValues gives the values of all the key's lines in file order (none when the file
+// cannot be read); SaveSettingValues replaces them with others (a value that holds a newline is
+// left out).
 std::vector<std::string> QuerySettingValues(PCSZ pszKey);
 void SaveSettingValues(PCSZ pszKey, const std::vector<std::string>& values);
-// The backdrop setting: the IDM_* of the kept choice, IDM_WHITE when none can be read; and
-// keeping one.
-ULONG LoadBackdropSetting(void);
-void SaveBackdropSetting(ULONG idm);
 
 // Edit, Copy (editcmd.cpp): the image aImages[iImage] onto the clipboard, transparent where it
 // is, every other pel as it looks over white; the alarm when there is no such image.

@@ -15,7 +15,9 @@
 // The hidden list box a directory is listed into, so that it sorts as the Open dialog's does.
 #define ID_WALKLIST 0x7F00
 
-// The directory of the file shown, as a full name "X:\DIR"; empty before the first file.
+// The file the walk goes on from: its name and its directory, as a full name "X:\DIR"; empty
+// before the first file.
+static CHAR szShownName[CCHMAXPATH];
 static CHAR szShownDir[CCHMAXPATH * 16];
 
 // The files given at once, as absolute paths, and which of them is shown; empty when the walk
@@ -23,10 +25,12 @@ static CHAR szShownDir[CCHMAXPATH * 16];
 static std::vector<std::string> aWalkList;
 static size_t iWalkShown = 0;
 
-void NoteShownFile(void) {
+void NoteShownFile(PCSZ pszName, BOOL fInCurrentDir) {
     ULONG ulDrive, ulMap, cbDir = sizeof(szShownDir) - 3;
 
+    snprintf(szShownName, sizeof(szShownName), "%s", pszName);
     szShownDir[0] = '\0';
+    if (!fInCurrentDir) return;
     if (DosQueryCurrentDisk(&ulDrive, &ulMap) != NO_ERROR) return;
     szShownDir[0] = (CHAR)('A' + ulDrive - 1);
     szShownDir[1] = ':';
@@ -51,7 +55,7 @@ static std::string ListItemText(HWND hwndList, LONG iItem) {
 // name sorts, the first file in that direction that shows. The file shown itself is passed over,
 // whether it is still there or not.
 static BOOL StepInDirectory(HWND hwnd, LONG iStep) {
-    std::string name = szFileName;
+    std::string name = szShownName;
     HWND hwndList;
     LONG iItem, cItems;
     BOOL fShown = FALSE;

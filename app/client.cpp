@@ -1,5 +1,6 @@
-// The client window "ROPs": layout and painting of the images, the frame fitted to them, the
-// menu commands, and release at destruction.
+// The client window "ROPs": layout and painting of the images at the zoom, the selected image and
+// the keys that move it, scrolling, the frame fitted to the images, the menu commands, and release
+// at destruction.
 #include <algorithm>
 
 #include "app/app.h"
@@ -11,11 +12,18 @@
 #define CLR_BEVELDARK 0x808080L
 #define CLR_BEVELLIGHT 0xFFFFFFL
 #define CLR_BEVELSHADOW 0x000000L
+#define CLR_FOCUSFRAME 0x000000L
+// Gap between images and bevel width, in image pels: both grow with the zoom.
 #define CX_IMAGEGAP 10
 #define CX_BEVEL 2
 
 // A template the program does not hold: the client gets no controls, only the keyboard handling.
 #define ID_CLIENTCONTROLS 1
+
+// How far the row of images is scrolled, in screen pels: xScroll from its left end, yScroll from
+// its top. Both are 0 while the row fits the client that way.
+static LONG xScroll = 0;
+static LONG yScroll = 0;
 
 static void QueryImageSize(HBITMAP hbm, LONG* pcx, LONG* pcy) {
     BITMAPINFOHEADER bmp = {};
@@ -26,66 +34,152 @@ static void QueryImageSize(HBITMAP hbm, LONG* pcx, LONG* pcy) {
     *pcy = (USHORT)bmp.cy;
 }
 
+// The corners of the two bevel rings, each the lower-left corner of a lZoom x lZoom square: the
+// outer ring's top-left, top-right, bottom-right and bottom-left, then the inner ring's.
 static void SetBevel(PIMAGEENTRY pImage) {
     const RECTL& rcl = pImage->rclImage;
     POINTL* aptl = pImage->aptlBevel;
+    const LONG z = lZoom;
 
-    aptl[0] = {rcl.xLeft - 2, rcl.yTop + 2};
-    aptl[1] = {rcl.xRight + 2, rcl.yTop + 2};
-    aptl[2] = {rcl.xRight + 2, rcl.yBottom - 2};
-    aptl[3] = {rcl.xLeft - 2, rcl.yBottom - 2};
-    aptl[4] = {rcl.xLeft - 1, rcl.yTop + 1};
-    aptl[5] = {rcl.xRight + 1, rcl.yTop + 1};
-    aptl[6] = {rcl.xRight + 1, rcl.yBottom - 1};
-    aptl[7] = {rcl.xLeft - 1, rcl.yBottom - 1};
+    aptl[0] = {rcl.xLeft - 2 * z, rcl.yTop + 2 * z};
+    aptl[1] = {rcl.xRight + 2 * z, rcl.yTop + 2 * z};
+    aptl[2] = {rcl.xRight + 2 * z, rcl.yBottom - 2 * z};
+    aptl[3] = {rcl.xLeft - 2 * z, rcl.yBottom - 2 * z};
+    aptl[4] = {rcl.xLeft - z, rcl.yTop + z};
+    aptl[5] = {rcl.xRight + z, rcl.yTop + z};
+    aptl[6] = {rcl.xRight + z, rcl.yBottom - z};
+    aptl[7] = {rcl.xLeft - z, rcl.yBottom - z};
 }
 
-// The width of the row of images with the gaps between them, and the tallest image's height.
+// The width of the row of zoomed images with the gaps between them, and the tallest image's
+// height, in screen pels.
 static void QueryRowSize(LONG* pcxRow, LONG* pcyRow) {
     LONG cx, cy, i;
 
-    *pcxRow = CX_IMAGEGAP * (cImages - 1);
+    *pcxRow = CX_IMAGEGAP * lZoom * (cImages - 1);
     *pcyRow = 0;
     for (i = 0; i < cImages; i++) {
         QueryImageSize(aImages[i].hbmImage, &cx, &cy);
-        *pcxRow += cx;
-        if (cy > *pcyRow) *pcyRow = cy;
+        *pcxRow += cx * lZoom;
+        if (cy * lZoom > *pcyRow) *pcyRow = cy * lZoom;
     }
+}
+
+// What lies around the row on every side: the bevel and a gap.
+static LONG RowMargin(void) { return (CX_BEVEL + CX_IMAGEGAP) * lZoom; }
+
+void QueryContentSize(LONG* pcx, LONG* pcy) {
+    LONG cxRow, cyRow;
+
+    if (cImages == 0) {
+        *pcx = *pcy = 0;
+        return;
+    }
+    QueryRowSize(&cxRow, &cyRow);
+    *pcx = cxRow + 2 * RowMargin();
+    *pcy = cyRow + 2 * RowMargin();
+}
+
+void QueryScrollLimits(HWND hwnd, LONG* pxMax, LONG* pyMax) {
+    RECTL rcl;
+    LONG cxContent, cyContent;
+
+    WinQueryWindowRect(hwnd, &rcl);
+    QueryContentSize(&cxContent, &cyContent);
+    *pxMax = std::max<LONG>(0, cxContent - (rcl.xRight - rcl.xLeft));
+    *pyMax = std::max<LONG>(0, cyContent - (rcl.yTop - rcl.yBottom));
+}
+
+void QueryScrollPos(LONG* px, LONG* py) {
+    *px = xScroll;
+    *py = yScroll;
 }
 
 void LayoutImages(HWND hwnd) {
     RECTL rcl;
-    LONG cxClient, cyClient, cxTotal, cyTallest, x, cx, cy, i;
+    LONG cxClient, cyClient, cxRow, cyRow, xMax, yMax, x, yMiddle, cx, cy, i;
 
     WinQueryWindowRect(hwnd, &rcl);
     cxClient = rcl.xRight - rcl.xLeft;
     cyClient = rcl.yTop - rcl.yBottom;
 
-    QueryRowSize(&cxTotal, &cyTallest);
+    QueryRowSize(&cxRow, &cyRow);
+    QueryScrollLimits(hwnd, &xMax, &yMax);
+    xScroll = std::clamp<LONG>(xScroll, 0, xMax);
+    yScroll = std::clamp<LONG>(yScroll, 0, yMax);
 
-    x = cxClient / 2 - cxTotal / 2;
+    // A row that fits is centred; one that does not starts at its margin, less the scrolling.
+    x = xMax == 0 ? cxClient / 2 - cxRow / 2 : RowMargin() - xScroll;
+    yMiddle = yMax == 0 ? cyClient / 2 : cyClient + yScroll - RowMargin() - cyRow / 2;
     for (i = 0; i < cImages; i++) {
         QueryImageSize(aImages[i].hbmImage, &cx, &cy);
+        cx *= lZoom;
+        cy *= lZoom;
         aImages[i].rclImage.xLeft = x;
-        aImages[i].rclImage.yBottom = cyClient / 2 - cy / 2;
+        aImages[i].rclImage.yBottom = yMiddle - cy / 2;
         aImages[i].rclImage.xRight = x + cx;
         aImages[i].rclImage.yTop = aImages[i].rclImage.yBottom + cy;
         SetBevel(&aImages[i]);
-        x += cx + CX_IMAGEGAP;
+        x += cx + CX_IMAGEGAP * lZoom;
     }
+    UpdateScrollBars(hwnd);
+}
+
+void ScrollImagesTo(HWND hwnd, LONG x, LONG y) {
+    xScroll = x;
+    yScroll = y;
+    LayoutImages(hwnd);
+    WinInvalidateRect(hwnd, NULL, FALSE);
+}
+
+// Scrolls the client so that the selected image and its bevel are inside it, where they fit.
+static void ScrollSelectionIntoView(HWND hwnd) {
+    RECTL rcl;
+    const RECTL* prclImage;
+    LONG dx = 0, dy = 0;
+
+    if (iSelImage < 0 || iSelImage >= cImages) return;
+    WinQueryWindowRect(hwnd, &rcl);
+    prclImage = &aImages[iSelImage].rclImage;
+    if (prclImage->xRight + RowMargin() > rcl.xRight) dx = prclImage->xRight + RowMargin() - rcl.xRight;
+    if (prclImage->xLeft - RowMargin() - dx < rcl.xLeft) dx = prclImage->xLeft - RowMargin() - rcl.xLeft;
+    if (prclImage->yBottom - RowMargin() < rcl.yBottom) dy = rcl.yBottom - (prclImage->yBottom - RowMargin());
+    if (prclImage->yTop + RowMargin() + dy > rcl.yTop) dy = rcl.yTop - (prclImage->yTop + RowMargin());
+    if (dx != 0 || dy != 0) ScrollImagesTo(hwnd, xScroll + dx, yScroll + dy);
+}
+
+void SelectImage(HWND hwnd, LONG iImage) {
+    if (cImages == 0) return;
+    iSelImage = std::clamp<LONG>(iImage, 0, cImages - 1);
+    ScrollSelectionIntoView(hwnd);
+    WinInvalidateRect(hwnd, NULL, FALSE);
+}
+
+void ShowNewImages(HWND hwnd) {
+    iSelImage = cImages > 0 ? 0 : -1;
+    xScroll = yScroll = 0;
+    LayoutImages(hwnd);
+    FitFrameToImages(hwnd);
+    WinInvalidateRect(hwnd, NULL, FALSE);
+}
+
+void ShowZoomedImages(HWND hwnd) {
+    LayoutImages(hwnd);
+    FitFrameToImages(hwnd);
+    ScrollSelectionIntoView(hwnd);
+    WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
 void FitFrameToImages(HWND hwnd) {
     RECTL rcl;
     SWP swp;
-    LONG cxRow, cyRow, cxMore, cyMore, cx, cy;
+    LONG cxContent, cyContent, cxMore, cyMore, cx, cy, x, y;
 
     if (cImages == 0) return;
-    QueryRowSize(&cxRow, &cyRow);
+    QueryContentSize(&cxContent, &cyContent);
     WinQueryWindowRect(hwnd, &rcl);
-    // The bevel and a gap on every side of the row.
-    cxMore = cxRow + 2 * (CX_BEVEL + CX_IMAGEGAP) - (rcl.xRight - rcl.xLeft);
-    cyMore = cyRow + 2 * (CX_BEVEL + CX_IMAGEGAP) - (rcl.yTop - rcl.yBottom);
+    cxMore = cxContent - (rcl.xRight - rcl.xLeft);
+    cyMore = cyContent - (rcl.yTop - rcl.yBottom);
     if (cxMore <= 0 && cyMore <= 0) return;
 
     WinQueryWindowPos(hwndFrame, &swp);
@@ -93,10 +187,50 @@ void FitFrameToImages(HWND hwnd) {
     cy = swp.cy + (cyMore > 0 ? cyMore : 0);
     cx = std::max<LONG>(swp.cx, std::min<LONG>(cx, WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN)));
     cy = std::max<LONG>(swp.cy, std::min<LONG>(cy, WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN)));
-    // A frame that grows past the screen's right or top edge moves back onto it.
-    swp.x = std::max<LONG>(0, std::min<LONG>(swp.x, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - cx));
-    swp.y = std::max<LONG>(0, std::min<LONG>(swp.y, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - cy));
-    WinSetWindowPos(hwndFrame, NULLHANDLE, swp.x, swp.y, cx, cy, SWP_MOVE | SWP_SIZE);
+    // The frame grows about its middle, and one that would reach past an edge of the screen moves
+    // back onto it.
+    x = swp.x - (cx - swp.cx) / 2;
+    y = swp.y - (cy - swp.cy) / 2;
+    x = std::max<LONG>(0, std::min<LONG>(x, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - cx));
+    y = std::max<LONG>(0, std::min<LONG>(y, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - cy));
+    WinSetWindowPos(hwndFrame, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
+}
+
+// One edge of a bevel ring: the lZoom-thick line from the square at ptlFrom to the one at ptlTo.
+static void DrawBevelEdge(HPS hps, const POINTL& ptlFrom, const POINTL& ptlTo, LONG lColor) {
+    RECTL rcl = {std::min(ptlFrom.x, ptlTo.x), std::min(ptlFrom.y, ptlTo.y), std::max(ptlFrom.x, ptlTo.x) + lZoom,
+                 std::max(ptlFrom.y, ptlTo.y) + lZoom};
+
+    WinFillRect(hps, &rcl, lColor);
+}
+
+// A dotted frame, one pel on and one off, along the inside of rcl.
+static void DrawFocusFrame(HPS hps, const RECTL& rcl) {
+    RECTL rclDot;
+    LONG x, y;
+
+    for (x = rcl.xLeft; x < rcl.xRight; x += 2) {
+        rclDot = {x, rcl.yBottom, x + 1, rcl.yBottom + 1};
+        WinFillRect(hps, &rclDot, CLR_FOCUSFRAME);
+        rclDot = {x, rcl.yTop - 1, x + 1, rcl.yTop};
+        WinFillRect(hps, &rclDot, CLR_FOCUSFRAME);
+    }
+    for (y = rcl.yBottom; y < rcl.yTop; y += 2) {
+        rclDot = {rcl.xLeft, y, rcl.xLeft + 1, y + 1};
+        WinFillRect(hps, &rclDot, CLR_FOCUSFRAME);
+        rclDot = {rcl.xRight - 1, y, rcl.xRight, y + 1};
+        WinFillRect(hps, &rclDot, CLR_FOCUSFRAME);
+    }
+}
+
+// The image at the zoom: every image pel an lZoom x lZoom square.
+static void DrawZoomedImage(HPS hps, const IMAGEENTRY* pImage) {
+    const RECTL& rcl = pImage->rclImage;
+    LONG cx, cy;
+
+    QueryImageSize(pImage->hbmImage, &cx, &cy);
+    POINTL aptl[4] = {{rcl.xLeft, rcl.yBottom}, {rcl.xRight - 1, rcl.yTop - 1}, {0, 0}, {cx, cy}};
+    GpiWCBitBlt(hps, pImage->hbmImage, 4, aptl, ROP_SRCCOPY, BBO_IGNORE);
 }
 
 static void PaintClient(HWND hwnd) {
@@ -109,25 +243,47 @@ static void PaintClient(HWND hwnd) {
     WinFillRect(hps, &rclUpdate, CLR_CLIENT);
 
     for (i = 0; i < cImages; i++) {
-        PIMAGEENTRY pImage = &aImages[i];
-        POINTL ptl = {pImage->rclImage.xLeft, pImage->rclImage.yBottom};
+        const IMAGEENTRY* pImage = &aImages[i];
+        const POINTL* aptl = pImage->aptlBevel;
 
-        WinDrawBitmap(hps, pImage->hbmImage, NULL, &ptl, 0xFFFFFFL, 0x000000L, DBM_NORMAL);
+        DrawZoomedImage(hps, pImage);
 
         // Sunken frame: dark along the top and left, light along the bottom and right.
-        GpiSetColor(hps, CLR_BEVELDARK);
-        GpiMove(hps, &pImage->aptlBevel[7]);
-        GpiPolyLine(hps, 2, &pImage->aptlBevel[4]);
-        GpiSetColor(hps, CLR_BEVELLIGHT);
-        GpiPolyLine(hps, 2, &pImage->aptlBevel[6]);
-        GpiSetColor(hps, CLR_BEVELSHADOW);
-        GpiMove(hps, &pImage->aptlBevel[3]);
-        GpiPolyLine(hps, 2, &pImage->aptlBevel[0]);
-        GpiSetColor(hps, CLR_CLIENT);
-        GpiPolyLine(hps, 2, &pImage->aptlBevel[2]);
+        DrawBevelEdge(hps, aptl[7], aptl[4], CLR_BEVELDARK);
+        DrawBevelEdge(hps, aptl[4], aptl[5], CLR_BEVELDARK);
+        DrawBevelEdge(hps, aptl[5], aptl[6], CLR_BEVELLIGHT);
+        DrawBevelEdge(hps, aptl[6], aptl[7], CLR_BEVELLIGHT);
+        DrawBevelEdge(hps, aptl[3], aptl[0], CLR_BEVELSHADOW);
+        DrawBevelEdge(hps, aptl[0], aptl[1], CLR_BEVELSHADOW);
+        DrawBevelEdge(hps, aptl[1], aptl[2], CLR_CLIENT);
+        DrawBevelEdge(hps, aptl[2], aptl[3], CLR_CLIENT);
+
+        // The selected image: a dotted frame with one free pel around the bevel.
+        if (i == iSelImage) {
+            RECTL rclFocus = {aptl[0].x - 2, aptl[2].y - 2, aptl[2].x + lZoom + 2, aptl[0].y + lZoom + 2};
+            DrawFocusFrame(hps, rclFocus);
+        }
     }
 
     WinEndPaint(hps);
+}
+
+// The selection keys: TRUE when the key was one of them.
+static BOOL MoveSelectionByKey(HWND hwnd, USHORT fsFlags, USHORT usVirtualKey) {
+    if ((fsFlags & KC_KEYUP) || !(fsFlags & KC_VIRTUALKEY) || (fsFlags & (KC_ALT | KC_CTRL))) return FALSE;
+    switch (usVirtualKey) {
+        case VK_LEFT:
+        case VK_UP: SelectImage(hwnd, iSelImage - 1); return TRUE;
+        case VK_RIGHT:
+        case VK_DOWN: SelectImage(hwnd, iSelImage + 1); return TRUE;
+        case VK_HOME: SelectImage(hwnd, 0); return TRUE;
+        case VK_END: SelectImage(hwnd, cImages - 1); return TRUE;
+        case VK_NEWLINE:
+        case VK_ENTER:
+            if (iSelImage >= 0 && iSelImage < cImages) ShowConstruction();
+            return TRUE;
+    }
+    return FALSE;
 }
 
 MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -136,10 +292,13 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             hptrWait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
             hptrArrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
             CreateDlgControls(hwnd, ID_CLIENTCONTROLS);
-            SetBackdrop(hwnd, LoadBackdropSetting());
+            LoadViewSettings(hwnd);
             return 0;
 
-        case WM_DESTROY: ReleaseIconFile(); return 0;
+        case WM_DESTROY:
+            ReleaseIconFile();
+            iSelImage = -1;
+            return 0;
 
         case WM_SIZE: LayoutImages(hwnd); return 0;
 
@@ -149,21 +308,16 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
                 case IDM_NEXTFILE: StepFile(hwnd, 1); break;
                 case IDM_PREVFILE: StepFile(hwnd, -1); break;
                 case IDM_CLEARRECENT: ClearRecentFiles(hwnd); break;
-                case IDM_COPY: CopyImage(hwnd, 0); break;
+                case IDM_COPY: CopyImage(hwnd, iSelImage); break;
                 case IDM_EXIT:
                     // As the window manager's Close does: WM_CLOSE, whose default processing ends the loop.
                     WinPostMsg(hwndFrame, WM_CLOSE, MPVOID, MPVOID);
                     break;
-                case IDM_WHITE:
-                case IDM_GREY:
-                case IDM_BLACK:
-                case IDM_CHECKERBOARD:
-                    SetBackdrop(hwnd, SHORT1FROMMP(mp1));
-                    SaveBackdropSetting(SHORT1FROMMP(mp1));
-                    break;
                 default:
                     if (SHORT1FROMMP(mp1) >= IDM_RECENT1 && SHORT1FROMMP(mp1) < IDM_RECENT1 + CRECENTMAX)
                         OpenRecentFile(hwnd, SHORT1FROMMP(mp1) - IDM_RECENT1);
+                    else
+                        ViewCommand(hwnd, SHORT1FROMMP(mp1));
                     break;
             }
             return 0;
@@ -191,9 +345,29 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return (MRESULT)FALSE;
         }
 
-        case WM_BUTTON2DOWN: HitTestImages(mp1); return 0;
+        case WM_BUTTON1DOWN: {
+            LONG iImage = ImageFromPoint(mp1);
 
-        case WM_CHAR: return NavigateControls(hwnd, msg, mp1, mp2);
+            WinSetFocus(HWND_DESKTOP, hwnd);
+            if (iImage >= 0) SelectImage(hwnd, iImage);
+            return 0;
+        }
+
+        case WM_BUTTON2DOWN: {
+            LONG iImage = ImageFromPoint(mp1);
+
+            if (iImage < 0) return 0;
+            SelectImage(hwnd, iImage);
+            ShowConstruction();
+            return 0;
+        }
+
+        case WM_HSCROLL:
+        case WM_VSCROLL: ScrollCommand(hwnd, msg, mp2); return 0;
+
+        case WM_CHAR:
+            if (MoveSelectionByKey(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return 0;
+            return NavigateControls(hwnd, msg, mp1, mp2);
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

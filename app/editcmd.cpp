@@ -13,8 +13,10 @@ void CopyImage(HWND, LONG iImage) {
     BOOL fCopied = FALSE;
 
     if (QueryImagePelsOverWhite(iImage, image)) {
-        aulArgb.resize(image.pels.size());
-        for (i = 0; i < aulArgb.size(); i++) aulArgb[i] = ((ULONG)image.alpha[i] << 24) | image.pels[i];
+        // A file's own alpha goes with the image's own colours, not blended over anything.
+        const std::vector<uint32_t>& colours = ColoursForAlpha(image);
+        aulArgb.resize(colours.size());
+        for (i = 0; i < aulArgb.size(); i++) aulArgb[i] = ((ULONG)image.alpha[i] << 24) | colours[i];
         picture = {image.cx, image.cy, aulArgb.data()};
         if (WinOpenClipbrd(hab)) {
             WinEmptyClipbrd(hab);

@@ -1,6 +1,6 @@
 // Opening a file: the "~Open..." command, a file named by its path (the command line, a drop, a
 // recent file) and the steps of a walk. Each loads the file, shows it, fits the frame to it and
-// names it in the title, or says why it shows nothing.
+// names it in the title, or says why it shows nothing and changes nothing.
 #include <cstdio>
 #include <cstring>
 
@@ -19,10 +19,10 @@ static PCSZ FormatSuffix(void) {
     return " [OS/2 1.x format]";
 }
 
-static void SetTitle(PCSZ pszSuffix) {
+static void SetTitle(void) {
     CHAR szTitle[sizeof(szTitlePrefix) + CCHMAXPATH + 32];
 
-    snprintf(szTitle, sizeof(szTitle), "%s%.*s%s", szTitlePrefix, CCHMAXPATH - 1, szFileName, pszSuffix);
+    snprintf(szTitle, sizeof(szTitle), "%s%.*s%s", szTitlePrefix, CCHMAXPATH - 1, szFileName, FormatSuffix());
     WinSetWindowText(hwndFrame, szTitle);
 }
 
@@ -33,32 +33,26 @@ void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy) {
     WinMessageBox(HWND_DESKTOP, hwndFrame, szText, "Tarvelo", IDD_OPENFAILURE, MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
-// Loads pszPath, whose bare name is pszName. A quiet open that fails changes nothing at all: the
-// title, szFileName and the file the walk goes on from stay.
+// Loads pszPath, whose bare name is pszName; fInCurrentDir when pszPath is pszName in the current
+// directory. A file that shows nothing leaves the images, the title and szFileName as they were;
+// unless fQuiet a message box says why, and Next and Previous go on from that file.
 static BOOL OpenIconPath(HWND hwnd, PCSZ pszName, PCSZ pszPath, BOOL fQuiet) {
     ICONSTATUS status;
 
     WinSetPointer(HWND_DESKTOP, hptrWait);
-    status = LoadIconFile(pszPath, IsIconFileName(pszName));
+    fIconFile = IsIconFileName(pszName);
+    status = LoadIconFile(pszPath, fIconFile);
     WinSetPointer(HWND_DESKTOP, hptrArrow);
-    if (status != ICON_OK && fQuiet) return FALSE;
-
-    if (pszName != szFileName) snprintf(szFileName, sizeof(szFileName), "%s", pszName);
-    fIconFile = IsIconFileName(szFileName);
-    NoteShownFile();
-    NoteShownPath(pszPath);
+    if (status == ICON_OK || !fQuiet) NoteShownFile(pszName, pszPath == pszName);
     if (status != ICON_OK) {
-        // The images of the file before stay on screen; the title names the new file only when
-        // it was read, and with no format, since none was found in it.
-        if (status == ICON_NOTICONFILE || status == ICON_NOIMAGES) SetTitle("");
-        ShowOpenFailure(szFileName, DescribeIconStatus(status));
+        if (!fQuiet) ShowOpenFailure(pszName, DescribeIconStatus(status));
         return FALSE;
     }
 
-    LayoutImages(hwnd);
-    FitFrameToImages(hwnd);
-    WinInvalidateRect(hwnd, NULL, FALSE);
-    SetTitle(FormatSuffix());
+    if (pszName != szFileName) snprintf(szFileName, sizeof(szFileName), "%s", pszName);
+    NoteShownPath(pszPath);
+    ShowNewImages(hwnd);
+    SetTitle();
     return TRUE;
 }
 

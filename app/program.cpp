@@ -16,7 +16,8 @@ int RunProgram(ULONG cFiles, const PCSZ* apszFiles) {
 
     hwndFrame = CreateFrameWindow(HWND_DESKTOP, WS_VISIBLE,
                                   FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST |
-                                      FCF_NOBYTEALIGN | FCF_ICON | FCF_ACCELTABLE,
+                                      FCF_NOBYTEALIGN | FCF_ICON | FCF_ACCELTABLE | FCF_HORZSCROLL | FCF_VERTSCROLL |
+                                      FCF_SHELLPOSITION,
                                   szClientClass, "Tarvelo", 0, NULLHANDLE, ID_WINDOW, &hwndClient, 10, 31, 226, 101);
     if (hwndFrame == NULLHANDLE) return 0;
     OpenFileList(hwndClient, cFiles, apszFiles, FALSE);
@@ -39,12 +40,17 @@ HWND CreateFrameWindow(HWND hwndParent, ULONG flStyle, ULONG flCreateFlags, PCSZ
                               idResources, phwndClient);
     if (hwnd == NULLHANDLE) return NULLHANDLE;
 
-    // Position and size are given in dialog units of the desktop.
+    // Position and size are given in dialog units of the desktop. A frame that the shell is to
+    // place (FCF_SHELLPOSITION) opens in the middle of the screen instead, as desktop programs do.
     aptl[0].x = x;
     aptl[0].y = y;
     aptl[1].x = cx;
     aptl[1].y = cy;
     WinMapDlgPoints(HWND_DESKTOP, aptl, 2, TRUE);
+    if (flCreateFlags & FCF_SHELLPOSITION) {
+        aptl[0].x = (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - aptl[1].x) / 2;
+        aptl[0].y = (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - aptl[1].y) / 2;
+    }
     WinSetWindowPos(hwnd, HWND_TOP, aptl[0].x, aptl[0].y, aptl[1].x, aptl[1].y,
                     SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ACTIVATE);
     return hwnd;

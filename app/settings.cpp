@@ -1,8 +1,9 @@
 // The viewer's settings, kept for the next start in a small text file,
 // $XDG_CONFIG_HOME/tarvelo/settings (~/.config/tarvelo/settings by default): one "key=value" per
-// line, the value as bytes. Lines of keys the program does not know are kept when it writes. A file
-// that is missing, unreadable or damaged gives the defaults; a setting that cannot be written is
-// simply not kept. The file is read and written up to CB_SETTINGSMAX bytes, whatever is there.
+// line, the value as bytes, for example "backdrop=grey", "zoom=3" and one "recent=PATH" for each
+// recent file. Lines of other keys are kept when one key is written. A file that is missing,
+// unreadable or damaged gives each setting its default; a setting that cannot be written is simply
+// not kept. The file is read and written up to CB_SETTINGSMAX bytes, whatever is there.
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -14,24 +15,11 @@
 #include <vector>
 
 #include "app/app.h"
-#include "resources/ids.h"
 
 // Room for eight recent paths of the longest length a host path may have, and the other keys.
 #define CB_SETTINGSMAX (64u << 10)
 // Symbolic links followed to the file the settings name live in.
 #define CLINKSMAX 40
-
-static const struct {
-    ULONG idm;
-    PCSZ pszName;
-} aBackdropNames[] = {
-    {IDM_WHITE, "white"},
-    {IDM_GREY, "grey"},
-    {IDM_BLACK, "black"},
-    {IDM_CHECKERBOARD, "checkerboard"},
-};
-
-static const CHAR szBackdropKey[] = "backdrop";
 
 // The settings file; empty when the environment names none (no absolute path in
 // XDG_CONFIG_HOME or HOME).
@@ -68,16 +56,6 @@ static std::vector<std::string> ReadSettingLines(void) {
         lines.push_back(text.substr(start, end - start));
     }
     return lines;
-}
-
-std::vector<std::string> QuerySettingValues(PCSZ pszKey) {
-    std::vector<std::string> values;
-    size_t cchKey = std::strlen(pszKey);
-
-    for (const std::string& line : ReadSettingLines())
-        if (line.size() > cchKey && line.compare(0, cchKey, pszKey) == 0 && line[cchKey] == '=')
-            values.push_back(line.substr(cchKey + 1));
-    return values;
 }
 
 // Where the settings are written: the file itself, or the file a symbolic link there leads to,
@@ -120,38 +98,56 @@ static void WriteSettingLines(const std::vector<std::string>& lines) {
     if (!fWritten || std::rename(pathTemp.c_str(), file.c_str()) != 0) std::remove(pathTemp.c_str());
 }
 
+static BOOL IsKeyLine(const std::string& line, PCSZ pszKey, size_t cchKey) {
+    return line.size() > cchKey && line.compare(0, cchKey, pszKey) == 0 && line[cchKey] == '=';
+}
+
+std::vector<std::string> QuerySettingValues(PCSZ pszKey) {
+    std::vector<std::string> values;
+    size_t cchKey = std::strlen(pszKey);
+
+    for (const std::string& line : ReadSettingLines())
+        if (IsKeyLine(line, pszKey, cchKey)) values.push_back(line.substr(cchKey + 1));
+    return values;
+}
+
 void SaveSettingValues(PCSZ pszKey, const std::vector<std::string>& values) {
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, keyLines;
     size_t cchKey = std::strlen(pszKey);
     size_t cbFile = 0;
+    BOOL fPlaced = FALSE;
 
     for (const std::string& value : values) {
         if (value.find_first_of(std::string("\n\0", 2)) != std::string::npos) continue;
-        lines.push_back(std::string(pszKey) + "=" + value);
-        cbFile += lines.back().size() + 1;
+        keyLines.push_back(std::string(pszKey) + "=" + value);
+        cbFile += keyLines.back().size() + 1;
     }
-    // The other keys' lines follow while they fit in what a start reads back.
+    // The key's lines go where its first line was (at the end when it had none); the other keys'
+    // lines stay in their order while they fit in what a start reads back.
     for (std::string& line : ReadSettingLines()) {
-        if (line.compare(0, cchKey, pszKey) == 0 && line.size() > cchKey && line[cchKey] == '=') continue;
+        if (IsKeyLine(line, pszKey, cchKey)) {
+            if (!fPlaced) lines.insert(lines.end(), keyLines.begin(), keyLines.end());
+            fPlaced = TRUE;
+            continue;
+        }
         if (line.empty() || cbFile + line.size() + 1 > CB_SETTINGSMAX) continue;
         cbFile += line.size() + 1;
         lines.push_back(std::move(line));
     }
+    if (!fPlaced) lines.insert(lines.end(), keyLines.begin(), keyLines.end());
     WriteSettingLines(lines);
 }
 
-ULONG LoadBackdropSetting(void) {
-    std::vector<std::string> values = QuerySettingValues(szBackdropKey);
+BOOL QuerySetting(PCSZ pszKey, PSZ pszValue, ULONG cbValue) {
+    std::vector<std::string> values = QuerySettingValues(pszKey);
 
-    if (values.empty()) return IDM_WHITE;
-    std::string value = values.front();
+    if (values.empty()) return FALSE;
+    std::string& value = values.front();
     if (!value.empty() && value.back() == '\r') value.pop_back();
-    for (const auto& name : aBackdropNames)
-        if (value == name.pszName) return name.idm;
-    return IDM_WHITE;
+    // A value with a zero byte in it is damaged.
+    if (value.size() >= cbValue || value.find('\0') != std::string::npos) return FALSE;
+    std::memcpy(pszValue, value.c_str(), value.size() + 1);
+    return TRUE;
 }
 
-void SaveBackdropSetting(ULONG idm) {
-    for (const auto& name : aBackdropNames)
-        if (name.idm == idm) SaveSettingValues(szBackdropKey, {name.pszName});
-}
+void WriteSetting(PCSZ pszKey, PCSZ pszValue) { SaveSettingValues(pszKey, {pszValue}); }

@@ -1,24 +1,97 @@
-// The View menu: the backdrop the images are composed over, its check mark and its setting.
+// The View menu: the backdrop the images are composed over, the zoom, and the settings that keep
+// both for the next start.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "app/app.h"
 #include "iconfile/iconfile.h"
 #include "resources/ids.h"
 
-// The backdrops of IDM_WHITE to IDM_CHECKERBOARD, in that order. The checkerboard's squares
-// are light and dark grey, small against the images.
-static const BACKDROP abdView[] = {
-    {0xFFFFFF, 0xFFFFFF, 0},
-    {0x808080, 0x808080, 0},
-    {0x000000, 0x000000, 0},
-    {0xCCCCCC, 0x999999, 4},
+// The backdrops of IDM_WHITE to IDM_CHECKERBOARD, in that order, and their names in the
+// settings. The checkerboard's squares are light and dark grey, small against the images.
+static const struct {
+    BACKDROP bd;
+    PCSZ pszName;
+} aBackdrops[] = {
+    {{0xFFFFFF, 0xFFFFFF, 0}, "white"},
+    {{0x808080, 0x808080, 0}, "grey"},
+    {{0x000000, 0x000000, 0}, "black"},
+    {{0xCCCCCC, 0x999999, 4}, "checkerboard"},
 };
 
+static const CHAR szBackdropKey[] = "backdrop";
+static const CHAR szZoomKey[] = "zoom";
+
+#define CCH_SETTINGMAX 32
+
+static HWND MenuOf(HWND hwnd) { return WinWindowFromID(WinQueryWindow(hwnd, QW_PARENT), FID_MENU); }
+
 void SetBackdrop(HWND hwnd, ULONG idm) {
-    HWND hwndMenu = WinWindowFromID(WinQueryWindow(hwnd, QW_PARENT), FID_MENU);
+    HWND hwndMenu = MenuOf(hwnd);
     ULONG idmItem;
 
     if (idm < IDM_WHITE || idm > IDM_CHECKERBOARD) return;
-    SetImageBackdrop(&abdView[idm - IDM_WHITE]);
+    SetImageBackdrop(&aBackdrops[idm - IDM_WHITE].bd);
     for (idmItem = IDM_WHITE; idmItem <= IDM_CHECKERBOARD; idmItem++)
         WinCheckMenuItem(hwndMenu, (USHORT)idmItem, idmItem == idm);
     WinInvalidateRect(hwnd, NULL, FALSE);
+}
+
+// The index of a zoom in alZoomSteps, or -1.
+static LONG ZoomStep(LONG lZoomAsked) {
+    LONG i;
+
+    for (i = 0; i < C_ZOOMSTEPS; i++)
+        if (alZoomSteps[i] == lZoomAsked) return i;
+    return -1;
+}
+
+void SetZoom(HWND hwnd, LONG lZoomNew) {
+    if (ZoomStep(lZoomNew) < 0 || lZoomNew == lZoom) return;
+    lZoom = lZoomNew;
+    ShowZoomedImages(hwnd);
+}
+
+void LoadViewSettings(HWND hwnd) {
+    CHAR szValue[CCH_SETTINGMAX];
+    ULONG idm = IDM_WHITE, i;
+    PSZ pszEnd;
+    long lValue;
+
+    if (QuerySetting(szBackdropKey, szValue, sizeof(szValue)))
+        for (i = 0; i < sizeof(aBackdrops) / sizeof(aBackdrops[0]); i++)
+            if (std::strcmp(szValue, aBackdrops[i].pszName) == 0) idm = IDM_WHITE + i;
+    SetBackdrop(hwnd, idm);
+
+    lZoom = 1;
+    if (QuerySetting(szZoomKey, szValue, sizeof(szValue))) {
+        lValue = std::strtol(szValue, &pszEnd, 10);
+        if (*pszEnd == '\0' && pszEnd != szValue && ZoomStep(lValue) >= 0) lZoom = lValue;
+    }
+}
+
+void ViewCommand(HWND hwnd, ULONG idm) {
+    CHAR szValue[CCH_SETTINGMAX];
+    LONG iStep = ZoomStep(lZoom);
+
+    switch (idm) {
+        case IDM_WHITE:
+        case IDM_GREY:
+        case IDM_BLACK:
+        case IDM_CHECKERBOARD:
+            SetBackdrop(hwnd, idm);
+            WriteSetting(szBackdropKey, aBackdrops[idm - IDM_WHITE].pszName);
+            return;
+        case IDM_ZOOMIN:
+            if (iStep + 1 < C_ZOOMSTEPS) SetZoom(hwnd, alZoomSteps[iStep + 1]);
+            break;
+        case IDM_ZOOMOUT:
+            if (iStep > 0) SetZoom(hwnd, alZoomSteps[iStep - 1]);
+            break;
+        case IDM_ACTUALSIZE: SetZoom(hwnd, 1); break;
+        default: return;
+    }
+    std::snprintf(szValue, sizeof(szValue), "%ld", (long)lZoom);
+    WriteSetting(szZoomKey, szValue);
 }

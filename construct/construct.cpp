@@ -1,66 +1,139 @@
 // The construction dialog: each source of an image in the top row, and under each the result of
-// applying the sources so far, in the order the composition uses (AND, OR, XOR).
+// applying the sources so far, in the order the composition uses (AND, OR, XOR). The dialog is laid
+// out from the image: the cells at an integer zoom, the explanation and OK below them.
+#include <algorithm>
+
 #include "construct/construct.h"
 #include "iconfile/iconfile.h"
 #include "program/handles.h"
 #include "resources/ids.h"
 
-LONG iSelImage = 0;
 POINTL ptlColumn1 = {0, 0};
 POINTL ptlColumn2 = {0, 0};
 POINTL ptlColumn3 = {0, 0};
+LONG lCellZoom = 1;
+LONG lCellShrink = 1;
+SIZEL sizlCell = {0, 0};
 
-#define CY_ROWGAP 10
-#define CX_COLUMNGAP 5
+// Between the cells, and between the dialog's edges and what it holds, in pels.
+#define CX_CELLGAP 10
+#define CX_MARGIN 8
+// A small image is enlarged until its cells are at least this large.
+#define CX_CELLMIN 64
+// Pels at which a grid between the image pels is drawn.
+#define CX_GRIDPEL 6
+#define CLR_GRID 0x808080L
+// What the window manager's title bar and borders may take around the dialog.
+#define CX_DECORATION 16
+#define CY_DECORATION 48
 
 // The upper half of the mask holds the AND rows, the lower half the XOR rows.
 enum SOURCE { SRC_ANDMASK, SRC_XORMASK, SRC_COLOR };
 
-void HitTestImages(MPARAM mp1) {
+LONG ImageFromPoint(MPARAM mp1) {
     POINTL ptl;
     LONG i;
 
     ptl.x = (SHORT)SHORT1FROMMP(mp1);
     ptl.y = (SHORT)SHORT2FROMMP(mp1);
-    for (i = 0; i < cImages; i++) {
-        if (WinPtInRect(hab, &aImages[i].rclImage, &ptl)) {
-            iSelImage = i;
-            WinDlgBox(HWND_DESKTOP, hwndFrame, ConstructionDlgProc, NULLHANDLE, IDD_CONSTRUCTION, NULL);
-            return;
-        }
-    }
+    for (i = 0; i < cImages; i++)
+        if (WinPtInRect(hab, &aImages[i].rclImage, &ptl)) return i;
+    return -1;
 }
 
+void ShowConstruction(void) {
+    WinDlgBox(HWND_DESKTOP, hwndFrame, ConstructionDlgProc, NULLHANDLE, IDD_CONSTRUCTION, NULL);
+}
+
+static LONG ColumnCount(const IMAGEENTRY* pImage) { return pImage->hbmColor ? 3 : 2; }
+
+static SIZEL WindowSize(HWND hwnd) {
+    SWP swp;
+
+    WinQueryWindowPos(hwnd, &swp);
+    return {swp.cx, swp.cy};
+}
+
+// The size of the six (or four) cells with the gaps between them at a zoom.
+static SIZEL CellsSize(const IMAGEENTRY* pImage, LONG lZoomCell, LONG lShrink) {
+    LONG cxCell = std::max<LONG>(1, pImage->cx * lZoomCell / lShrink);
+    LONG cyCell = std::max<LONG>(1, pImage->cy * lZoomCell / lShrink);
+
+    return {ColumnCount(pImage) * cxCell + (ColumnCount(pImage) - 1) * CX_CELLGAP, 2 * cyCell + CX_CELLGAP};
+}
+
+// The dialog's size for cells of that size: the cells above the explanation, OK at the bottom.
+static SIZEL DialogSize(SIZEL sizlCells, SIZEL sizlText, SIZEL sizlOK) {
+    return {std::max(sizlCells.cx, std::max(sizlText.cx, sizlOK.cx)) + 2 * CX_MARGIN,
+            sizlCells.cy + sizlText.cy + sizlOK.cy + 4 * CX_MARGIN};
+}
+
+// The cells' zoom: at least the main window's, large enough for CX_CELLMIN, but no larger than the
+// work area takes; an image too large even at 1 is shrunk by an integer factor.
+static void ChooseCellZoom(const IMAGEENTRY* pImage, SIZEL sizlText, SIZEL sizlOK) {
+    const LONG cxRoom = WinQuerySysValue(HWND_DESKTOP, SV_CXFULLSCREEN) - CX_DECORATION;
+    const LONG cyRoom = WinQuerySysValue(HWND_DESKTOP, SV_CYFULLSCREEN) - CY_DECORATION;
+    const LONG cxLarger = std::max<LONG>(1, std::max(pImage->cx, pImage->cy));
+    auto fits = [&](LONG lZoomCell, LONG lShrink) {
+        SIZEL sizl = DialogSize(CellsSize(pImage, lZoomCell, lShrink), sizlText, sizlOK);
+        return sizl.cx <= cxRoom && sizl.cy <= cyRoom;
+    };
+
+    lCellZoom = std::max(lZoom, (CX_CELLMIN + cxLarger - 1) / cxLarger);
+    lCellShrink = 1;
+    while (lCellZoom > 1 && !fits(lCellZoom, 1)) lCellZoom--;
+    while (lCellShrink < cxLarger && !fits(1, lCellShrink)) lCellShrink++;
+}
+
+// Sizes the dialog for the selected image, places the explanation and OK along its bottom and the
+// three column points above them, and centres the dialog on the screen.
 static void PlaceColumns(HWND hwnd) {
     const IMAGEENTRY* pImage = &aImages[iSelImage];
-    RECTL rcl;
-    LONG xc, yc, y, h;
+    HWND hwndText = WinWindowFromID(hwnd, IDC_CONSTRUCTIONTEXT);
+    HWND hwndOK = WinWindowFromID(hwnd, DID_OK);
+    SIZEL sizlText = WindowSize(hwndText), sizlOK = WindowSize(hwndOK), sizlCells, sizlDialog;
+    LONG x, y;
 
-    WinQueryWindowRect(hwnd, &rcl);
-    xc = (rcl.xRight - rcl.xLeft) / 2;
-    yc = (rcl.yTop - rcl.yBottom) / 2;
-    y = yc - (2 * pImage->cy + CY_ROWGAP) / 2;
+    ChooseCellZoom(pImage, sizlText, sizlOK);
+    sizlCell = {std::max<LONG>(1, pImage->cx * lCellZoom / lCellShrink),
+                std::max<LONG>(1, pImage->cy * lCellZoom / lCellShrink)};
+    sizlCells = CellsSize(pImage, lCellZoom, lCellShrink);
+    sizlDialog = DialogSize(sizlCells, sizlText, sizlOK);
+    sizlText.cx = sizlDialog.cx - 2 * CX_MARGIN;
 
+    WinSetWindowPos(hwnd, NULLHANDLE, (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - sizlDialog.cx) / 2,
+                    (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - sizlDialog.cy) / 2, sizlDialog.cx, sizlDialog.cy,
+                    SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(hwndOK, NULLHANDLE, sizlDialog.cx - CX_MARGIN - sizlOK.cx, CX_MARGIN, 0, 0, SWP_MOVE);
+    WinSetWindowPos(hwndText, NULLHANDLE, CX_MARGIN, 2 * CX_MARGIN + sizlOK.cy, sizlText.cx, sizlText.cy,
+                    SWP_MOVE | SWP_SIZE);
+
+    x = (sizlDialog.cx - sizlCells.cx) / 2;
+    y = 3 * CX_MARGIN + sizlOK.cy + sizlText.cy;
+    ptlColumn1 = {x, y};
     if (pImage->hbmColor) {
-        h = pImage->cx / 2;
-        ptlColumn1 = {xc - h - CX_COLUMNGAP - pImage->cx, y};
-        ptlColumn2 = {xc - h, y};
-        ptlColumn3 = {xc + h + CX_COLUMNGAP, y};
+        ptlColumn2 = {x + sizlCell.cx + CX_CELLGAP, y};
+        ptlColumn3 = {x + 2 * (sizlCell.cx + CX_CELLGAP), y};
     } else {
-        ptlColumn1 = {xc - CX_COLUMNGAP - pImage->cx, y};
-        ptlColumn3 = {xc + CX_COLUMNGAP, y};
+        ptlColumn3 = {x + sizlCell.cx + CX_CELLGAP, y};
     }
 }
 
-// One step: the source blitted with lRop onto the column's bottom row, or its top row (fTop).
+// The lower-left corner of a cell: the column's, or above it for the top row.
+static POINTL CellOrigin(const POINTL* pptlColumn, BOOL fTop) {
+    return {pptlColumn->x, pptlColumn->y + (fTop ? sizlCell.cy + CX_CELLGAP : 0)};
+}
+
+// One step: the source blitted with lRop onto the column's bottom row, or its top row (fTop),
+// every image pel a square of the cell's zoom.
 static void DrawStep(HPS hps, const POINTL* pptlColumn, BOOL fTop, SOURCE src, LONG lRop) {
     const IMAGEENTRY* pImage = &aImages[iSelImage];
     LONG cx = pImage->cx, cy = pImage->cy;
-    LONG y = pptlColumn->y + (fTop ? cy + CY_ROWGAP : 0);
+    POINTL ptl = CellOrigin(pptlColumn, fTop);
     LONG ySource = src == SRC_ANDMASK ? cy : 0;
     POINTL aptl[4] = {
-        {pptlColumn->x, y},
-        {pptlColumn->x + cx, y + cy},
+        ptl,
+        {ptl.x + sizlCell.cx - 1, ptl.y + sizlCell.cy - 1},
         {0, ySource},
         {cx, ySource + cy},
     };
@@ -68,9 +141,28 @@ static void DrawStep(HPS hps, const POINTL* pptlColumn, BOOL fTop, SOURCE src, L
     GpiWCBitBlt(hps, src == SRC_COLOR ? pImage->hbmColor : pImage->hbmMask, 4, aptl, lRop, BBO_OR);
 }
 
+// A line between every two neighbouring image pels of the cell.
+static void DrawPelGrid(HPS hps, const POINTL* pptlColumn, BOOL fTop) {
+    const IMAGEENTRY* pImage = &aImages[iSelImage];
+    POINTL ptl = CellOrigin(pptlColumn, fTop);
+    RECTL rcl;
+    LONG i;
+
+    for (i = 1; i < pImage->cx; i++) {
+        rcl = {ptl.x + i * lCellZoom, ptl.y, ptl.x + i * lCellZoom + 1, ptl.y + sizlCell.cy};
+        WinFillRect(hps, &rcl, CLR_GRID);
+    }
+    for (i = 1; i < pImage->cy; i++) {
+        rcl = {ptl.x, ptl.y + i * lCellZoom, ptl.x + sizlCell.cx, ptl.y + i * lCellZoom + 1};
+        WinFillRect(hps, &rcl, CLR_GRID);
+    }
+}
+
 static void DrawConstruction(HWND hwnd) {
     BOOL fColor = aImages[iSelImage].hbmColor != NULLHANDLE;
+    const POINTL* apptlColumns[3] = {&ptlColumn1, fColor ? &ptlColumn2 : NULL, &ptlColumn3};
     HPS hps = WinGetPS(hwnd);
+    LONG i;
 
     // Mask bits map as in the composition, 1 bits to all ones and 0 bits to all zeros, so that
     // AND clears, OR keeps and XOR inverts exactly where the composed image does.
@@ -88,6 +180,15 @@ static void DrawConstruction(HWND hwnd) {
     if (fColor) DrawStep(hps, &ptlColumn3, FALSE, SRC_COLOR, ROP_SRCPAINT);
     DrawStep(hps, &ptlColumn3, FALSE, SRC_XORMASK, ROP_SRCINVERT);
     DrawStep(hps, &ptlColumn3, TRUE, SRC_XORMASK, ROP_SRCCOPY);
+
+    if (lCellShrink == 1 && lCellZoom >= CX_GRIDPEL) {
+        GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, NULL);
+        for (i = 0; i < 3; i++) {
+            if (!apptlColumns[i]) continue;
+            DrawPelGrid(hps, apptlColumns[i], FALSE);
+            DrawPelGrid(hps, apptlColumns[i], TRUE);
+        }
+    }
 
     WinReleasePS(hps);
 }

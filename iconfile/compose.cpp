@@ -1,6 +1,8 @@
 // The viewer's image table and the composition of each image from its mask and colour bitmaps
 // over a backdrop.
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "iconfile/iconfile_internal.h"
 
@@ -26,6 +28,7 @@ void DeleteImages(PIMAGEENTRY aEntries, LONG cEntries) {
         GpiDeleteBitmap(aEntries[i].hbmMask);
         if (aEntries[i].hbmColor != NULLHANDLE) GpiDeleteBitmap(aEntries[i].hbmColor);
         GpiDeleteBitmap(aEntries[i].hbmImage);
+        delete[] aEntries[i].pbAlphaPels;
     }
     std::memset(aEntries, 0, sizeof(IMAGEENTRY) * (size_t)(cEntries > 0 ? cEntries : 0));
 }
@@ -49,12 +52,47 @@ void FillBackdrop(HPS hps, LONG cx, LONG cy, PCBACKDROP pbd) {
     }
 }
 
+// Blends each of the cPels B, G, R, A pels at pbAlphaPels over the backdrop pel in place at
+// pbPels (B, G, R, 0): colour x a + backdrop x (1 - a), rounded to the nearest.
+void BlendOverBackdrop(PBYTE pbPels, const BYTE* pbAlphaPels, size_t cPels) {
+    for (size_t i = 0; i < cPels; ++i) {
+        const BYTE* pbOwn = pbAlphaPels + 4 * i;
+        PBYTE pb = pbPels + 4 * i;
+        const ULONG a = pbOwn[3];
+        for (int k = 0; k < 3; ++k) pb[k] = (BYTE)((pbOwn[k] * a + pb[k] * (255 - a) + 127) / 255);
+    }
+}
+
+// The image of cx x cy alpha pels over the backdrop: the backdrop is filled into hbmImage, which
+// hps has selected, read back and blended, and the result made a new bitmap in its place.
+HBITMAP ComposeAlphaImage(HPS hps, HBITMAP hbmImage, BITMAPINFOHEADER2* pbmp, PCBACKDROP pbd, const BYTE* pbAlphaPels) {
+    const LONG cx = (LONG)pbmp->cx, cy = (LONG)pbmp->cy;
+    const size_t cPels = (size_t)cx * (size_t)cy;
+    BITMAPINFOHEADER2 bmi = *pbmp;
+    bmi.cPlanes = 1;
+    bmi.cBitCount = 32;
+    std::vector<BYTE> abPels;
+    BOOL fRead = FALSE;
+    try {
+        abPels.resize(4 * cPels);
+        FillBackdrop(hps, cx, cy, pbd);
+        fRead = GpiQueryBitmapBits(hps, 0, cy, abPels.data(), (PBITMAPINFO2)&bmi) == cy;
+    } catch (const std::bad_alloc&) {
+        fRead = FALSE;
+    }
+    GpiSetBitmap(hps, NULLHANDLE);
+    GpiDeleteBitmap(hbmImage);
+    if (!fRead) return NULLHANDLE;
+    BlendOverBackdrop(abPels.data(), pbAlphaPels, cPels);
+    return GpiCreateBitmap(hps, pbmp, CBM_INIT, abPels.data(), (PBITMAPINFO2)&bmi);
+}
+
 }  // namespace
 
 // Each pel becomes ((backdrop AND upper mask half) OR colour) XOR lower mask half, the order
 // real files keep their AND and XOR rows in: with white as foreground and black as background a
 // mask bit stands for all ones or all zeros.
-HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd) {
+HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd, const BYTE* pbAlphaPels) {
     HDC hdc;
     HPS hps = OpenMemoryPS(cx, cy, &hdc);
 
@@ -74,6 +112,11 @@ HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACK
         return NULLHANDLE;
     }
 
+    if (pbAlphaPels) {
+        hbmImage = ComposeAlphaImage(hps, hbmImage, &bmp, pbd, pbAlphaPels);
+        CloseMemoryPS(hps, hdc);
+        return hbmImage;
+    }
     GpiSetColor(hps, CLR_WHITE);
     GpiSetBackColor(hps, CLR_BLACK);
     // Bitmaps of the image's own size are composed in one pass over the rows; any others through

@@ -23,6 +23,11 @@ typedef struct _IMAGEENTRY {
     POINTL aptlBevel[8];
     LONG cx;
     LONG cy;
+    // The file's own pels for an image whose transparency is an alpha channel (a 32-bit Windows
+    // entry with alpha, or a PNG entry): cx x cy of B, G, R, A, bottom row first, from new[]. The
+    // masks hold it to 1 bit (AND where alpha is below half); the composition blends by it. NULL
+    // for every other image.
+    PBYTE pbAlphaPels;
 } IMAGEENTRY;
 typedef IMAGEENTRY* PIMAGEENTRY;
 
@@ -46,6 +51,50 @@ typedef enum _ICONSTATUS {
     ICON_NOIMAGES      // read and recognised, but no image could be shown
 } ICONSTATUS;
 
+// The layout a file was read in. A Windows file is read through its conversion into OS/2 2.x.
+typedef enum _ICONFORMAT {
+    ICONFORMAT_UNKNOWN,  // not an icon or pointer file
+    ICONFORMAT_OS2V1,
+    ICONFORMAT_OS2V2,
+    ICONFORMAT_WINDOWS
+} ICONFORMAT;
+
+// What kind of image it is: in an OS/2 file the type word of its mask header ("IC", "CI", "PT",
+// "CP"; any other word, shown as a monochrome image, counts as an icon); in a Windows file the
+// type its directory gives (1 icon, 2 cursor).
+typedef enum _ICONIMAGETYPE {
+    IMAGETYPE_ICON,
+    IMAGETYPE_COLORICON,
+    IMAGETYPE_POINTER,
+    IMAGETYPE_COLORPOINTER,
+    IMAGETYPE_WINICON,
+    IMAGETYPE_WINCURSOR
+} ICONIMAGETYPE;
+
+// What the file says of one image it shows.
+typedef struct _ICONIMAGEINFO {
+    ICONIMAGETYPE type;
+    LONG iElement;     // its array element (0 for a single image) or Windows directory entry
+    USHORT cBitCount;  // bits per pel: 1 for a monochrome image; a Windows entry's own depth, a
+                       // PNG entry's from its header (8-bit RGBA: 32)
+    ULONG cColors;     // entries of its colour table: 2 for a monochrome image, 0 without a table
+    LONG xHotspot;     // from its mask header; a Windows icon's is its centre
+    LONG yHotspot;
+    LONG cxDisplay;  // the display size its array element names; 0 = any (and for single images
+    LONG cyDisplay;  // and Windows files)
+    BOOL fPng;       // a Windows entry stored as a PNG
+} ICONIMAGEINFO;
+
+// An array element or Windows directory entry that was walked over and not shown.
+typedef struct _SKIPPEDIMAGE {
+    LONG iElement;   // as ICONIMAGEINFO's
+    PCSZ pszReason;  // why, in words that follow "element N" or "entry N": "lies outside the file"
+} SKIPPEDIMAGE;
+
+// Room for every element a walk can skip: those a walk passes over, those a Windows conversion
+// leaves out, and the converted ones the readers skip in turn.
+#define MAX_SKIPPED (4 * MAX_IMAGES)
+
 // What the bitmaps (mask, colour and composed image) of all the images of one file may take
 // together; an image that would go past it is skipped. The largest real files need a few MiB.
 #define CB_MAXIMAGEBITMAPS (16u << 20)
@@ -54,11 +103,16 @@ typedef enum _ICONSTATUS {
 // backdrop they are composed over. Entries 0 to cImages - 1 are valid, the rest are zero.
 typedef struct _ICONTABLE {
     IMAGEENTRY aImages[MAX_IMAGES];
+    ICONIMAGEINFO aInfo[MAX_IMAGES];  // what the file says of each of aImages
     LONG cImages;
-    ULONG cbBitmaps;    // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
-    BOOL fOS2v2Format;  // OS/2 2.x, or converted into it
-    BOOL fWinFormat;    // Windows 3.x
+    SKIPPEDIMAGE aSkipped[MAX_SKIPPED];  // in the order they were walked over
+    LONG cSkipped;
+    ULONG cbBitmaps;  // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
+    ICONFORMAT format;
     BACKDROP backdrop;
+    // While a converted Windows file is read: the alpha pels of its elements, by element, which
+    // the readers copy into the entries they make; NULL for other elements, and outside the read.
+    const BYTE* apbAlphaPels[MAX_IMAGES];
 } ICONTABLE;
 typedef ICONTABLE* PICONTABLE;
 
@@ -138,32 +192,53 @@ PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb);
 PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb);
 
 // Composes hbmMask (and hbmColor, unless NULLHANDLE) over the backdrop into a new cx x cy
-// display bitmap: ((backdrop AND upper mask half) OR colour) XOR lower mask half. Neither bitmap
-// may be selected into a presentation space; both stay the caller's. NULLHANDLE on failure.
-HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd);
+// display bitmap: ((backdrop AND upper mask half) OR colour) XOR lower mask half. With
+// pbAlphaPels (IMAGEENTRY's), each pel is instead its colour blended over the backdrop by its
+// alpha a: colour x a + backdrop x (1 - a), rounded. Neither bitmap may be selected into a
+// presentation space; both stay the caller's. NULLHANDLE on failure.
+HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd,
+                     const BYTE* pbAlphaPels = nullptr);
 
 // One composed image, bottom row first (cx per row).
 struct DecodedImage {
     LONG cx = 0;
     LONG cy = 0;
-    BOOL fColor = FALSE;         // it had a colour bitmap
+    BOOL fColor = FALSE;  // it had a colour bitmap
+    ICONIMAGEINFO info = {};
     std::vector<uint32_t> pels;  // 0x00RRGGBB over the backdrop asked for
-    std::vector<uint8_t> alpha;  // 0 where the mask is transparent (AND 1, XOR 0), else 255
-    ULONG cInverted = 0;         // pels with AND 1 and XOR 1, which invert the backdrop
+    // The file's alpha for an image that has one (IMAGEENTRY's pbAlphaPels); for any other, 0
+    // where the mask is transparent (AND 1, XOR 0), else 255.
+    std::vector<uint8_t> alpha;
+    // An image with the file's alpha: each pel's own colour, 0x00RRGGBB, not blended; empty for
+    // any other, whose pels are opaque or transparent and need no more.
+    std::vector<uint32_t> ownColours;
+    ULONG cInverted = 0;  // pels with AND 1 and XOR 1, which invert the backdrop
 };
+
+// A pointer image's hotspot counted from its top-left pel, as image libraries take it (the file
+// counts from the bottom row), and moved inside the image when the file puts it outside. FALSE
+// for an image that is not an OS/2 pointer.
+BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py);
+
+// The colours to go with alpha in an RGBA picture: the image's own colours when it has the
+// file's alpha, else its pels (inverting pels as over the backdrop).
+inline const std::vector<uint32_t>& ColoursForAlpha(const DecodedImage& image) {
+    return image.ownColours.empty() ? image.pels : image.ownColours;
+}
 
 // The images of one file as DecodeIconImages gives them.
 struct DecodedFile {
     ICONSTATUS status = ICON_NOTICONFILE;  // ICON_OK, ICON_NOTICONFILE or ICON_NOIMAGES
-    BOOL fOS2v2Format = FALSE;
-    BOOL fWinFormat = FALSE;
+    ICONFORMAT format = ICONFORMAT_UNKNOWN;
     std::vector<DecodedImage> images;
+    std::vector<SKIPPEDIMAGE> skipped;  // by iElement
 };
 
 // The pels of the viewer's aImages[iImage]; FALSE when iImage is not a valid entry.
 BOOL QueryImagePels(LONG iImage, DecodedImage& image);
 // The same image composed over white, whatever the viewer's backdrop, so that its inverting pels
-// show as they look over white (what other programs get when it is copied).
+// show as they look over white (what other programs get when it is copied); its alpha and own
+// colours as QueryImagePels gives them.
 BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image);
 
 // Decodes the cb bytes at pb (any layout LoadIconFile reads) through the same readers and
@@ -172,7 +247,7 @@ BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image);
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
 
 // The window system's icon decoder (WinSetIconDecoder): the images of an icon file over white,
-// transparent where the mask says so and opaque everywhere else.
+// transparent where the mask says so, by its own alpha where the file gives one, opaque elsewhere.
 void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
 
 #endif

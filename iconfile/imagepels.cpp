@@ -1,5 +1,6 @@
 // The composed pels of images, with the transparency and inversion their masks say: for the
 // export tool, the window icon and every caller that decodes files apart from the viewer's table.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -39,6 +40,12 @@ BOOL QueryBitmapRows(HPS hps, LONG cx, LONG yStart, LONG cRows, USHORT cBitCount
 
 size_t RowBytes(LONG cx, USHORT cBitCount) { return ((size_t)cx * cBitCount + 31) / 32 * 4; }
 
+// Pel i of an image with alpha pels takes its alpha and own colour from the B, G, R, A pel at pb.
+void TakeAlphaPel(const BYTE* pb, DecodedImage& image, size_t i) {
+    image.alpha[i] = pb[3];
+    image.ownColours[i] = ((uint32_t)pb[2] << 16) | ((uint32_t)pb[1] << 8) | pb[0];
+}
+
 }  // namespace
 
 // Every buffer is allocated before a presentation space is opened, so that running out of memory
@@ -58,6 +65,8 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
     image.fColor = entry.hbmColor != NULLHANDLE;
     image.pels.resize(cPels);
     image.alpha.resize(cPels);
+    image.ownColours.clear();
+    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
     image.cInverted = 0;
 
     HDC hdc;
@@ -83,6 +92,7 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
                 const bool fAnd = MaskBit(x, y + cy, true), fXor = MaskBit(x, y, false);
                 image.alpha[i] = fAnd && !fXor ? 0 : 255;
                 if (fAnd && fXor) ++image.cInverted;
+                if (entry.pbAlphaPels) TakeAlphaPel(entry.pbAlphaPels + 4 * i, image, i);
             }
         }
     }
@@ -103,10 +113,18 @@ BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image) {
     static const BACKDROP bdWhite = {0xFFFFFF, 0xFFFFFF, 0};
     if (iImage < 0 || iImage >= cImages) return FALSE;
     IMAGEENTRY entry = aImages[iImage];
-    entry.hbmImage = ComposeImage(entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, &bdWhite);
+    entry.hbmImage = ComposeImage(entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, &bdWhite, entry.pbAlphaPels);
     BOOL fOk = entry.hbmImage != NULLHANDLE && QueryEntryPels(entry, image);
     if (entry.hbmImage != NULLHANDLE) GpiDeleteBitmap(entry.hbmImage);
     return fOk;
+}
+
+BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py) {
+    if (image.info.type != IMAGETYPE_POINTER && image.info.type != IMAGETYPE_COLORPOINTER) return FALSE;
+    if (image.cx <= 0 || image.cy <= 0) return FALSE;
+    *px = std::clamp(image.info.xHotspot, LONG{0}, image.cx - 1);
+    *py = image.cy - 1 - std::clamp(image.info.yHotspot, LONG{0}, image.cy - 1);
+    return TRUE;
 }
 
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out) {
@@ -125,13 +143,27 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
     ULONG cbConverted;
     out.status = ReadIconImages(pb, cb, fIconFile, &tbl, &pbConverted, &cbConverted);
     std::free(pbConverted);
-    out.fOS2v2Format = tbl.fOS2v2Format;
-    out.fWinFormat = tbl.fWinFormat;
+    out.format = tbl.format;
+    try {
+        out.skipped.reserve((size_t)(tbl.cSkipped + tbl.cImages));
+        out.skipped.assign(tbl.aSkipped, tbl.aSkipped + tbl.cSkipped);
+    } catch (const std::bad_alloc&) {
+        out.skipped.clear();
+    }
     for (LONG i = 0; i < tbl.cImages; ++i) {
         DecodedImage image;
-        if (QueryEntryPels(tbl.aImages[i], image)) out.images.push_back(std::move(image));
+        if (!QueryEntryPels(tbl.aImages[i], image)) {
+            // Within the room reserved above, so that nothing is allocated here.
+            if (out.skipped.size() < out.skipped.capacity())
+                out.skipped.push_back({tbl.aInfo[i].iElement, "has pels that cannot be read"});
+            continue;
+        }
+        image.info = tbl.aInfo[i];
+        out.images.push_back(std::move(image));
     }
     DeleteImages(tbl.aImages, tbl.cImages);
+    std::stable_sort(out.skipped.begin(), out.skipped.end(),
+                     [](const SKIPPEDIMAGE& a, const SKIPPEDIMAGE& b) { return a.iElement < b.iElement; });
 }
 
 void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures) try {
@@ -141,8 +173,9 @@ void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictur
     pictures.clear();
     for (const DecodedImage& image : decoded.images) {
         ICONPICTURE picture = {image.cx, image.cy, std::vector<ULONG>(image.pels.size())};
+        const std::vector<uint32_t>& colours = ColoursForAlpha(image);
         for (size_t i = 0; i < image.pels.size(); ++i)
-            picture.aulArgb[i] = image.alpha[i] ? 0xFF000000u | image.pels[i] : 0u;
+            picture.aulArgb[i] = image.alpha[i] ? ((ULONG)image.alpha[i] << 24) | colours[i] : 0u;
         pictures.push_back(std::move(picture));
     }
 } catch (const std::bad_alloc&) {

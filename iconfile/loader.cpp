@@ -1,11 +1,15 @@
 // Loading a file: read it whole, recognise its layout, convert a Windows file, walk the images,
 // create their bitmaps and have each composed into an image table.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
 
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile_internal.h"
+#include "iconfile/winheaders.h"
 
 PBYTE pbFile = nullptr;
 BOOL fOS2v2Format = FALSE;
@@ -30,7 +34,15 @@ struct OS2FORMAT {
 const OS2FORMAT fmtOS2v1 = {26, 3, CB_INFOHEADER1, FALSE};
 const OS2FORMAT fmtOS2v2 = {78, 4, CB_INFOHEADER2, TRUE};
 
-enum FILEFORMAT { FORMAT_OS2V1, FORMAT_OS2V2, FORMAT_WINDOWS, FORMAT_UNKNOWN };
+// Why an element is skipped.
+constexpr PCSZ SKIP_OUTSIDE = "lies outside the file";
+constexpr PCSZ SKIP_INFOHEADER = "has an information header of unknown length";
+constexpr PCSZ SKIP_SIZE = "has a width or height of 0 or over 65535";
+constexpr PCSZ SKIP_MASKDEPTH = "has a mask of more than 1 bit per pel";
+constexpr PCSZ SKIP_BITCOUNT = "has bits per pel other than 1 to 32";
+constexpr PCSZ SKIP_BITS = "has a colour table or pels outside the file";
+constexpr PCSZ SKIP_BUDGET = "would take the bitmaps of the file past 16 MiB";
+constexpr PCSZ SKIP_BITMAP = "has bitmaps that cannot be made";
 
 BOOL IsImageType(USHORT usType) {
     return usType == BFT_ICON || usType == BFT_COLORICON || usType == BFT_POINTER || usType == BFT_COLORPOINTER;
@@ -57,33 +69,78 @@ void ReadImageSize(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, U
     }
 }
 
+// The entries of a colour table: 2^n, or cclrUsed when that is smaller and not 0; none above 8
+// bits per pel.
+ULONG ColorTableEntries(ULONG cBitCount, ULONG cClrUsed) {
+    ULONG cEntries = cBitCount <= 8 ? 1u << cBitCount : 0;
+    if (cClrUsed != 0 && cClrUsed < cEntries) cEntries = cClrUsed;
+    return cEntries;
+}
+
+// A bitmap's information header as bitmap creation reads it, by its cbFix. NULL, or why it
+// cannot be read.
+struct INFOFIELDS {
+    ULONG cbFix;
+    uint64_t cx;
+    uint64_t cy;
+    ULONG cBitCount;
+    ULONG cColors;
+};
+PCSZ ReadInfoFields(BYTEREADER* prdr, uint64_t offInfo, INFOFIELDS* pinfo) {
+    const ULONG cbFix = ReadULong(prdr, offInfo);
+    if (!prdr->fOk) return SKIP_OUTSIDE;
+    if (!IsInfoHeaderSize(cbFix)) return SKIP_INFOHEADER;
+    if (!Require(prdr, offInfo, cbFix)) return SKIP_OUTSIDE;
+    const BOOL fShort = cbFix == CB_INFOHEADER1;
+    pinfo->cbFix = cbFix;
+    pinfo->cx = fShort ? ReadUShort(prdr, offInfo + 4) : ReadULong(prdr, offInfo + 4);
+    pinfo->cy = fShort ? ReadUShort(prdr, offInfo + 6) : ReadULong(prdr, offInfo + 8);
+    pinfo->cBitCount = ReadUShort(prdr, offInfo + (fShort ? 10 : 14));
+    pinfo->cColors = ColorTableEntries(pinfo->cBitCount, cbFix >= 36 ? ReadULong(prdr, offInfo + 32) : 0);
+    if (pinfo->cx == 0 || pinfo->cy == 0 || pinfo->cx > 0xFFFF || pinfo->cy > 0xFFFF) return SKIP_SIZE;
+    if (pinfo->cBitCount == 0 || pinfo->cBitCount > 32) return SKIP_BITCOUNT;
+    return nullptr;
+}
+
 // Creates a bitmap from the information header at offInfo, its colour table behind it and the
 // pels at offBits, once all three are known to lie inside the file and the bitmap fits in the
-// *pcbLeft bytes still free, which it then takes.
-HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offBits, uint64_t* pcbLeft) {
-    const ULONG cbFix = ReadULong(prdr, offInfo);
-    if (!prdr->fOk || !IsInfoHeaderSize(cbFix) || !Require(prdr, offInfo, cbFix)) return NULLHANDLE;
-    const BOOL fShort = cbFix == CB_INFOHEADER1;
-    const uint64_t cx = fShort ? ReadUShort(prdr, offInfo + 4) : ReadULong(prdr, offInfo + 4);
-    const uint64_t cy = fShort ? ReadUShort(prdr, offInfo + 6) : ReadULong(prdr, offInfo + 8);
-    const ULONG cBitCount = ReadUShort(prdr, offInfo + (fShort ? 10 : 14));
-    const ULONG cClrUsed = cbFix >= 36 ? ReadULong(prdr, offInfo + 32) : 0;
-    if (cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF || cBitCount == 0 || cBitCount > 32) return NULLHANDLE;
-
-    // The table has 2^n entries, or cclrUsed when that is smaller and not 0; none above 8 bits.
-    uint64_t cEntries = cBitCount <= 8 ? 1u << cBitCount : 0;
-    if (cClrUsed != 0 && cClrUsed < cEntries) cEntries = cClrUsed;
-    const uint64_t cbRow = (cx * cBitCount + 31) / 32 * 4;
-    if (!Require(prdr, offInfo + cbFix, cEntries * (fShort ? 3 : 4)) || !Require(prdr, offBits, cbRow * cy))
+// *pcbLeft bytes still free, which it then takes. NULLHANDLE, with *ppszSkip saying why, when
+// it cannot.
+HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offBits, uint64_t* pcbLeft,
+                         PCSZ* ppszSkip) {
+    INFOFIELDS info;
+    if ((*ppszSkip = ReadInfoFields(prdr, offInfo, &info)) != nullptr) return NULLHANDLE;
+    const uint64_t cx = info.cx, cy = info.cy;
+    const BOOL fShort = info.cbFix == CB_INFOHEADER1;
+    const uint64_t cbRow = (cx * info.cBitCount + 31) / 32 * 4;
+    if (!Require(prdr, offInfo + info.cbFix, (uint64_t)info.cColors * (fShort ? 3 : 4)) ||
+        !Require(prdr, offBits, cbRow * cy)) {
+        *ppszSkip = SKIP_BITS;
         return NULLHANDLE;
-    const uint64_t cbBitmap = BitmapBytes(cx, cy, cBitCount);
-    if (cbBitmap > *pcbLeft) return NULLHANDLE;
+    }
+    const uint64_t cbBitmap = BitmapBytes(cx, cy, info.cBitCount);
+    if (cbBitmap > *pcbLeft) {
+        *ppszSkip = SKIP_BUDGET;
+        return NULLHANDLE;
+    }
 
     PBYTE pbInfo = const_cast<PBYTE>(prdr->pb + offInfo);
     const HBITMAP hbm = GpiCreateBitmap(hps, (PBITMAPINFOHEADER2)pbInfo, CBM_INIT,
                                         const_cast<PBYTE>(prdr->pb + offBits), (PBITMAPINFO2)pbInfo);
-    if (hbm != NULLHANDLE) *pcbLeft -= cbBitmap;
+    if (hbm != NULLHANDLE)
+        *pcbLeft -= cbBitmap;
+    else
+        *ppszSkip = SKIP_BITMAP;
     return hbm;
+}
+
+ICONIMAGETYPE ImageTypeOf(USHORT usType) {
+    switch (usType) {
+        case BFT_COLORICON: return IMAGETYPE_COLORICON;
+        case BFT_POINTER: return IMAGETYPE_POINTER;
+        case BFT_COLORPOINTER: return IMAGETYPE_COLORPOINTER;
+        default: return IMAGETYPE_ICON;
+    }
 }
 
 // The image whose mask file header lies at offHeader goes into the table's next entry. A colour
@@ -91,8 +148,11 @@ HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offB
 // header right behind the mask's two-entry colour table, and its colour bitmap is created first.
 // An image whose mask has a 12-byte information header is laid out the 1.x way in either format,
 // as bitmap creation reads a header by its cbFix. The bitmaps of all images of the table together
-// stay within CB_MAXIMAGEBITMAPS. FALSE when the image is skipped.
-BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmtFile, HPS hps) {
+// stay within CB_MAXIMAGEBITMAPS, and so do the copies of alpha pels that a colour image of a
+// converted Windows file takes from ptbl->apbAlphaPels for its element. info holds what the element's array
+// header says; the rest of it is filled here. NULL, or why the image is skipped.
+PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmtFile, HPS hps,
+                 ICONIMAGEINFO info) {
     const OS2FORMAT& fmt = ReadULong(prdr, offHeader + 14) == CB_INFOHEADER1 ? fmtOS2v1 : fmtFile;
     const USHORT usType = ReadUShort(prdr, offHeader);
     const ULONG offMaskBits = ReadULong(prdr, offHeader + 10);
@@ -104,45 +164,75 @@ BOOL LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     if (!fColor) cy /= 2;
     // The mask is 1 bit per pel, as the composition and the readers of its pels take it.
     const USHORT cMaskBitCount = ReadUShort(prdr, offHeader + 14 + (fmt.fLongSizes ? 14 : 10));
-    if (!prdr->fOk || cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF || cMaskBitCount != 1) return FALSE;
+    info.type = ImageTypeOf(usType);
+    info.xHotspot = (SHORT)ReadUShort(prdr, offHeader + 6);
+    info.yHotspot = (SHORT)ReadUShort(prdr, offHeader + 8);
+    if (!prdr->fOk) return SKIP_OUTSIDE;
+    if (cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF) return SKIP_SIZE;
+    if (cMaskBitCount != 1) return SKIP_MASKDEPTH;
 
-    // The composed image's share of the budget is set aside first, so that an image too large
-    // for what is left costs no work.
-    const uint64_t cbImage = BitmapBytes(cx, cy, 32);
-    if (cbImage > CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps) return FALSE;
-    uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps - cbImage;
-    HBITMAP hbmColor = NULLHANDLE;
-    if (fColor) {
-        hbmColor = CreateFileBitmap(hps, prdr, offColor + 14, offColorBits, &cbLeft);
-        if (hbmColor == NULLHANDLE) return FALSE;
+    const BYTE* pbFileAlphaPels =
+        fColor && info.iElement >= 0 && info.iElement < MAX_IMAGES ? ptbl->apbAlphaPels[info.iElement] : nullptr;
+    // The composed image's share of the budget, and that of its alpha pels, are set aside first,
+    // so that an image too large for what is left costs no work.
+    const uint64_t cbImage = BitmapBytes(cx, cy, 32) * (pbFileAlphaPels ? 2 : 1);
+    if (cbImage > CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps) return SKIP_BUDGET;
+    std::unique_ptr<BYTE[]> pbAlphaPels;
+    if (pbFileAlphaPels) {
+        pbAlphaPels.reset(new (std::nothrow) BYTE[BitmapBytes(cx, cy, 32)]);
+        if (!pbAlphaPels) return SKIP_BITMAP;
+        std::memcpy(pbAlphaPels.get(), pbFileAlphaPels, BitmapBytes(cx, cy, 32));
     }
-    HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits, &cbLeft);
+    uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps - cbImage;
+    PCSZ pszSkip = nullptr;
+    HBITMAP hbmColor = NULLHANDLE;
+    info.cBitCount = 1;
+    info.cColors = 2;
+    if (fColor) {
+        hbmColor = CreateFileBitmap(hps, prdr, offColor + 14, offColorBits, &cbLeft, &pszSkip);
+        if (hbmColor == NULLHANDLE) return pszSkip;
+        INFOFIELDS fields;
+        ReadInfoFields(prdr, offColor + 14, &fields);
+        info.cBitCount = (USHORT)fields.cBitCount;
+        info.cColors = fields.cColors;
+    }
+    HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits, &cbLeft, &pszSkip);
     HBITMAP hbmImage = NULLHANDLE;
-    if (hbmMask != NULLHANDLE) hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop);
+    if (hbmMask != NULLHANDLE) {
+        hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels.get());
+        if (hbmImage == NULLHANDLE) pszSkip = SKIP_BITMAP;
+    }
     if (hbmImage == NULLHANDLE) {
         if (hbmMask != NULLHANDLE) GpiDeleteBitmap(hbmMask);
         if (hbmColor != NULLHANDLE) GpiDeleteBitmap(hbmColor);
-        return FALSE;
+        return pszSkip;
     }
     ptbl->cbBitmaps = (ULONG)(CB_MAXIMAGEBITMAPS - cbLeft);
+    ptbl->aInfo[ptbl->cImages] = info;
     IMAGEENTRY* pimg = &ptbl->aImages[ptbl->cImages++];
     pimg->cx = (LONG)cx;
     pimg->cy = (LONG)cy;
     pimg->hbmMask = hbmMask;
     pimg->hbmColor = hbmColor;
     pimg->hbmImage = hbmImage;
-    return TRUE;
+    pimg->pbAlphaPels = pbAlphaPels.release();
+    return nullptr;
 }
 
 // Bitmaps are made through a memory presentation space of the caller's own, so that nothing is
 // shared with another thread decoding at the same time.
 void LoadSingleImage(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) {
     BYTEREADER rdr = MakeByteReader(pb, cb);
-    if (ReadULong(&rdr, 14) != fmt.cbFix || !rdr.fOk || ptbl->cImages >= MAX_IMAGES) return;
-    HDC hdc;
-    HPS hps = OpenMemoryPS(1, 1, &hdc);
-    LoadImageAt(ptbl, &rdr, 0, fmt, hps);
-    CloseMemoryPS(hps, hdc);
+    const ULONG cbFix = ReadULong(&rdr, 14);
+    if (ptbl->cImages >= MAX_IMAGES) return;
+    PCSZ pszSkip = !rdr.fOk ? SKIP_OUTSIDE : cbFix != fmt.cbFix ? SKIP_INFOHEADER : nullptr;
+    if (!pszSkip) {
+        HDC hdc;
+        HPS hps = OpenMemoryPS(1, 1, &hdc);
+        pszSkip = LoadImageAt(ptbl, &rdr, 0, fmt, hps, ICONIMAGEINFO{});
+        CloseMemoryPS(hps, hdc);
+    }
+    if (pszSkip) NoteSkipped(ptbl->aSkipped, &ptbl->cSkipped, 0, pszSkip);
 }
 
 // Elements follow their offNext chain from offset 0 until one whose offNext is 0, until the table
@@ -154,11 +244,21 @@ void LoadArray(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) 
     HPS hps = OpenMemoryPS(1, 1, &hdc);
     ULONG offElement = 0;
     LONG cSkipped = 0;
-    while (ptbl->cImages < MAX_IMAGES) {
+    for (LONG iElement = 0; ptbl->cImages < MAX_IMAGES; ++iElement) {
         rdr.fOk = TRUE;
         const ULONG offNext = ReadULong(&rdr, offElement + 6);
-        if (!rdr.fOk) break;
-        if (!LoadImageAt(ptbl, &rdr, offElement + 14, fmt, hps)) ++cSkipped;
+        ICONIMAGEINFO info = {};
+        info.iElement = iElement;
+        info.cxDisplay = ReadUShort(&rdr, offElement + 10);
+        info.cyDisplay = ReadUShort(&rdr, offElement + 12);
+        if (!rdr.fOk) {
+            NoteSkipped(ptbl->aSkipped, &ptbl->cSkipped, iElement, SKIP_OUTSIDE);
+            break;
+        }
+        if (const PCSZ pszSkip = LoadImageAt(ptbl, &rdr, offElement + 14, fmt, hps, info)) {
+            NoteSkipped(ptbl->aSkipped, &ptbl->cSkipped, iElement, pszSkip);
+            ++cSkipped;
+        }
         if (cSkipped >= MAX_IMAGES || offNext == 0) break;
         offElement = offNext;
     }
@@ -167,17 +267,16 @@ void LoadArray(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) 
 
 // A Windows file begins with the word 0, its type (1 icon, 2 cursor) and a count of entries.
 BOOL IsWindowsHeader(BYTEREADER* prdr) {
-    const USHORT usReserved = ReadUShort(prdr, 0);
-    const USHORT usType = ReadUShort(prdr, 2);
-    const USHORT cEntries = ReadUShort(prdr, 4);
-    return prdr->fOk && usReserved == 0 && (usType == 1 || usType == 2) && cEntries != 0;
+    WINDIRHEADER dir;
+    return ReadWinDirHeader(prdr, &dir) && dir.idReserved == 0 && (dir.idType == 1 || dir.idType == 2) &&
+           dir.idCount != 0;
 }
 
 // The cbSize at offset 2 names the format, when the type word at offset 0 is that of an image or
 // an array. Some old OS/2 tools wrote the file's length there instead; a Windows file always
 // begins with the word 0, so an OS/2 type word with an information header of a known length at
 // the usual place still counts as OS/2.
-FILEFORMAT RecognizeFormat(BYTEREADER* prdr) {
+ICONFORMAT RecognizeFormat(BYTEREADER* prdr) {
     const USHORT usType = ReadUShort(prdr, 0);
     uint64_t offInfo;
     if (IsImageType(usType))
@@ -185,19 +284,19 @@ FILEFORMAT RecognizeFormat(BYTEREADER* prdr) {
     else if (usType == BFT_BITMAPARRAY)
         offInfo = 28;
     else
-        return IsWindowsHeader(prdr) ? FORMAT_WINDOWS : FORMAT_UNKNOWN;
+        return IsWindowsHeader(prdr) ? ICONFORMAT_WINDOWS : ICONFORMAT_UNKNOWN;
     switch (ReadULong(prdr, 2)) {
         case 26:
-        case 40: return FORMAT_OS2V1;
+        case 40: return ICONFORMAT_OS2V1;
         case 78:
-        case 92: return FORMAT_OS2V2;
+        case 92: return ICONFORMAT_OS2V2;
         default: break;
     }
     const ULONG cbFix = ReadULong(prdr, offInfo);
-    if (!prdr->fOk) return FORMAT_UNKNOWN;
-    if (cbFix == CB_INFOHEADER1) return FORMAT_OS2V1;
-    if (cbFix >= CB_MININFOHEADER2 && cbFix <= CB_INFOHEADER2) return FORMAT_OS2V2;
-    return FORMAT_UNKNOWN;
+    if (!prdr->fOk) return ICONFORMAT_UNKNOWN;
+    if (cbFix == CB_INFOHEADER1) return ICONFORMAT_OS2V1;
+    if (cbFix >= CB_MININFOHEADER2 && cbFix <= CB_INFOHEADER2) return ICONFORMAT_OS2V2;
+    return ICONFORMAT_UNKNOWN;
 }
 
 // A single image or an array, by the type word at offset 0.
@@ -257,8 +356,29 @@ void TakeIntoViewer(ICONTABLE* ptbl) {
     DeleteImages(aImages, cImages);
     std::memcpy(aImages, ptbl->aImages, sizeof aImages);
     cImages = ptbl->cImages;
-    fOS2v2Format = ptbl->fOS2v2Format;
-    fWinFormat = ptbl->fWinFormat;
+    fOS2v2Format = ptbl->format != ICONFORMAT_OS2V1;
+    fWinFormat = ptbl->format == ICONFORMAT_WINDOWS;
+}
+
+// The table's images and skipped elements, read from a Windows file's converted form, speak of
+// the Windows directory's entries instead: their own index, type, depth and colour table.
+void DescribeWindowsEntries(PICONTABLE ptbl, const WINCONVERSION& conv) {
+    const ICONIMAGETYPE type = conv.usDirType == 2 ? IMAGETYPE_WINCURSOR : IMAGETYPE_WINICON;
+    for (LONG i = 0; i < ptbl->cImages; ++i) {
+        ICONIMAGEINFO& info = ptbl->aInfo[i];
+        const auto& element = conv.aElements[info.iElement];
+        info.type = type;
+        info.iElement = element.iEntry;
+        info.cBitCount = element.cBitCount;
+        info.cColors = element.cColors;
+        info.fPng = element.fPng;
+    }
+    for (LONG i = 0; i < ptbl->cSkipped; ++i)
+        ptbl->aSkipped[i].iElement = conv.aElements[ptbl->aSkipped[i].iElement].iEntry;
+    for (LONG i = 0; i < conv.cSkipped; ++i)
+        NoteSkipped(ptbl->aSkipped, &ptbl->cSkipped, conv.aSkipped[i].iElement, conv.aSkipped[i].pszReason);
+    std::stable_sort(ptbl->aSkipped, ptbl->aSkipped + ptbl->cSkipped,
+                     [](const SKIPPEDIMAGE& a, const SKIPPEDIMAGE& b) { return a.iElement < b.iElement; });
 }
 
 }  // namespace
@@ -281,26 +401,30 @@ PCSZ DescribeIconStatus(ICONSTATUS status) {
     return "cannot be read";
 }
 
+void NoteSkipped(SKIPPEDIMAGE* aSkipped, LONG* pcSkipped, LONG iElement, PCSZ pszReason) {
+    if (*pcSkipped < MAX_SKIPPED) aSkipped[(*pcSkipped)++] = {iElement, pszReason};
+}
+
 ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE ptbl, PBYTE* ppbConverted,
                           PULONG pcbConverted) {
     *ppbConverted = nullptr;
     *pcbConverted = 0;
     BYTEREADER rdr = MakeByteReader(pb, cb);
-    const FILEFORMAT format = RecognizeFormat(&rdr);
-    switch (format) {
-        case FORMAT_UNKNOWN: return ICON_NOTICONFILE;
-        case FORMAT_OS2V1:
-        case FORMAT_OS2V2:
-            ptbl->fOS2v2Format = format == FORMAT_OS2V2;
-            LoadOS2File(ptbl, pb, cb, ptbl->fOS2v2Format);
-            break;
-        case FORMAT_WINDOWS:
+    ptbl->format = RecognizeFormat(&rdr);
+    switch (ptbl->format) {
+        case ICONFORMAT_UNKNOWN: return ICON_NOTICONFILE;
+        case ICONFORMAT_OS2V1:
+        case ICONFORMAT_OS2V2: LoadOS2File(ptbl, pb, cb, ptbl->format == ICONFORMAT_OS2V2); break;
+        case ICONFORMAT_WINDOWS: {
+            WINCONVERSION conv;
             *pcbConverted = cb;
-            *ppbConverted = fIconFile ? ConvertWinIcon(pb, pcbConverted) : ConvertWinCursor(pb, pcbConverted);
+            *ppbConverted = ConvertWinFile(pb, pcbConverted, fIconFile, &conv);
+            for (LONG i = 0; i < conv.cElements; ++i) ptbl->apbAlphaPels[i] = conv.aElements[i].pbAlphaPels;
             if (*ppbConverted) LoadOS2File(ptbl, *ppbConverted, *pcbConverted, TRUE);
-            ptbl->fOS2v2Format = TRUE;
-            ptbl->fWinFormat = TRUE;
+            std::fill(std::begin(ptbl->apbAlphaPels), std::end(ptbl->apbAlphaPels), nullptr);
+            DescribeWindowsEntries(ptbl, conv);
             break;
+        }
     }
     return ptbl->cImages > 0 ? ICON_OK : ICON_NOIMAGES;
 }
@@ -349,7 +473,8 @@ void SetImageBackdrop(PCBACKDROP pbd) {
     bdImages = *pbd;
     for (LONG i = 0; i < cImages; ++i) {
         IMAGEENTRY* pimg = &aImages[i];
-        const HBITMAP hbmImage = ComposeImage(pimg->hbmMask, pimg->hbmColor, pimg->cx, pimg->cy, &bdImages);
+        const HBITMAP hbmImage =
+            ComposeImage(pimg->hbmMask, pimg->hbmColor, pimg->cx, pimg->cy, &bdImages, pimg->pbAlphaPels);
         if (hbmImage == NULLHANDLE) continue;
         GpiDeleteBitmap(pimg->hbmImage);
         pimg->hbmImage = hbmImage;

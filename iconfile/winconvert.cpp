@@ -12,15 +12,12 @@
 #include <emmintrin.h>
 #endif
 
-#include "iconfile/bytereader.h"
-#include "iconfile/iconfile.h"
+#include "iconfile/iconfile_internal.h"
+#include "iconfile/winheaders.h"
 #include "iconfile/winpng.h"
 
 namespace {
 
-constexpr ULONG CB_WINDIRHEADER = 6;
-constexpr ULONG CB_WINDIRENTRY = 16;
-constexpr ULONG CB_WININFOHEADER = 40;
 constexpr ULONG CB_ARRAYFIELDS = 14;  // the BITMAPARRAYFILEHEADER2's own fields
 constexpr ULONG CB_FILEHEADER2 = 78;
 constexpr ULONG CB_INFOHEADER2 = 64;
@@ -33,6 +30,9 @@ constexpr ULONG CXY_MAXPNG = 1024;
 // No more of a PNG entry's data is read than such a picture needs (4 MiB of pels, stored, with
 // room for other chunks), so that many entries naming one PNG with huge chunks cost little.
 constexpr ULONG CB_MAXPNGDATA = 8u << 20;
+// What decoding the PNGs of one file may cost together (PngDecodingCost): one 1024 x 1024 PNG of
+// 16 bits per channel, interlaced, takes about 25 MiB of it and a tenth of a second.
+constexpr uint64_t CB_PNGDECODINGBUDGET = 32u << 20;
 
 // One directory entry that can be converted, with the sizes of its OS/2 form.
 struct WINIMAGE {
@@ -44,12 +44,16 @@ struct WINIMAGE {
     SHORT xHotspot;
     SHORT yHotspot;
     const BYTE* pbPalette;
-    ULONG cPaletteEntries;  // of the N, those the file holds
-    const BYTE* pbXor;      // colour bits; for a monochrome image the XOR and the AND rows
-    const BYTE* pbAnd;      // AND rows of a colour image; NULL when fAlphaMask
-    BOOL fAlphaMask;        // 32-bit pels whose alpha byte decides transparency
-    const BYTE* pbPng;      // a PNG entry's data, decoded straight into the new buffer
+    ULONG cPaletteEntries;    // of the N, those the file holds
+    const BYTE* pbXor;        // colour bits; for a monochrome image the XOR and the AND rows
+    const BYTE* pbAnd;        // AND rows of a colour image; NULL when fAlphaMask
+    BOOL fAlphaMask;          // 32-bit pels whose alpha byte decides transparency
+    const BYTE* pbAlphaPels;  // those pels: the file's own, or a PNG entry's once decoded
+    const BYTE* pbPng;        // a PNG entry's data
     ULONG cbPng;
+    PNGHEADER png;
+    USHORT cFileBitCount;  // the entry's own depth: B, or a PNG's from its header
+    LONG iEntry;           // its place in the directory
     uint64_t cbMaskRow;
     uint64_t cbMask;   // both halves
     uint64_t cbColor;  // the colour bits
@@ -65,6 +69,9 @@ uint64_t HeaderBlockLength(const WINIMAGE& img) {
 
 uint64_t BitsLength(const WINIMAGE& img) { return IsMonochrome(img) ? img.cbMask : img.cbMask + img.cbColor; }
 
+// What the image takes of the converter's output.
+uint64_t ConvertedLength(const WINIMAGE& img) { return HeaderBlockLength(img) + BitsLength(img); }
+
 void SetSizes(WINIMAGE& img) {
     img.cbMaskRow = (((uint64_t)img.cx + 31) & ~(uint64_t)31) / 8;
     img.cbMask = img.cbMaskRow * img.cy;
@@ -78,35 +85,52 @@ BOOL AnyAlpha(const BYTE* pbPels, uint64_t cb) {
     return FALSE;
 }
 
+// Why an entry is left out.
+constexpr PCSZ SKIP_ENTRYOUTSIDE = "lies outside the file";
+constexpr PCSZ SKIP_PNGSIZE = "is a PNG without a valid header or larger than 1024 x 1024";
+constexpr PCSZ SKIP_PNGDATA = "is a PNG whose data cannot be decoded";
+constexpr PCSZ SKIP_PNGBUDGET = "is a PNG that would take the decoding of the file's PNGs past its budget";
+constexpr PCSZ SKIP_HEADER = "has a bitmap header shorter than 40 bytes";
+constexpr PCSZ SKIP_COMPRESSED = "is compressed";
+constexpr PCSZ SKIP_BITCOUNT = "has bits per pel other than 1, 4, 8, 16, 24 or 32";
+constexpr PCSZ SKIP_SIZE = "has a width or height of 0 or over 65535, or an odd height";
+constexpr PCSZ SKIP_BITS = "has pels or a palette outside the file";
+constexpr PCSZ SKIP_LIMIT = "would take the converted file past its memory limit";
+
 // A PNG entry becomes a 32-bit colour image drawn by its alpha channel. Only its header is read
-// here; its pels are decoded when the new buffer is written.
-BOOL ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
-    ULONG cx, cy;
-    if (!ReadPngSize(pb, cb, &cx, &cy) || cx == 0 || cy == 0 || cx > CXY_MAXPNG || cy > CXY_MAXPNG) return FALSE;
-    img.cx = cx;
-    img.cy = 2 * cy;
+// here; its pels are decoded once the entries to convert are known (PngDecoder). NULL, or why it
+// is left out.
+PCSZ ReadPngEntry(const BYTE* pb, ULONG cb, WINIMAGE& img) {
+    PNGHEADER& hdr = img.png;
+    if (!ReadPngHeader(pb, cb, &hdr) || hdr.cx == 0 || hdr.cy == 0 || hdr.cx > CXY_MAXPNG || hdr.cy > CXY_MAXPNG ||
+        PngDecodingCost(hdr) == 0)
+        return SKIP_PNGSIZE;
+    img.cx = hdr.cx;
+    img.cy = 2 * hdr.cy;
     img.cPlanes = 1;
     img.cBitCount = 32;
     img.cColors = 0;
     img.fAlphaMask = TRUE;
     img.pbPng = pb;
     img.cbPng = std::min(cb, CB_MAXPNGDATA);
+    img.cFileBitCount = PngBitsPerPel(hdr);
     SetSizes(img);
-    return TRUE;
+    return nullptr;
 }
 
 // A device-independent bitmap entry: header, palette, XOR rows, AND rows. The bits are found as
 // Windows finds them, from the sizes W, H and B, whatever biSizeImage says; biClrUsed, when it
-// is below 2^B, is the number of palette entries the file holds.
-BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
-    const ULONG cbHeader = ReadULong(prdr, off);
-    img.cx = ReadULong(prdr, off + 4);
-    img.cy = ReadULong(prdr, off + 8);
-    img.cPlanes = ReadUShort(prdr, off + 12);
-    img.cBitCount = ReadUShort(prdr, off + 14);
-    const ULONG ulCompression = ReadULong(prdr, off + 16);
-    const ULONG cClrUsed = ReadULong(prdr, off + 32);
-    if (!prdr->fOk || cbHeader < CB_WININFOHEADER || ulCompression != 0) return FALSE;
+// is below 2^B, is the number of palette entries the file holds. NULL, or why it is left out.
+PCSZ ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
+    WININFOHEADER hdr;
+    if (!ReadWinInfoHeader(prdr, off, &hdr)) return SKIP_ENTRYOUTSIDE;
+    if (hdr.biSize < sizeof hdr) return SKIP_HEADER;
+    if (hdr.biCompression != 0) return SKIP_COMPRESSED;
+    img.cx = hdr.biWidth;
+    img.cy = hdr.biHeight;
+    img.cPlanes = hdr.biPlanes;
+    img.cBitCount = hdr.biBitCount;
+    const ULONG cbHeader = hdr.biSize, cClrUsed = hdr.biClrUsed;
     switch (img.cBitCount) {
         case 1:
         case 4:
@@ -114,10 +138,11 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
         case 16:
         case 24:
         case 32: break;
-        default: return FALSE;
+        default: return SKIP_BITCOUNT;
     }
     // Both sides must fit the bitmaps made from the result; H holds two halves of whole rows.
-    if (img.cx == 0 || img.cy == 0 || img.cx > 0xFFFF || img.cy > 0xFFFF || img.cy % 2 != 0) return FALSE;
+    if (img.cx == 0 || img.cy == 0 || img.cx > 0xFFFF || img.cy > 0xFFFF || img.cy % 2 != 0) return SKIP_SIZE;
+    img.cFileBitCount = img.cBitCount;
 
     img.cColors = img.cBitCount <= 8 ? 1u << img.cBitCount : 0;
     const uint64_t cMaxPalette = (uint64_t)1 << img.cBitCount;
@@ -126,7 +151,7 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     const uint64_t offPalette = (uint64_t)off + cbHeader;
     const uint64_t offBits = offPalette + 4 * cPalette;
     const uint64_t cbXor = IsMonochrome(img) ? img.cbMask : img.cbColor;
-    if (!InBuffer(prdr, offPalette, 4 * cPalette) || !InBuffer(prdr, offBits, cbXor)) return FALSE;
+    if (!InBuffer(prdr, offPalette, 4 * cPalette) || !InBuffer(prdr, offBits, cbXor)) return SKIP_BITS;
 
     img.pbPalette = prdr->pb + offPalette;
     img.cPaletteEntries = (ULONG)(cPalette < img.cColors ? cPalette : img.cColors);
@@ -134,30 +159,31 @@ BOOL ReadBitmapEntry(BYTEREADER* prdr, ULONG off, WINIMAGE& img) {
     // Modern 32-bit entries keep transparency in the alpha byte. Their AND rows play no part, and
     // some writers leave them out, so only the colour rows need to be in the file.
     img.fAlphaMask = img.cBitCount == 32 && AnyAlpha(img.pbXor, img.cbColor);
-    if (IsMonochrome(img) || img.fAlphaMask) return TRUE;
-    if (!InBuffer(prdr, offBits + img.cbColor, MaskHalf(img))) return FALSE;
+    if (img.fAlphaMask) img.pbAlphaPels = img.pbXor;
+    if (IsMonochrome(img) || img.fAlphaMask) return nullptr;
+    if (!InBuffer(prdr, offBits + img.cbColor, MaskHalf(img))) return SKIP_BITS;
     img.pbAnd = img.pbXor + img.cbColor;
-    return TRUE;
+    return nullptr;
 }
 
-BOOL ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
-    const uint64_t offEntry = CB_WINDIRHEADER + (uint64_t)iEntry * CB_WINDIRENTRY;
-    const USHORT usWord4 = ReadUShort(prdr, offEntry + 4);
-    const USHORT usWord6 = ReadUShort(prdr, offEntry + 6);
-    const ULONG offImage = ReadULong(prdr, offEntry + 12);
-    if (!prdr->fOk || offImage >= prdr->cb) return FALSE;
-    const BOOL fRead = IsPngData(prdr->pb + offImage, prdr->cb - offImage)
-                           ? ReadPngEntry(prdr->pb + offImage, prdr->cb - offImage, img)
-                           : ReadBitmapEntry(prdr, offImage, img);
-    if (!fRead) return FALSE;
+// NULL, or why the entry is left out.
+PCSZ ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
+    WINDIRENTRY entry;
+    if (!ReadWinDirEntry(prdr, iEntry, &entry) || entry.dwImageOffset >= prdr->cb) return SKIP_ENTRYOUTSIDE;
+    const ULONG offImage = entry.dwImageOffset;
+    const PCSZ pszSkip = IsPngData(prdr->pb + offImage, prdr->cb - offImage)
+                             ? ReadPngEntry(prdr->pb + offImage, prdr->cb - offImage, img)
+                             : ReadBitmapEntry(prdr, offImage, img);
+    if (pszSkip) return pszSkip;
+    img.iEntry = (LONG)iEntry;
     if (fIcon) {
         img.xHotspot = (SHORT)((LONG)img.cx / 2);
         img.yHotspot = (SHORT)((LONG)img.cy / 4);
     } else {
-        img.xHotspot = (SHORT)usWord4;
-        img.yHotspot = (SHORT)usWord6;
+        img.xHotspot = (SHORT)entry.xHotspot;
+        img.yHotspot = (SHORT)entry.yHotspot;
     }
-    return TRUE;
+    return nullptr;
 }
 
 // The mask's BITMAPFILEHEADER2 and colour table at p, then for a colour image the colour
@@ -227,13 +253,11 @@ BYTE MaskByte(const uint32_t* pulPels, ULONG cPels) {
 // The pels at pbSource go to pbColor (which may be the same place) drawn by their alpha byte:
 // where it is below 128 the pel is transparent, AND 1 and colour 0; elsewhere AND 0 and the pel
 // itself. Row by row through a row of words that stays in the cache: cleared where transparent (a
-// transparent pel then reads 0), stored, and its mask bits taken eight pels at a time. FALSE when
-// there is no memory for the row.
-BOOL ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, const WINIMAGE& img) {
+// transparent pel then reads 0), stored, and its mask bits taken eight pels at a time.
+void ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, const WINIMAGE& img) {
     const size_t cbRow = (size_t)img.cx * 4;
-    const std::unique_ptr<uint32_t[]> aulRow(new (std::nothrow) uint32_t[img.cx]);
-    uint32_t* pulRow = aulRow.get();
-    if (!pulRow) return FALSE;
+    std::vector<uint32_t> aulRow(img.cx);
+    uint32_t* pulRow = aulRow.data();
     for (ULONG y = 0; y < img.cy / 2; ++y) {
         std::memcpy(pulRow, pbSource + (uint64_t)y * cbRow, cbRow);
         for (ULONG x = 0; x < img.cx; ++x) pulRow[x] &= 0u - IsOpaque(pulRow[x]);
@@ -243,7 +267,6 @@ BOOL ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, const WINI
         for (; x + 8 <= img.cx; x += 8) pbMaskRow[x >> 3] = MaskByte(pulRow + x, 8);
         if (x < img.cx) pbMaskRow[x >> 3] = MaskByte(pulRow + x, img.cx - x);
     }
-    return TRUE;
 }
 
 // The palette index of a black entry (entries the file leaves out are black), or -1.
@@ -342,32 +365,26 @@ void MoveInversionToXorMask(PBYTE pbXorMask, const BYTE* pbAnd, PBYTE pbColor, P
 // The rows keep their order and padding: both layouts store them bottom row first, padded to 4
 // bytes. A monochrome image's XOR rows fill the lower mask half and its AND rows the upper one; a
 // colour image's AND rows go to the upper half, and its lower half marks the pels that invert.
-// pbTable is the colour bitmap's converted table. FALSE when a PNG entry's data cannot be decoded
-// after all, or memory runs out.
-BOOL WriteImageBits(PBYTE pb, PBYTE pbTable, const WINIMAGE& img) {
+// pbTable is the colour bitmap's converted table.
+void WriteImageBits(PBYTE pb, PBYTE pbTable, const WINIMAGE& img) {
     if (IsMonochrome(img)) {
         std::memcpy(pb, img.pbXor, img.cbMask);
-        return TRUE;
+        return;
     }
     PBYTE pbAnd = pb + MaskHalf(img);
     PBYTE pbColor = pb + img.cbMask;
     // The colour bits are written whole below; the mask only in part.
     std::memset(pb, 0, img.cbMask);
-    // A PNG entry is decoded into place and masked there.
-    if (img.pbPng && !DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, pbColor)) return FALSE;
-    if (img.fAlphaMask) return ApplyAlphaMask(pbAnd, pbColor, img.pbPng ? pbColor : img.pbXor, img);
+    if (img.fAlphaMask) return ApplyAlphaMask(pbAnd, pbColor, img.pbAlphaPels, img);
     std::memcpy(pbColor, img.pbXor, img.cbColor);
     std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
     MoveInversionToXorMask(pb, pbAnd, pbColor, pbTable, img);
-    return TRUE;
 }
 
 // Lays the images out in a new block of cbTotal bytes: the single-image layout for one, the array
 // layout otherwise. The headers start out zeroed and WriteImageBits writes every byte of the bits,
-// so the block needs no zeroing as a whole. The images whose bits could not be written are marked
-// in afFailed.
-PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL fIcon, std::vector<bool>& afFailed) {
-    afFailed.assign(aImg.size(), false);
+// so the block needs no zeroing as a whole.
+PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL fIcon) {
     PBYTE pbNew = (PBYTE)std::malloc(cbTotal ? cbTotal : 1);
     if (!pbNew) return nullptr;
     if (aImg.size() == 1) {
@@ -376,7 +393,7 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
         std::memset(pbNew, 0, offBits);
         std::memset(pbNew + cbTotal - CB_ARRAYFIELDS, 0, CB_ARRAYFIELDS);
         WriteImageHeaders(pbNew, aImg[0], fIcon, offBits);
-        afFailed[0] = !WriteImageBits(pbNew + offBits, ColorTableOf(pbNew), aImg[0]);
+        WriteImageBits(pbNew + offBits, ColorTableOf(pbNew), aImg[0]);
         return pbNew;
     }
     uint64_t offHeader = 0, offBits = 0;
@@ -390,52 +407,110 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
         WriteULong(p + 2, CB_ARRAYFIELDS + CB_FILEHEADER2);
         WriteULong(p + 6, (ULONG)offNext);
         WriteImageHeaders(p + CB_ARRAYFIELDS, img, fIcon, (ULONG)offBits);
-        afFailed[i] = !WriteImageBits(pbNew + offBits, ColorTableOf(p + CB_ARRAYFIELDS), img);
+        WriteImageBits(pbNew + offBits, ColorTableOf(p + CB_ARRAYFIELDS), img);
         offHeader += HeaderBlockLength(img);
         offBits += BitsLength(img);
     }
     return pbNew;
 }
 
-PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) try {
-    BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
-    const USHORT cEntries = ReadUShort(&rdr, 4);
+// The pels of the PNG entries of one file, kept in apbKept. Each distinct PNG is decoded once,
+// however many entries name it, and only while what its header says it costs fits in what is left
+// of the file's budget; a PNG that fails is not tried again.
+class PngDecoder {
+public:
+    explicit PngDecoder(std::vector<std::unique_ptr<BYTE[]>>& apbKept) : apbKept_(apbKept) {}
 
-    // The loader shows no more than MAX_IMAGES images, so no more entries are converted; entries
-    // that cannot be converted count towards a limit of their own, as skipped array elements do.
-    // The result stays within MaxConvertedBytes, also when many entries name the same data.
-    const uint64_t cbLimit = MaxConvertedBytes(rdr.cb);
+    // Sets the entry's pbAlphaPels to the B, G, R, A pels of its PNG, bottom row first. NULL, or
+    // why they cannot be had.
+    PCSZ Decode(WINIMAGE& img) {
+        for (const DECODED& d : decoded_) {
+            if (d.pbPng != img.pbPng) continue;
+            img.pbAlphaPels = d.pels;
+            return d.pszSkip;
+        }
+        DECODED& d = decoded_.emplace_back();
+        d.pbPng = img.pbPng;
+        const uint64_t cbCost = PngDecodingCost(img.png);
+        if (cbCost > cbLeft_) return d.pszSkip = SKIP_PNGBUDGET;
+        cbLeft_ -= cbCost;
+        std::unique_ptr<BYTE[]> pels(new BYTE[img.cbColor]);
+        if (!DecodePngImage(img.pbPng, img.cbPng, img.cx, img.cy / 2, pels.get())) return d.pszSkip = SKIP_PNGDATA;
+        d.pels = pels.get();
+        apbKept_.push_back(std::move(pels));
+        img.pbAlphaPels = d.pels;
+        return nullptr;
+    }
+
+private:
+    struct DECODED {
+        const BYTE* pbPng;
+        const BYTE* pels = nullptr;  // NULL when it was not decoded
+        PCSZ pszSkip = nullptr;      // why not
+    };
+    std::vector<std::unique_ptr<BYTE[]>>& apbKept_;
+    std::vector<DECODED> decoded_;
+    uint64_t cbLeft_ = CB_PNGDECODINGBUDGET;
+};
+
+// The entries to convert, in directory order. The loader shows no more than MAX_IMAGES images, so
+// no more entries are taken; entries that cannot be converted count towards a limit of their own,
+// as skipped array elements do. What they take stays within MaxConvertedBytes, also when many
+// entries name the same data. PNG entries are decoded last, for the entries taken, and those whose
+// pels cannot be had are left out.
+std::vector<WINIMAGE> TakeEntries(BYTEREADER* prdr, BOOL fIcon, PngDecoder& decoder, WINCONVERSION* pconv) {
+    WINDIRHEADER dir;
     std::vector<WINIMAGE> aImg;
+    if (!ReadWinDirHeader(prdr, &dir)) return aImg;
+    pconv->usDirType = dir.idType;
+    const uint64_t cbLimit = MaxConvertedBytes(prdr->cb);
     aImg.reserve(MAX_IMAGES);
     uint64_t cbTotal = 0;
     ULONG cRejected = 0;
-    for (ULONG i = 0; i < cEntries && aImg.size() < MAX_IMAGES && cRejected < MAX_IMAGES; ++i) {
+    for (ULONG i = 0; i < dir.idCount && aImg.size() < MAX_IMAGES && cRejected < MAX_IMAGES; ++i) {
         WINIMAGE img{};
-        rdr.fOk = TRUE;
-        if (!ReadWinEntry(&rdr, i, fIcon, img)) {
+        prdr->fOk = TRUE;
+        if (const PCSZ pszSkip = ReadWinEntry(prdr, i, fIcon, img)) {
+            NoteSkipped(pconv->aSkipped, &pconv->cSkipped, (LONG)i, pszSkip);
             ++cRejected;
             continue;
         }
-        const uint64_t cbImage = HeaderBlockLength(img) + BitsLength(img);
-        if (cbTotal + cbImage > cbLimit) break;
-        cbTotal += cbImage;
+        if (cbTotal + ConvertedLength(img) > cbLimit) {
+            NoteSkipped(pconv->aSkipped, &pconv->cSkipped, (LONG)i, SKIP_LIMIT);
+            break;
+        }
+        cbTotal += ConvertedLength(img);
         aImg.push_back(img);
     }
+    std::erase_if(aImg, [&](WINIMAGE& img) {
+        const PCSZ pszSkip = img.pbPng ? decoder.Decode(img) : nullptr;
+        if (pszSkip) NoteSkipped(pconv->aSkipped, &pconv->cSkipped, img.iEntry, pszSkip);
+        return pszSkip != nullptr;
+    });
+    return aImg;
+}
 
-    // A PNG entry whose data turn out broken is left out, and the rest written once more.
-    std::vector<bool> afFailed;
-    PBYTE pbNew = WriteConverted(aImg, cbTotal, fIcon, afFailed);
-    if (pbNew && std::find(afFailed.begin(), afFailed.end(), true) != afFailed.end()) {
-        std::free(pbNew);
-        std::vector<WINIMAGE> aGood;
-        cbTotal = 0;
-        for (size_t i = 0; i < aImg.size(); ++i) {
-            if (afFailed[i]) continue;
-            cbTotal += HeaderBlockLength(aImg[i]) + BitsLength(aImg[i]);
-            aGood.push_back(aImg[i]);
-        }
-        pbNew = WriteConverted(aGood, cbTotal, fIcon, afFailed);
+// Tells pconv which entries the converted elements came from, in their order.
+void NoteConverted(WINCONVERSION* pconv, const std::vector<WINIMAGE>& aImg) {
+    pconv->cElements = 0;
+    for (const WINIMAGE& img : aImg) {
+        auto& element = pconv->aElements[pconv->cElements++];
+        element.iEntry = img.iEntry;
+        element.cBitCount = img.cFileBitCount;
+        element.cColors = IsMonochrome(img) ? 2 : img.cPaletteEntries;
+        element.fPng = img.pbPng != nullptr;
+        element.pbAlphaPels = img.fAlphaMask ? img.pbAlphaPels : nullptr;
     }
+}
+
+PBYTE ConvertWinEntries(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv) try {
+    BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
+    PngDecoder decoder(pconv->apbPngPels);
+    const std::vector<WINIMAGE> aImg = TakeEntries(&rdr, fIcon, decoder, pconv);
+    uint64_t cbTotal = 0;
+    for (const WINIMAGE& img : aImg) cbTotal += HeaderBlockLength(img) + BitsLength(img);
+    PBYTE pbNew = WriteConverted(aImg, cbTotal, fIcon);
+    NoteConverted(pconv, aImg);
     *pcb = pbNew ? (ULONG)cbTotal : 0;
     return pbNew;
 } catch (const std::bad_alloc&) {
@@ -444,6 +519,13 @@ PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon) try {
 
 }  // namespace
 
-PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE); }
+PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv) {
+    WINCONVERSION conv;
+    if (!pconv) pconv = &conv;
+    *pconv = WINCONVERSION{};
+    return ConvertWinEntries(pbWin, pcb, fIcon, pconv);
+}
 
-PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE); }
+PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE, nullptr); }
+
+PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE, nullptr); }

@@ -23,6 +23,10 @@
 #define IDM_GREY 514
 #define IDM_BLACK 515
 #define IDM_CHECKERBOARD 516
+// The zoom of the main window.
+#define IDM_ZOOMIN 517
+#define IDM_ZOOMOUT 518
+#define IDM_ACTUALSIZE 519
 
 #define IDD_OPEN 1150
 #define IDC_PATH 1151
@@ -34,6 +38,7 @@
 #define IDC_FILES 1157
 
 #define IDD_CONSTRUCTION 1160
+#define IDC_CONSTRUCTIONTEXT 1161
 
 // The message box that says why a chosen file shows nothing.
 #define IDD_OPENFAILURE 1170

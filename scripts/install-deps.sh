@@ -5,13 +5,14 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libpng-dev
+  qt6-base-dev libpng-dev libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils
   fontconfig fonts-dejavu-core
   clang libclang-rt-14-dev clang-format
   shared-mime-info desktop-file-utils libglib2.0-bin
   python3-gi gir1.2-gnomedesktop-3.0 bubblewrap
+  dpkg-dev lintian appstream
 )
 
 missing=()

@@ -3,8 +3,9 @@
 # goals and prints the ratios:
 #   - against ImageMagick's convert run once per file, one after the other (>= 30x faster);
 #   - against one Pillow process that converts every file (>= 10x faster);
-#   - with -j 1, against the floor of only decoding the same files and writing the same PNG
-#     files on one thread (<= 1.2x).
+#   - with -j 1, against the floor of only reading the same files and writing the same PNG
+#     files with libpng at the same settings on one thread, from pels decoded before its clock
+#     starts (export_floor; <= 1.2x).
 # Usage: bench/export/compare.sh [builddir]   (default build-bench, configured Release)
 # ImageMagick and Pillow come from Debian's imagemagick and python3-pil, installed here on demand
 # (with sudo when not root). Neither reads OS/2 files, so they fail on those, as quickly as they can.
@@ -106,7 +107,7 @@ print(f"{files} files, {images} images; seconds (best of three, convert once):")
 rows = [
     (f"tarvelo-export, {cpus} threads", export_all, True),
     ("tarvelo-export -j 1", export_one, True),
-    ("floor: decode and write, 1 thread", floor, True),
+    ("floor: read and write, 1 thread", floor, True),
     ("convert once per file", convert, False),
     ("Pillow, one process", pillow, False),
 ]

@@ -118,6 +118,10 @@ const bool kRegistered = [] {
             return fixture::WinFileSharingOneImage(1, png, 65535);
         });
     }
+    // 21 entries naming one 1024 x 1024 PNG of 16 bits per channel, interlaced, one naming a copy
+    // cut short, and 45 MiB of padding that lets the converter make all of them.
+    add("PngCopiesAndATruncatedOne/1024",
+        [] { return fixture::PngCopiesAndATruncatedOne(fixture::Interlaced16BitPng(1024), 21, 45u << 20); });
     // Entries that all name one large bitmap: each converted copy is as large as the file.
     using Size = std::pair<uint32_t, uint16_t>;  // side and bits per pel
     for (const Size& size : {Size{1984, 1}, Size{1024, 32}, Size{2048, 32}, Size{4000, 32}}) {

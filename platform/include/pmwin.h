@@ -54,6 +54,7 @@ typedef QMSG* PQMSG;
 #define WM_MENUSELECT 0x0034
 #define WM_MENUEND 0x0035
 #define WM_QUERYDLGCODE 0x003A
+#define WM_UPDATEFRAME 0x0042  // to a frame: lay out its frame controls again (mp1 = FCF_* changed)
 #define WM_INITDLG 0x003B
 #define WM_MATCHMNEMONIC 0x003D
 #define WM_FOCUSCHANGE 0x0045
@@ -333,6 +334,31 @@ typedef QMSG* PQMSG;
 #define CBN_SHOWLIST 6
 #define CBN_ENTER 7
 
+// Scroll bar styles, messages and the commands of WM_HSCROLL and WM_VSCROLL (high word of mp2;
+// the low word is the slider position, mp1 the bar's id). A mouse wheel sends SB_LINEUP and
+// SB_LINEDOWN to the window under the pointer: WM_VSCROLL, or WM_HSCROLL for a sideways wheel or
+// with Shift held.
+#define SBS_HORZ 0x0000L
+#define SBS_VERT 0x0001L
+
+#define SBM_SETSCROLLBAR 0x01A0  // mp1 = position, mp2 = MPFROM2SHORT(first, last)
+#define SBM_SETPOS 0x01A1        // mp1 = position
+#define SBM_QUERYPOS 0x01A2
+#define SBM_QUERYRANGE 0x01A3
+#define SBM_SETTHUMBSIZE 0x01A6  // mp1 = MPFROM2SHORT(visible, total)
+
+#define SB_LINEUP 1
+#define SB_LINEDOWN 2
+#define SB_LINELEFT 1
+#define SB_LINERIGHT 2
+#define SB_PAGEUP 3
+#define SB_PAGEDOWN 4
+#define SB_PAGELEFT 3
+#define SB_PAGERIGHT 4
+#define SB_SLIDERTRACK 5
+#define SB_SLIDERPOSITION 6
+#define SB_ENDSCROLL 7
+
 // Dialog ids and item enumeration.
 #define DID_OK 1
 #define DID_CANCEL 2
@@ -585,6 +611,8 @@ typedef DRAGFILES* PDRAGFILES;
 #define SV_CYSCREEN 21
 #define SV_CXFULLSCREEN 26  // the desktop's work area: the screen less its panels
 #define SV_CYFULLSCREEN 27
+#define SV_CXVSCROLL 28  // the width of a vertical scroll bar
+#define SV_CYHSCROLL 29  // the height of a horizontal scroll bar
 
 // WinDrawBitmap flags.
 #define DBM_NORMAL 0x0000

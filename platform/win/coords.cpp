@@ -1,8 +1,10 @@
 // PM coordinates (origin at the lower-left, y upwards, rectangles exclusive at the right and top)
 // against Qt's (origin at the top-left, y downwards). Every flip of the window system is here.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
+#include <QStyle>
 
 #include "win/window.h"
 #include "win/system.h"
@@ -104,6 +106,8 @@ LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
         case SV_CYSCREEN: return screen->geometry().height();
         case SV_CXFULLSCREEN: return screen->availableGeometry().width();
         case SV_CYFULLSCREEN: return screen->availableGeometry().height();
+        case SV_CXVSCROLL: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        case SV_CYHSCROLL: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     }
     return 0;
 }

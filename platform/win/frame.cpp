@@ -73,8 +73,21 @@ void FormatFrame(Window& frame) {
         MoveAndSize(*menu, POINTL{left, top - height}, SIZEL{width, height});
         top -= height;
     }
+    // Scroll bars that are shown take the right and the bottom edge of what is left.
+    LONG right = left + width;
+    Window* vertical = FindWindow(WinWindowFromID(hwnd, FID_VERTSCROLL));
+    Window* horizontal = FindWindow(WinWindowFromID(hwnd, FID_HORZSCROLL));
+    if (vertical && !(vertical->style & WS_VISIBLE)) vertical = nullptr;
+    if (horizontal && !(horizontal->style & WS_VISIBLE)) horizontal = nullptr;
+    if (vertical) right = std::max<LONG>(left, right - WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL));
+    if (horizontal) {
+        LONG height = std::min<LONG>(top - bottom, WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL));
+        MoveAndSize(*horizontal, POINTL{left, bottom}, SIZEL{right - left, height});
+        bottom += height;
+    }
+    if (vertical) MoveAndSize(*vertical, POINTL{right, bottom}, SIZEL{left + width - right, top - bottom});
     if (Window* client = FindWindow(WinWindowFromID(hwnd, FID_CLIENT)))
-        MoveAndSize(*client, POINTL{left, bottom}, SIZEL{width, top - bottom});
+        MoveAndSize(*client, POINTL{left, bottom}, SIZEL{right - left, top - bottom});
 }
 
 MRESULT SendToClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool* sent) {
@@ -86,6 +99,7 @@ MRESULT SendToClient(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, bool* sent) {
 MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
         case WM_SIZE:
+        case WM_UPDATEFRAME:
             if (Window* frame = FindWindow(hwnd)) FormatFrame(*frame);
             return nullptr;
         case WM_PAINT: {
@@ -99,7 +113,9 @@ MRESULT FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_COMMAND:
         case WM_INITMENU:
         case WM_MENUSELECT:
-        case WM_MENUEND: {
+        case WM_MENUEND:
+        case WM_HSCROLL:
+        case WM_VSCROLL: {
             // The client acts for the frame; without one, closing ends the program.
             bool sent = false;
             MRESULT result = SendToClient(hwnd, msg, mp1, mp2, &sent);
@@ -177,6 +193,13 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     }
     if (flags & FCF_ICON)
         if (Window* frame = FindWindow(hwndFrame)) SetFrameIcon(*frame, hmod, idResources);
+    // Frame scroll bars start hidden: the client shows them when it has something to scroll.
+    if (flags & FCF_HORZSCROLL)
+        WinCreateWindow(hwndFrame, WC_SCROLLBAR, nullptr, SBS_HORZ, 0, 0, 0, 0, hwndFrame, HWND_TOP, FID_HORZSCROLL,
+                        nullptr, nullptr);
+    if (flags & FCF_VERTSCROLL)
+        WinCreateWindow(hwndFrame, WC_SCROLLBAR, nullptr, SBS_VERT, 0, 0, 0, 0, hwndFrame, HWND_TOP, FID_VERTSCROLL,
+                        nullptr, nullptr);
     HWND hwndClient = NULLHANDLE;
     if (pszClientClass && (IsPredefinedClass(pszClientClass) || *pszClientClass)) {
         // The frame shows its client whatever style the client was given.

@@ -1,8 +1,11 @@
-// WC_LISTBOX: a single-selection list on a QListView of uniform rows. The arrows, Home/End,
-// PageUp/PageDown and typed characters move the selection as Qt does (LN_SELECT); a double-click
-// on an item and Enter confirm it (LN_ENTER); every other key goes on to the owner as WM_CHAR.
+// WC_LISTBOX: a single-selection list on a QListView of uniform rows. The arrows, Home/End and
+// PageUp/PageDown select the item they move the cursor to, and typed characters the next item that
+// begins with them (LN_SELECT); a double-click on an item and Enter confirm it (LN_ENTER); every
+// other key goes on to the owner as WM_CHAR.
 // LS_HORZSCROLL adds a horizontal scroll bar as wide as the widest item. With the focus, a dotted
 // frame marks the current item, which is the first one while nothing is selected.
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
@@ -73,8 +76,10 @@ protected:
         if (horizontalScroll_ && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
             horizontalScrollBar()->triggerAction(event->key() == Qt::Key_Left ? QAbstractSlider::SliderSingleStepSub
                                                                               : QAbstractSlider::SliderSingleStepAdd);
+        } else if (std::optional<int> row = RowOfMoveKey(event->key())) {
+            SelectByKey(*row);
         } else if (IsListKey(*event)) {
-            QListView::keyPressEvent(event);
+            TypeAhead(event->text());
         } else {
             PostKeyAsChar(this, *event);
         }
@@ -101,6 +106,55 @@ protected:
     }
 
 private:
+    // The row the cursor is on: the current item, else the first, where the focus frame stands.
+    int CursorRow() const { return currentIndex().isValid() ? currentIndex().row() : 0; }
+
+    // Where a moving key takes the cursor, clamped to the list; nullopt for other keys.
+    std::optional<int> RowOfMoveKey(int key) const {
+        int last = model()->rowCount() - 1;
+        int rowHeight = std::max(1, sizeHintForRow(0));
+        int page = std::max(1, viewport()->height() / rowHeight - 1);
+        int row;
+        switch (key) {
+            case Qt::Key_Up: row = CursorRow() - 1; break;
+            case Qt::Key_Down: row = currentIndex().isValid() ? CursorRow() + 1 : 0; break;
+            case Qt::Key_PageUp: row = CursorRow() - page; break;
+            case Qt::Key_PageDown: row = CursorRow() + page; break;
+            case Qt::Key_Home: row = 0; break;
+            case Qt::Key_End: row = last; break;
+            default: return std::nullopt;
+        }
+        return std::clamp(row, 0, std::max(0, last));
+    }
+
+    // Selects the row, also when the cursor stands on it already without it being selected.
+    void SelectByKey(int row) {
+        if (model()->rowCount() == 0) return;
+        QModelIndex index = model()->index(row, 0);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        scrollTo(index);
+    }
+
+    // Typed characters within the keyboard interval make one prefix, looked for from the cursor
+    // on; the same letter again goes to the next item that begins with it, round to the first.
+    void TypeAhead(const QString& text) {
+        int count = model()->rowCount();
+        if (count == 0 || text.isEmpty()) return;
+        if (!typed_.isValid() || typed_.elapsed() > QApplication::keyboardInputInterval()) prefix_.clear();
+        typed_.start();
+        prefix_ += text;
+        bool repeated = prefix_.count(prefix_.at(0)) == prefix_.size();
+        QString wanted = repeated ? QString(prefix_.at(0)) : prefix_;
+        int start = currentIndex().isValid() ? CursorRow() + (repeated ? 1 : 0) : 0;
+        for (int i = 0; i < count; ++i) {
+            int row = (start + i) % count;
+            if (model()->index(row, 0).data().toString().startsWith(wanted, Qt::CaseInsensitive)) {
+                SelectByKey(row);
+                return;
+            }
+        }
+    }
+
     // Keys that move inside the list, and typed characters, which find the next item beginning
     // with them.
     bool IsListKey(const QKeyEvent& event) const {
@@ -121,6 +175,8 @@ private:
     }
 
     bool horizontalScroll_;
+    QString prefix_;
+    QElapsedTimer typed_;
 };
 
 class ListBoxData final : public ListControl {

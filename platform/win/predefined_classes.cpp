@@ -13,6 +13,7 @@ void RegisterPredefinedClasses() {
     RegisterButtonClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
+    RegisterScrollBarClass();
 }
 
 }  // namespace platform::win

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <string>
 #include <vector>
@@ -56,6 +57,20 @@ void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
     POINTL point = PointFromQt(*window, event->position().toPoint());
     WinPostMsg(hwnd_, WM_MOUSEMOVE, MPFROM2SHORT(point.x, point.y),
                MPFROM2SHORT(0, KeyboardFlagsFromQt(event->modifiers())));
+}
+
+// Each notch of the wheel is one line: up or left for a turn away from the user.
+void WindowWidget::wheelEvent(QWheelEvent* event) {
+    QPoint delta = event->angleDelta();
+    bool sideways = delta.x() != 0 || (event->modifiers() & Qt::ShiftModifier);
+    int amount = delta.x() != 0 ? delta.x() : delta.y();
+    if (amount == 0 || !FindWindow(hwnd_)) return;
+    int notches = std::max(1, std::abs(amount) / 120);
+    USHORT command = amount > 0 ? SB_LINEUP : SB_LINEDOWN;
+    for (int i = 0; i < notches; ++i)
+        WinPostMsg(hwnd_, sideways ? WM_HSCROLL : WM_VSCROLL, MPFROMSHORT(sideways ? FID_HORZSCROLL : FID_VERTSCROLL),
+                   MPFROM2SHORT(0, command));
+    event->accept();
 }
 
 void WindowWidget::keyPressEvent(QKeyEvent* event) {

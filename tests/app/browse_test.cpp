@@ -266,7 +266,7 @@ fixture::Os2Image FourKindsOfPels() {
     return image;
 }
 
-// The clipboard gets the image as it looks over white, whatever the backdrop shown, with alpha 0
+// The clipboard gets the selected image as it looks over white, whatever the backdrop shown, with alpha 0
 // where it is transparent; with no image, Copy only sounds the alarm.
 TEST_F(BrowseTest, CopyPutsTheImageWithItsTransparencyOnTheClipboard) {
     platform::win::testing::Picture empty, copied;
@@ -279,7 +279,10 @@ TEST_F(BrowseTest, CopyPutsTheImageWithItsTransparencyOnTheClipboard) {
                                   alarms = Alarms() - alarms;
                                   empty = platform::win::testing::ClipboardPicture();
                                   PostCommand(IDM_BLACK);
-                                  apptest::LoadBytes(fixture::Os2Single(fixture::Os2::V2, FourKindsOfPels()));
+                                  apptest::LoadImages({ColourImage(16, 16), FourKindsOfPels()});
+                                  ShowNewImages(hwndClient);
+                                  // The second image is the one selected.
+                                  PressKey(Qt::Key_Right);
                                   PressKey(Qt::Key_C, Qt::ControlModifier);
                               },
                               [&] { copied = platform::win::testing::ClipboardPicture(); }}),
@@ -296,6 +299,32 @@ TEST_F(BrowseTest, CopyPutsTheImageWithItsTransparencyOnTheClipboard) {
             EXPECT_EQ(x < 8 ? argb & 0xFF000000 : argb, kinds[x / 8]) << x << "," << y;
         }
     }
+}
+
+// A Windows entry with alpha goes on the clipboard with that alpha and its own colour, not with
+// the colour blended over the backdrop shown.
+TEST_F(BrowseTest, CopyKeepsTheFilesOwnAlpha) {
+    fixture::WinImage image;
+    image.cx = 5;
+    image.cy = 1;
+    image.bitCount = 32;
+    fixture::Bytes pels;
+    for (uint8_t alpha : {0, 64, 128, 200, 255}) {
+        fixture::Put32(pels, 0x2060A0);
+        pels.back() = alpha;
+    }
+    pels.resize(image.XorSize());
+    image.xorBits = pels;
+    platform::win::testing::Picture copied;
+    EXPECT_EQ(RunProgramWith({[&] {
+                                  PostCommand(IDM_CHECKERBOARD);
+                                  apptest::LoadBytes(fixture::WinFile(1, {image}));
+                                  ShowNewImages(hwndClient);
+                                  PostCommand(IDM_COPY);
+                              },
+                              [&] { copied = platform::win::testing::ClipboardPicture(); }}),
+              0);
+    EXPECT_EQ(copied.argb, (std::vector<uint32_t>{0x002060A0, 0x402060A0, 0x802060A0, 0xC82060A0, 0xFF2060A0}));
 }
 
 }  // namespace

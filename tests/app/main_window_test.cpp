@@ -137,21 +137,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LayoutCase{"OneImageCentred", 401, 301, {{33, 17}}, {{184, 142}}},
         LayoutCase{"ThreeImagesIn400", 400, 200, {{32, 32}, {16, 16}, {40, 40}}, {{146, 84}, {188, 92}, {214, 80}}},
-        LayoutCase{"RowWiderThanTheClient", 100, 50, {{64, 64}, {64, 64}, {64, 64}}, {{-56, -7}, {18, -7}, {92, -7}}}),
+        // A row larger than the client starts at its margin (bevel and gap) from the top-left corner.
+        LayoutCase{
+            "RowLargerThanTheClient", 100, 50, {{64, 64}, {64, 64}, {64, 64}}, {{12, -26}, {86, -26}, {160, -26}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Layout, FollowsTheClientWhenTheFrameIsSized) {
     RECTL rclClient{}, rclFirst{};
     EXPECT_EQ(RunProgramWith({[&] {
                   LoadImages({ColourImage(64, 64), ColourImage(64, 64, 2), ColourImage(64, 64, 3)});
-                  WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 150, 120, SWP_SIZE);
+                  WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 451, 301, SWP_SIZE);
                   RunUntilIdle();
                   rclClient = WindowRect(hwndClient);
                   rclFirst = aImages[0].rclImage;
               }}),
               0);
     LONG cx = rclClient.xRight - rclClient.xLeft, cy = rclClient.yTop - rclClient.yBottom;
-    ASSERT_LT(cx, 212);
+    ASSERT_GT(cx, 236);
     EXPECT_EQ(rclFirst.xLeft, cx / 2 - 106);
     EXPECT_EQ(rclFirst.yBottom, cy / 2 - 32);
 }

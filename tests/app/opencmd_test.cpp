@@ -167,8 +167,8 @@ TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
 namespace {
 
 // Each reason a chosen file shows nothing gets one sentence with its name; the images before it
-// stay, and the title names the file whose images they are, or a file that was read but showed
-// nothing. A file that shows some of its images says nothing.
+// stay, and so does the title that names their file. A file that shows some of its images says
+// nothing.
 TEST_F(OpenCommandTest, MessageBoxSaysWhyAFileShowsNothing) {
     Write("ARROW.PTR", Os2Pointer(fixture::Os2::V2));
     dir_.WriteFile("notes.ico", "These are not the icons you are looking for.\n");
@@ -188,8 +188,8 @@ TEST_F(OpenCommandTest, MessageBoxSaysWhyAFileShowsNothing) {
     } cases[] = {
         {"gone.ico", "\"gone.ico\" cannot be found.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
         {"folder.ico", "\"folder.ico\" is not a file.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
-        {"notes.ico", "\"notes.ico\" is not an icon or pointer file.", "Tarvelo - notes.ico"},
-        {"cut.ico", "\"cut.ico\" holds no image that can be shown.", "Tarvelo - cut.ico"},
+        {"notes.ico", "\"notes.ico\" is not an icon or pointer file.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
+        {"cut.ico", "\"cut.ico\" holds no image that can be shown.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
     };
     struct Seen {
         std::string text, title;

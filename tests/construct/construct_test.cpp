@@ -85,53 +85,91 @@ TEST(HitTest, WithNoFileButtonTwoOpensNothing) {
     EXPECT_FALSE(fOpened);
 }
 
-struct ColumnCase {
+struct LayoutCase {
     const char* name;
     uint32_t cx, cy;
     bool fColour;
-    LONG x1, x2, x3;  // x2 only for colour images
+    LONG lZoomMain;  // the main window's zoom
+    LONG lCellZoom;  // what the cells are drawn at
 };
 
-class Columns : public ::testing::TestWithParam<ColumnCase> {};
+class CellLayout : public ::testing::TestWithParam<LayoutCase> {};
 
-// The points for a dialog window 300 pels wide: xc = 150.
-TEST_P(Columns, CentreTheColumnsInTheDialogWindow) {
-    const ColumnCase& c = GetParam();
-    POINTL ptl1{}, ptl2{}, ptl3{};
-    RECTL rcl{};
+bool Overlap(const RECTL& a, const RECTL& b) {
+    return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
+}
+
+RECTL WindowRectIn(HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    return {swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy};
+}
+
+// The cells are the image at an integer zoom, inside the dialog, clear of each other, of the
+// explanation and of OK; the dialog lies on the screen.
+TEST_P(CellLayout, CellsFitTheDialogAboveTheTextAndOK) {
+    const LayoutCase& c = GetParam();
+    std::vector<RECTL> cells;
+    RECTL rclDialog{}, rclText{}, rclOK{}, rclOnScreen{};
+    LONG lZoomCells = 0, lShrink = 0, cxScreen = 0, cyScreen = 0;
+    SIZEL sizl{};
     EXPECT_EQ(RunProgramWith({[&] {
+                                  lZoom = c.lZoomMain;
                                   ShowImages({c.fColour ? ColourImage(c.cx, c.cy) : MonoImage(c.cx, c.cy)});
-                                  Click(hwndClient, Centre(hwndClient), 2);
+                                  // At 8 the image's margin alone may be larger than the client.
+                                  iSelImage = 0;
+                                  PressKey(Qt::Key_Return);
                               },
                               [&] {
                                   HWND hwndDlg = ConstructionDialog();
                                   ASSERT_NE(hwndDlg, NULLHANDLE);
-                                  WinSetWindowPos(hwndDlg, NULLHANDLE, 0, 0, 300, 200, SWP_SIZE);
-                                  ptlColumn2 = {-999, -999};
-                                  WinSendMsg(hwndDlg, WM_INITDLG, MPVOID, MPVOID);
-                                  ptl1 = ptlColumn1, ptl2 = ptlColumn2, ptl3 = ptlColumn3;
-                                  rcl = apptest::WindowRect(hwndDlg);
+                                  rclDialog = apptest::WindowRect(hwndDlg);
+                                  rclOnScreen = WindowRectIn(hwndDlg);
+                                  rclText = WindowRectIn(WinWindowFromID(hwndDlg, IDC_CONSTRUCTIONTEXT));
+                                  rclOK = WindowRectIn(WinWindowFromID(hwndDlg, DID_OK));
+                                  lZoomCells = lCellZoom;
+                                  lShrink = lCellShrink;
+                                  sizl = sizlCell;
+                                  cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+                                  cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+                                  for (const POINTL* p : {&ptlColumn1, &ptlColumn2, &ptlColumn3}) {
+                                      if (p == &ptlColumn2 && !c.fColour) continue;
+                                      for (LONG y : {p->y, p->y + sizl.cy + 10})
+                                          cells.push_back({p->x, y, p->x + sizl.cx, y + sizl.cy});
+                                  }
                                   ClickOK(hwndDlg);
                               }}),
               0);
-    ASSERT_EQ(rcl.xRight - rcl.xLeft, 300);
-    LONG y = (rcl.yTop - rcl.yBottom) / 2 - static_cast<LONG>(c.cy) - 5;
-    EXPECT_EQ(ptl1.x, c.x1);
-    EXPECT_EQ(ptl3.x, c.x3);
-    EXPECT_EQ(ptl1.y, y);
-    EXPECT_EQ(ptl3.y, y);
-    if (c.fColour) {
-        EXPECT_EQ(ptl2.x, c.x2);
-        EXPECT_EQ(ptl2.y, y);
-    } else {
-        EXPECT_EQ(ptl2.x, -999);  // left as it was
+    lZoom = 1;
+    EXPECT_EQ(lZoomCells, c.lCellZoom);
+    // Shrunk only where even 1 does not fit the screen (Qt's offscreen screen is 800 x 600).
+    EXPECT_TRUE(lShrink == 1 || (c.cx == 256 && lZoomCells == 1));
+    EXPECT_EQ(sizl.cx, static_cast<LONG>(c.cx) * c.lCellZoom / lShrink);
+    EXPECT_EQ(sizl.cy, static_cast<LONG>(c.cy) * c.lCellZoom / lShrink);
+    ASSERT_EQ(cells.size(), c.fColour ? 6u : 4u);
+    EXPECT_GE(rclOnScreen.xLeft, 0);
+    EXPECT_GE(rclOnScreen.yBottom, 0);
+    EXPECT_LE(rclOnScreen.xRight, cxScreen);
+    EXPECT_LE(rclOnScreen.yTop, cyScreen);
+    for (size_t i = 0; i < cells.size(); i++) {
+        SCOPED_TRACE(i);
+        const RECTL& r = cells[i];
+        EXPECT_TRUE(r.xLeft >= 0 && r.yBottom >= 0 && r.xRight <= rclDialog.xRight && r.yTop <= rclDialog.yTop);
+        EXPECT_FALSE(Overlap(r, rclText));
+        EXPECT_FALSE(Overlap(r, rclOK));
+        for (size_t k = 0; k < i; k++) EXPECT_FALSE(Overlap(r, cells[k])) << k;
     }
+    EXPECT_FALSE(Overlap(rclText, rclOK));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Columns,
-                         ::testing::Values(ColumnCase{"Colour32", 32, 32, true, 97, 134, 171},
-                                           ColumnCase{"ColourOddWidth33", 33, 20, true, 96, 134, 171},
-                                           ColumnCase{"Mono32", 32, 16, false, 113, 0, 155}),
+INSTANTIATE_TEST_SUITE_P(Sizes, CellLayout,
+                         ::testing::Values(LayoutCase{"Colour16EnlargedTo64", 16, 16, true, 1, 4},
+                                           LayoutCase{"Mono32", 32, 32, false, 1, 2},
+                                           LayoutCase{"Colour64", 64, 64, true, 1, 1},
+                                           LayoutCase{"Colour64AtTheMainZoom", 64, 64, true, 3, 3},
+                                           LayoutCase{"Colour256", 256, 256, true, 1, 1},
+                                           // Six cells of 256 x 256 at 8 do not fit a 1600 x 1000 screen.
+                                           LayoutCase{"Colour256AtEightStaysOnTheScreen", 256, 256, true, 8, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct CloseCase {
@@ -178,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A 32 by 32 image of 4 by 4 blocks of 8 by 8 pels; each block has its own colour and every
-// combination of the two mask bits. Pels are sampled at the blocks' middles, away from the pel
-// that each blit's one-pel stretch repeats.
+// combination of the two mask bits. Pels are sampled at the blocks' middles.
 constexpr int kBlocks = 4, kBlock = 8, kSize = kBlocks * kBlock;
 
 bool LowerBit(int bx, int by) { return ((bx + by) & 1) != 0; }      // the XOR half, applied last
@@ -218,6 +255,7 @@ uint32_t Bits(bool f) { return f ? 0xFFFFFF : 0x000000; }
 struct Drawn {
     Pels pels;
     POINTL ptl1, ptl2, ptl3;
+    LONG lZoomCells = 0;
 };
 
 Drawn OpenConstructionOf(const fixture::Os2Image& image) {
@@ -231,6 +269,7 @@ Drawn OpenConstructionOf(const fixture::Os2Image& image) {
                                   ASSERT_NE(hwndDlg, NULLHANDLE);
                                   drawn.pels = GrabBackingImage(hwndDlg);
                                   drawn.ptl1 = ptlColumn1, drawn.ptl2 = ptlColumn2, drawn.ptl3 = ptlColumn3;
+                                  drawn.lZoomCells = lCellZoom;
                                   ClickOK(hwndDlg);
                               }}),
               0);
@@ -239,18 +278,26 @@ Drawn OpenConstructionOf(const fixture::Os2Image& image) {
 
 // The pel of block (bx, by) in the column at ptl, bottom row or top row.
 uint32_t BlockPel(const Drawn& drawn, POINTL ptl, bool fTop, int bx, int by) {
-    LONG x = ptl.x + bx * kBlock + kBlock / 2;
-    LONG y = ptl.y + by * kBlock + kBlock / 2 + (fTop ? kSize + 10 : 0);
+    const LONG z = drawn.lZoomCells;
+    LONG x = ptl.x + (bx * kBlock + kBlock / 2) * z;
+    LONG y = ptl.y + (by * kBlock + kBlock / 2) * z + (fTop ? kSize * z + 10 : 0);
     return drawn.pels.At(x, y);
 }
 
 TEST(ConstructionPels, ColourImageBuildsUpToTheComposedResult) {
     Drawn drawn = OpenConstructionOf(BlockImage(true));
-    ASSERT_GT(drawn.pels.cx, drawn.ptl3.x + kSize);
-    ASSERT_GT(drawn.pels.cy, drawn.ptl1.y + 2 * kSize + 10);
+    const LONG z = drawn.lZoomCells;
+    ASSERT_EQ(z, 2);
+    ASSERT_GT(drawn.pels.cx, drawn.ptl3.x + kSize * z);
+    ASSERT_GT(drawn.pels.cy, drawn.ptl1.y + 2 * kSize * z + 10);
     ASSERT_GE(drawn.ptl1.x, 3);
     // The dialog's background, beside the left column.
     uint32_t background = drawn.pels.At(drawn.ptl1.x - 3, drawn.ptl1.y + kSize / 2);
+    // The cells end with the image's last pel: its last column is z pels wide, not one more.
+    const LONG yRow = drawn.ptl2.y + (kSize + kBlock / 2) * z + 10;
+    for (LONG dx = 1; dx <= z; dx++)
+        EXPECT_EQ(drawn.pels.At(drawn.ptl2.x + kSize * z - dx, yRow), Palette(ColourIndex(3, 0))) << dx;
+    EXPECT_EQ(drawn.pels.At(drawn.ptl2.x + kSize * z, yRow), background);
     for (int by = 0; by < kBlocks; by++)
         for (int bx = 0; bx < kBlocks; bx++) {
             SCOPED_TRACE(::testing::Message() << "block " << bx << "," << by);
@@ -271,7 +318,7 @@ TEST(ConstructionPels, MonoImageHasTwoColumns) {
     ASSERT_GE(drawn.ptl1.x, 3);
     uint32_t background = drawn.pels.At(drawn.ptl1.x - 3, drawn.ptl1.y + kSize / 2);
     // Between the two columns there is only background.
-    EXPECT_EQ(drawn.pels.At(drawn.ptl1.x + kSize + 3, drawn.ptl1.y + kSize / 2), background);
+    EXPECT_EQ(drawn.pels.At(drawn.ptl1.x + kSize * drawn.lZoomCells + 3, drawn.ptl1.y + kSize / 2), background);
     for (int by = 0; by < kBlocks; by++)
         for (int bx = 0; bx < kBlocks; bx++) {
             SCOPED_TRACE(::testing::Message() << "block " << bx << "," << by);

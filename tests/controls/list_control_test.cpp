@@ -301,6 +301,45 @@ TEST_F(ListTest, KeysMoveTheSelectionEnterConfirmsOthersGoToTheOwner) {
     EXPECT_EQ(Selection(list), 2);
 }
 
+// Each key selects the item it moves the cursor to, also when the cursor already stands there
+// with nothing selected (after a refresh); a letter typed again, however soon, goes to the next
+// item that begins with it.
+TEST_F(ListTest, MovingKeysSelectWhereTheCursorGoesAndALetterAgainGoesOn) {
+    HWND list = CreateList();
+    for (const char* name : {"alpha", "shared", "steering", "storage", "tools"}) Insert(list, LIT_END, name);
+    Focus(list);
+    const struct {
+        std::function<void()> press;
+        LONG selected;
+    } steps[] = {
+        {[] { PressKey(Qt::Key_Home); }, 0},
+        {[] { PressKey(Qt::Key_Home); }, 0},
+        {[] { PressKey(Qt::Key_End); }, 4},
+        {[] { PressKey(Qt::Key_End); }, 4},
+        {[] { PressKey(Qt::Key_Up); }, 3},
+        {[] { PressKey(Qt::Key_PageUp); }, 0},
+        {[] { PressKey(Qt::Key_PageDown); }, 4},
+        {[] { TypeText("s"); }, 1},
+        {[] { TypeText("s"); }, 2},
+        {[] { TypeText("s"); }, 3},
+        {[] { TypeText("s"); }, 1},
+    };
+    for (size_t i = 0; i < std::size(steps); i++) {
+        // Every step starts from a list whose cursor is on the selected item but nothing is
+        // selected, as after the owner refilled it.
+        if (i == 1 || i == 3) {
+            Select(list, LIT_NONE, FALSE);
+            RunUntilIdle();
+            ASSERT_EQ(Selection(list), LIT_NONE);
+        }
+        notices_.clear();
+        steps[i].press();
+        RunUntilIdle();
+        EXPECT_EQ(Selection(list), steps[i].selected) << i;
+        EXPECT_FALSE(notices_.empty()) << i;
+    }
+}
+
 TEST_F(ListTest, EnterInAnEmptyListStillConfirms) {
     HWND list = CreateList();
     Focus(list);

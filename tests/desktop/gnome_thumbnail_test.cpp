@@ -9,7 +9,7 @@
 #include <string>
 
 #include "dos/temp_dir.h"
-#include "desktop/read_rgba.h"
+#include "support/read_rgba.h"
 #include "support/icon_builder.h"
 
 using namespace fixture;

@@ -52,6 +52,8 @@ TEST(Install, HoldsEveryFile) {
         "share/man/man1/tarvelo.1",
         "share/man/man1/tarvelo-export.1",
         "share/man/man1/tarvelo-thumbnailer.1",
+        PIXBUF_LOADER,
+        QT_IMAGE_PLUGIN,
     };
     for (const char* file : files) EXPECT_TRUE(IsFile(kPrefix + "/" + file)) << file;
     for (const char* program : {"tarvelo", "tarvelo-export", "tarvelo-thumbnailer"})
@@ -137,6 +139,16 @@ TEST(Install, MimeTypesByNameAndContent) {
     cases.emplace_back("windows.ico", "image/vnd.microsoft.icon");
     cases.emplace_back("windows-icon", "image/vnd.microsoft.icon");
     cases.emplace_back("windows.cur", "image/x-win-bitmap");
+    // A .ico that matches neither format's magic is a Windows icon, as it was before the install.
+    const std::pair<const char*, Bytes> unrecognised[] = {
+        {"text.ico", {'h', 'e', 'l', 'l', 'o', '\n'}},
+        {"renamed-png.ico", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}},
+        {"cut.ico", {'B', 'A', 92}},
+    };
+    for (const auto& [name, bytes] : unrecognised) {
+        files.WriteFile(name, AsString(bytes));
+        cases.emplace_back(name, "image/vnd.microsoft.icon");
+    }
 
     setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     QMimeDatabase db;

@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "dos/temp_dir.h"
-#include "desktop/read_rgba.h"
+#include "support/read_rgba.h"
 #include "support/icon_builder.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
 
@@ -20,18 +20,20 @@ using namespace fixture;
 
 namespace {
 
-// An opaque image of the given size whose pels hold cColours distinct colours.
-DecodedImage Picture(LONG cx, LONG cy, BOOL fColor, uint32_t cColours) {
+// An opaque image of the given size whose pels hold cColours distinct colours, stored at
+// cBitCount bits per pel (8 for a colour image, 1 for a monochrome one, unless said).
+DecodedImage Picture(LONG cx, LONG cy, BOOL fColor, uint32_t cColours, USHORT cBitCount = 0) {
     DecodedImage image;
     image.cx = cx;
     image.cy = cy;
     image.fColor = fColor;
+    image.info.cBitCount = cBitCount ? cBitCount : fColor ? 8 : 1;
     for (LONG i = 0; i < cx * cy; ++i) image.pels.push_back(static_cast<uint32_t>(i) % cColours * 0x010203u);
     image.alpha.assign(image.pels.size(), 255);
     return image;
 }
 
-TEST(ChooseThumbnailImage, SmallestAtLeastTheSizeElseTheLargestThenTheMostColours) {
+TEST(ChooseThumbnailImage, SmallestAtLeastTheSizeElseTheLargestThenTheDeepestThenTheMostColours) {
     struct Case {
         const char* what;
         std::vector<DecodedImage> images;
@@ -46,6 +48,10 @@ TEST(ChooseThumbnailImage, SmallestAtLeastTheSizeElseTheLargestThenTheMostColour
         {"all larger: the smallest", {Picture(64, 64, TRUE, 16), colour32}, 16, 1},
         {"colour before monochrome", {mono32, colour32, mono32}, 32, 1},
         {"then the most colours", {colour32, Picture(32, 32, TRUE, 200), Picture(32, 32, TRUE, 40)}, 32, 1},
+        {"more bits per pel before more colours",
+         {Picture(32, 32, TRUE, 5, 4), Picture(32, 32, TRUE, 5, 8), Picture(32, 32, TRUE, 16, 4)},
+         32,
+         1},
         {"all alike: the first", {colour32, colour32}, 32, 0},
         {"the longer side counts", {Picture(64, 16, TRUE, 16), Picture(48, 48, TRUE, 16)}, 56, 0},
         {"no image", {}, 32, -1},
@@ -99,12 +105,12 @@ protected:
         dir_.WriteFile(name, AsString(bytes));
         return dir_ / name;
     }
-    // Names in the directory that a thumbnailer left behind while writing: ".OUTPUT.<pid>-<n>".
+    // Names in the directory that a thumbnailer left behind while writing: ".OUTPUT.tarvelo-part".
     std::vector<std::string> Leftovers() {
         std::vector<std::string> names;
         DIR* d = opendir(dir_.path().c_str());
         while (dirent* e = readdir(d))
-            if (e->d_name[0] == '.' && std::strstr(e->d_name, ".png.")) names.push_back(e->d_name);
+            if (e->d_name[0] == '.' && std::strstr(e->d_name, ".tarvelo-part")) names.push_back(e->d_name);
         closedir(d);
         return names;
     }
@@ -269,11 +275,52 @@ TEST_F(ThumbnailerTest, HostileFilesLeaveOutputAsItWas) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
-TEST_F(ThumbnailerTest, AnOutputThatCannotBeWrittenFails) {
+// OUTPUT is replaced only when it is a regular file or a link; whatever else it names stays as
+// it was, and the message says why in the system's words.
+TEST_F(ThumbnailerTest, AnOutputThatCannotBeWrittenFailsAndSaysWhy) {
     const std::string input = Write("mixed.ico", TransparentInvertedOpaque());
-    const ThumbnailRun run = Thumbnail("-s 32 " + input + " " + dir_ / "no/such/dir/out.png");
+    ASSERT_EQ(mkfifo((dir_ / "fifo.png").c_str(), 0644), 0);
+    dir_.MakeDir("directory.png");
+    const struct {
+        std::string output;
+        const char* why;
+    } cases[] = {
+        {dir_ / "no/such/dir/out.png", "No such file or directory"},
+        {dir_ / "fifo.png", "not a regular file"},
+        {dir_ / "directory.png", "directory"},
+        {"/dev/full", "not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const ThumbnailRun run = Thumbnail("-s 32 " + input + " " + c.output);
+        EXPECT_EQ(run.status, 1) << c.output;
+        EXPECT_NE(run.err.find(c.output + " cannot be written: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
+    }
+    struct stat st;
+    ASSERT_EQ(lstat((dir_ / "fifo.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe stays a pipe";
+    ASSERT_EQ(stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device stays a device";
+    EXPECT_TRUE(Leftovers().empty());
+
+    // A link as OUTPUT is replaced by the PNG; what it pointed to stays.
+    Write("target", Bytes{'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink((dir_ / "target").c_str(), (dir_ / "link.png").c_str()), 0);
+    ASSERT_EQ(Thumbnail("-s 32 " + input + " " + dir_ / "link.png").status, 0);
+    ASSERT_EQ(lstat((dir_ / "link.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    std::ifstream target(dir_ / "target");
+    std::string kept;
+    std::getline(target, kept);
+    EXPECT_EQ(kept, "keep");
+}
+
+// A name holding control bytes keeps its message on one line, escaped as JSON escapes them.
+TEST_F(ThumbnailerTest, ControlBytesInANameAreEscapedInItsMessage) {
+    const ThumbnailRun run = Thumbnail("-s 32 '" + dir_ / "new\nline\t.ico' " + dir_ / "out.png");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("new\\u000aline\\u0009.ico cannot be found"), std::string::npos) << run.err;
 }
 
 }  // namespace

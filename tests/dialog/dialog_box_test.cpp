@@ -456,7 +456,7 @@ TEST_F(DialogTest, ConstructionTemplateFromTheResources) {
     HWND okButton = NULLHANDLE;
     Run(IDD_CONSTRUCTION, {[&](HWND hwnd) {
             WinQueryWindowText(hwnd, sizeof title, title);
-            WinQueryDlgItemText(hwnd, 0xFFFF, sizeof text, text);
+            WinQueryDlgItemText(hwnd, IDC_CONSTRUCTIONTEXT, sizeof text, text);
             okButton = Item(hwnd, DID_OK);
             focus = FocusId();
             WinDismissDlg(hwnd, TRUE);

@@ -85,6 +85,31 @@ TEST(Blit, MonoSourceTakesForegroundAndBackground) {
     GpiDeleteBitmap(mask);
 }
 
+// An unstretched monochrome source from a column 1 past a byte boundary, as clipping on the left
+// makes it or as the points say, and from a byte boundary: each target pel takes its own bit.
+TEST(Blit, MonoSourceFromAnyColumnTakesItsOwnBits) {
+    const std::string bits = "1101000110111001011100101";  // 25 columns, no two bytes alike
+    const struct {
+        const char* name;
+        std::vector<POINTL> points;
+        size_t firstColumn;
+    } cases[] = {
+        {"clipped on the left", {{-1, 0}, {15, 0}, {0, 0}, {17, 1}}, 1},
+        {"from column 9", {{0, 0}, {15, 0}, {9, 0}, {25, 1}}, 9},
+        {"from column 8", {{0, 0}, {15, 0}, {8, 0}, {24, 1}}, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Target target(16, 1, 0x777777);
+        HBITMAP source = MonoBitmap(target.ps.hps, {bits});
+        EXPECT_EQ(target.Blit(source, c.points), GPI_OK);
+        std::vector<uint32_t> expected;
+        for (size_t x = 0; x < 16; ++x) expected.push_back(bits[c.firstColumn + x] == '1' ? 0x000000 : 0xFFFFFF);
+        EXPECT_EQ(target.Pels(), expected);
+        GpiDeleteBitmap(source);
+    }
+}
+
 TEST(Blit, ColourSourceIntoMonoTargetByBackgroundColour) {
     MemoryPS ps;
     HBITMAP mono = MonoBitmap(ps.hps, {"0000"});

@@ -26,7 +26,8 @@ protected:
 
     // The pels ComposeImage makes, read back through an entry of the viewer's table.
     std::vector<uint32_t> Composed(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const BACKDROP& bd) {
-        aImages[0] = IMAGEENTRY{ComposeImage(hbmMask, hbmColor, cx, cy, &bd), hbmMask, hbmColor, {}, {}, cx, cy};
+        aImages[0] =
+            IMAGEENTRY{ComposeImage(hbmMask, hbmColor, cx, cy, &bd), hbmMask, hbmColor, {}, {}, cx, cy, nullptr};
         cImages = 1;
         DecodedImage image;
         EXPECT_TRUE(QueryImagePels(0, image));

@@ -171,7 +171,7 @@ TEST_F(LoadIconFileTest, AnArrayStopsAfter32ImagesAlsoWhenItsChainLoops) {
     EXPECT_EQ(aImages[31].cx, 16);
 }
 
-TEST_F(LoadIconFileTest, TheStatusAndTheFlagsFollowTheRecognisedFormat) {
+TEST_F(LoadIconFileTest, TheStatusAndTheFormatFollowWhatIsRecognised) {
     Bytes bm26 = fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1));
     fixture::Set32(bm26, 0, 0x4d42 | (26u << 16));  // "BM", cbSize 26
     Bytes bm78 = fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1));
@@ -193,29 +193,117 @@ TEST_F(LoadIconFileTest, TheStatusAndTheFlagsFollowTheRecognisedFormat) {
         Bytes file;
         ICONSTATUS status;
         size_t images;
-        BOOL os2v2, win;
+        ICONFORMAT format;
     } cases[] = {
-        {"1.x", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1)), ICON_OK, 1, FALSE, FALSE},
-        {"2.x", fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1)), ICON_OK, 1, TRUE, FALSE},
-        {"Windows", WinFile(kIcon, {win}), ICON_OK, 1, TRUE, TRUE},
-        {"1.x bitmap", bm26, ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"2.x bitmap", bm78, ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"2.x with cbFix 12", fixture::Os2Single(Os2::V2, twelve), ICON_NOIMAGES, 0, TRUE, FALSE},
-        {"1.x with cbFix 64", fixture::Os2Single(Os2::V1, sixtyFour), ICON_NOIMAGES, 0, FALSE, FALSE},
-        {"Windows, every entry compressed", WinFile(kIcon, {compressed}), ICON_NOIMAGES, 0, TRUE, TRUE},
-        {"Windows without entries", WinFile(kIcon, {}), ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"Windows, reserved word 1", withWord(WinFile(kIcon, {win}), 0, 1), ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"Windows, type 3", withWord(WinFile(kIcon, {win}), 2, 3), ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"empty", Bytes{}, ICON_NOTICONFILE, 0, FALSE, FALSE},
-        {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, ICON_NOTICONFILE, 0, FALSE, FALSE},
+        {"1.x", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1)), ICON_OK, 1, ICONFORMAT_OS2V1},
+        {"2.x", fixture::Os2Single(Os2::V2, Mono(BFT_ICON, 8, 8, 1)), ICON_OK, 1, ICONFORMAT_OS2V2},
+        {"Windows", WinFile(kIcon, {win}), ICON_OK, 1, ICONFORMAT_WINDOWS},
+        {"1.x bitmap", bm26, ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"2.x bitmap", bm78, ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"2.x with cbFix 12", fixture::Os2Single(Os2::V2, twelve), ICON_NOIMAGES, 0, ICONFORMAT_OS2V2},
+        {"1.x with cbFix 64", fixture::Os2Single(Os2::V1, sixtyFour), ICON_NOIMAGES, 0, ICONFORMAT_OS2V1},
+        {"Windows, every entry compressed", WinFile(kIcon, {compressed}), ICON_NOIMAGES, 0, ICONFORMAT_WINDOWS},
+        {"Windows without entries", WinFile(kIcon, {}), ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"Windows, reserved word 1", withWord(WinFile(kIcon, {win}), 0, 1), ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"Windows, type 3", withWord(WinFile(kIcon, {win}), 2, 3), ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"empty", Bytes{}, ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
+        {"text", Bytes{'h', 'e', 'l', 'l', 'o', '\n'}, ICON_NOTICONFILE, 0, ICONFORMAT_UNKNOWN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DecodedFile decoded = Decode(c.file, TRUE);
         EXPECT_EQ(decoded.status, c.status);
         EXPECT_EQ(decoded.images.size(), c.images);
-        EXPECT_EQ(decoded.fOS2v2Format, c.os2v2);
-        EXPECT_EQ(decoded.fWinFormat, c.win);
+        EXPECT_EQ(decoded.format, c.format);
+    }
+}
+
+// Each image's type, depth, table, hotspot and display size, and the elements and entries that
+// were walked over with their reasons, numbered as the file numbers them.
+TEST_F(LoadIconFileTest, EachImageSaysWhatItIsAndSkippedOnesSayWhy) {
+    Os2Image broken = Colour(BFT_COLORICON, 4, 16, 16, 4);
+    Bytes array = fixture::Os2Array(Os2::V2, {Colour(BFT_COLORICON, 4, 32, 32, 1), Mono(BFT_POINTER, 16, 16, 2),
+                                              Colour(BFT_COLORPOINTER, 8, 20, 20, 3), broken});
+    const uint32_t offSecond = fixture::Get32(&array[6]);
+    auto set16 = [&](size_t at, uint16_t w) {
+        array[at] = static_cast<uint8_t>(w);
+        array[at + 1] = static_cast<uint8_t>(w >> 8);
+    };
+    set16(10, 32);             // cxDisplay
+    set16(12, 32);             // cyDisplay
+    set16(14 + 6, 3);          // xHotspot of the mask header
+    set16(14 + 8, 0xFFFF);     // yHotspot -1
+    set16(offSecond + 20, 7);  // the pointer's xHotspot
+    const uint32_t offFourth = fixture::Get32(&array[fixture::Get32(&array[offSecond + 6]) + 6]);
+    fixture::Set32(array, offFourth + 14 + 78 + 8 + 10, 0x7FFFFFFF);  // colour pels far outside
+
+    WinImage four, compressed, mono, png, cursor;
+    four.bitCount = 4;
+    four.cx = four.cy = 16;
+    four.clrUsed = 5;
+    compressed.compression = 1;
+    png.png = fixture::EncodePng(24, 24, std::vector<uint32_t>(24 * 24, 0x80FF0000u));
+    cursor.bitCount = 8;
+    cursor.word4 = 5;
+    cursor.word6 = 9;
+    Bytes single64 = fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1));
+    fixture::Set32(single64, 14, 64);
+
+    struct Image {
+        ICONIMAGETYPE type;
+        LONG iElement;
+        USHORT cBitCount;
+        ULONG cColors;
+        LONG xHotspot, yHotspot, cxDisplay, cyDisplay;
+        BOOL fPng;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        BOOL fIconFile;
+        std::vector<Image> images;
+        std::vector<std::pair<LONG, std::string>> skipped;
+    } cases[] = {
+        {"2.x array, its last element's pels outside",
+         array,
+         TRUE,
+         {{IMAGETYPE_COLORICON, 0, 4, 16, 3, -1, 32, 32, FALSE},
+          {IMAGETYPE_POINTER, 1, 1, 2, 7, 0, 0, 0, FALSE},
+          {IMAGETYPE_COLORPOINTER, 2, 8, 256, 0, 0, 0, 0, FALSE}},
+         {{3, "has a colour table or pels outside the file"}}},
+        {"Windows icon, a compressed entry among them",
+         WinFile(kIcon, {four, compressed, png, mono}),
+         TRUE,
+         {{IMAGETYPE_WINICON, 0, 4, 5, 8, 8, 0, 0, FALSE},
+          {IMAGETYPE_WINICON, 2, 32, 0, 12, 12, 0, 0, TRUE},
+          {IMAGETYPE_WINICON, 3, 1, 2, 16, 16, 0, 0, FALSE}},
+         {{1, "is compressed"}}},
+        {"Windows cursor", WinFile(2, {cursor}), FALSE, {{IMAGETYPE_WINCURSOR, 0, 8, 256, 5, 9, 0, 0, FALSE}}, {}},
+        {"1.x single image with cbFix 64", single64, TRUE, {}, {{0, "has an information header of unknown length"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedFile decoded = Decode(c.file, c.fIconFile);
+        ASSERT_EQ(decoded.images.size(), c.images.size());
+        for (size_t i = 0; i < c.images.size(); ++i) {
+            SCOPED_TRACE(i);
+            const ICONIMAGEINFO& got = decoded.images[i].info;
+            const Image& want = c.images[i];
+            EXPECT_EQ(got.type, want.type);
+            EXPECT_EQ(got.iElement, want.iElement);
+            EXPECT_EQ(got.cBitCount, want.cBitCount);
+            EXPECT_EQ(got.cColors, want.cColors);
+            EXPECT_EQ(got.xHotspot, want.xHotspot);
+            EXPECT_EQ(got.yHotspot, want.yHotspot);
+            EXPECT_EQ(got.cxDisplay, want.cxDisplay);
+            EXPECT_EQ(got.cyDisplay, want.cyDisplay);
+            EXPECT_EQ(got.fPng, want.fPng);
+        }
+        ASSERT_EQ(decoded.skipped.size(), c.skipped.size());
+        for (size_t i = 0; i < c.skipped.size(); ++i) {
+            EXPECT_EQ(decoded.skipped[i].iElement, c.skipped[i].first);
+            EXPECT_EQ(std::string(decoded.skipped[i].pszReason), c.skipped[i].second);
+        }
     }
 }
 
@@ -231,13 +319,13 @@ TEST_F(LoadIconFileTest, ASizeFieldHoldingTheFileLengthStillReadsAsOS2) {
         const char* name;
         Bytes file;
         LONG images;
-        BOOL os2v2, win;
+        ICONFORMAT format;
     } cases[] = {
-        {"1.x pointer", withLength(fixture::Os2Single(Os2::V1, Mono(BFT_POINTER, 32, 32, 1))), 1, FALSE, FALSE},
-        {"2.x icon", withLength(fixture::Os2Single(Os2::V2, Colour(BFT_COLORICON, 4, 32, 32, 2))), 1, TRUE, FALSE},
+        {"1.x pointer", withLength(fixture::Os2Single(Os2::V1, Mono(BFT_POINTER, 32, 32, 1))), 1, ICONFORMAT_OS2V1},
+        {"2.x icon", withLength(fixture::Os2Single(Os2::V2, Colour(BFT_COLORICON, 4, 32, 32, 2))), 1, ICONFORMAT_OS2V2},
         {"1.x array", withLength(fixture::Os2Array(Os2::V1, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 16, 16, 2)})), 2,
-         FALSE, FALSE},
-        {"cbFix 99", withLength(fixture::Os2Single(Os2::V2, odd)), 0, FALSE, FALSE},
+         ICONFORMAT_OS2V1},
+        {"cbFix 99", withLength(fixture::Os2Single(Os2::V2, odd)), 0, ICONFORMAT_UNKNOWN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -245,8 +333,7 @@ TEST_F(LoadIconFileTest, ASizeFieldHoldingTheFileLengthStillReadsAsOS2) {
         const DecodedFile decoded = Decode(c.file, TRUE);
         EXPECT_EQ(decoded.status, c.images ? ICON_OK : ICON_NOTICONFILE);
         EXPECT_EQ(static_cast<LONG>(decoded.images.size()), c.images);
-        EXPECT_EQ(decoded.fOS2v2Format, c.os2v2);
-        EXPECT_EQ(decoded.fWinFormat, c.win);
+        EXPECT_EQ(decoded.format, c.format);
     }
 }
 
@@ -321,31 +408,56 @@ TEST_F(LoadIconFileTest, WindowsImagesLookTheSameWhateverBiSizeImageHolds) {
     }
 }
 
-// A 2 x 2 picture: alpha 0, 127 (transparent), 128, 255 (opaque), in a row pair.
+// A 2 x 2 picture: alpha 0, 127 (below half), 128, 255, in a row pair.
 const uint8_t kAlphas[4] = {0, 127, 128, 255};
 const uint32_t kColours[4] = {0x102030, 0x405060, 0x708090, 0xA0B0C0};
 
-TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreDrawnByAlpha) {
+// The colour blended over white by the alpha, each channel rounded to the nearest.
+uint32_t OverWhite(uint32_t colour, uint32_t alpha) {
+    uint32_t pel = 0;
+    for (int shift : {0, 8, 16}) {
+        const uint32_t c = (colour >> shift) & 0xFF;
+        pel |= ((c * alpha + 255 * (255 - alpha) + 127) / 255) << shift;
+    }
+    return pel;
+}
+
+// Five pels of one colour (R 0x20, G 0x60, B 0xA0) with the alphas 0, 64, 128, 200 and 255, over
+// white and over 0x008000. Alpha 64 over white: red 0x20 x 64/255 + 0xFF x 191/255 = 199.03, so
+// 0xC7; over 0x008000, green 0x60 x 64/255 + 0x80 x 191/255 = 119.97, so 0x78.
+TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreBlendedByIt) {
     WinImage img;
-    img.cx = img.cy = 2;
+    img.cx = 5;
+    img.cy = 1;
     img.bitCount = 32;
     Bytes pels;
-    for (int i = 0; i < 4; ++i) {
-        fixture::Put32(pels, kColours[i]);
-        pels.back() = kAlphas[i];
+    for (uint8_t alpha : {0, 64, 128, 200, 255}) {
+        fixture::Put32(pels, 0x2060A0);
+        pels.back() = alpha;
     }
+    pels.resize(img.XorSize());
     img.xorBits = pels;
-    // AND bits saying the opposite of alpha: opaque where alpha is 0 and 127, transparent elsewhere.
-    img.andBits = Bytes{0x00, 0, 0, 0, 0xC0, 0, 0, 0};
-    const std::vector<uint32_t> expected = {0xFFFFFF, 0xFFFFFF, kColours[2], kColours[3]};
-    EXPECT_EQ(WinPels(WinFile(kIcon, {img}), TRUE, 0), expected);
+    // AND bits saying the opposite of alpha: they play no part once the entry has alpha.
+    img.andBits = Bytes{0x18, 0, 0, 0};
+    const Bytes file = WinFile(kIcon, {img});
+    const BACKDROP green = {0x008000, 0x008000, 0};
+    EXPECT_EQ(WinPels(file, TRUE, 0), (std::vector<uint32_t>{0xFFFFFF, 0xC7D7E7, 0x8FAFCF, 0x5082B4, 0x2060A0}));
+    EXPECT_EQ(WinPels(file, TRUE, 0, green), (std::vector<uint32_t>{0x008000, 0x087828, 0x107050, 0x19677D, 0x2060A0}));
+    DecodedFile decoded;
+    DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, kWhite, decoded);
+    ASSERT_EQ(decoded.images.size(), 1u);
+    EXPECT_EQ(decoded.images[0].alpha, (std::vector<uint8_t>{0, 64, 128, 200, 255}));
+    EXPECT_EQ(decoded.images[0].ownColours, std::vector<uint32_t>(5, 0x2060A0));
 
-    for (int i = 0; i < 4; ++i) pels[4 * i + 3] = 0;
+    for (size_t i = 0; i < 5; ++i) pels[4 * i + 3] = 0;
     img.xorBits = pels;
     // No alpha at all: the AND mask stands, in the upper (AND) half, as for every converted image;
-    // the colours of pels it marks are neither white nor black, so they show the backdrop.
-    const std::vector<uint32_t> byMask = {kColours[0], kColours[1], 0xFFFFFF, 0xFFFFFF};
-    EXPECT_EQ(WinPels(WinFile(kIcon, {img}), TRUE, 0), byMask);
+    // the colour of the pels it marks is neither white nor black, so they show the backdrop.
+    const Bytes noAlpha = WinFile(kIcon, {img});
+    EXPECT_EQ(WinPels(noAlpha, TRUE, 0), (std::vector<uint32_t>{0x2060A0, 0x2060A0, 0x2060A0, 0xFFFFFF, 0xFFFFFF}));
+    DecodeIconImages(noAlpha.data(), static_cast<ULONG>(noAlpha.size()), TRUE, kWhite, decoded);
+    ASSERT_EQ(decoded.images.size(), 1u);
+    EXPECT_TRUE(decoded.images[0].ownColours.empty());
 }
 
 // A cx x cx 32-bit entry as Pillow's ICO writer makes it: colour rows with alpha, no AND rows.
@@ -364,11 +476,11 @@ WinImage AlphaWithoutAnd(uint32_t cx, bool alpha = true) {
     return img;
 }
 
-// What such an entry shows over white: its colour where alpha is 128 or more.
+// What such an entry shows over white.
 std::vector<uint32_t> AlphaPels(uint32_t cx) {
     std::vector<uint32_t> pels;
     for (uint32_t i = 0; i < cx * cx; ++i)
-        pels.push_back(kAlphas[i % 4] >= 128 ? (kColours[i % 4] ^ (i << 4)) & 0xFFFFFF : 0xFFFFFF);
+        pels.push_back(OverWhite((kColours[i % 4] ^ (i << 4)) & 0xFFFFFF, kAlphas[i % 4]));
     return pels;
 }
 
@@ -401,7 +513,7 @@ TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaNeedNoAndRows) {
     }
 }
 
-TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsDrawnByAlpha) {
+TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsBlendedByItsAlpha) {
     WinImage png;
     png.cx = png.cy = 2;
     // Top row first in the PNG; the bitmap rows are bottom first.
@@ -418,9 +530,17 @@ TEST_F(LoadIconFileTest, APngEntryBetweenBitmapEntriesIsDrawnByAlpha) {
     EXPECT_EQ(aImages[1].cx, 2);
     EXPECT_EQ(aImages[1].cy, 2);
     EXPECT_NE(aImages[1].hbmColor, NULLHANDLE);
-    const std::vector<uint32_t> expected = {0xFFFFFF, 0xFFFFFF, kColours[2], kColours[3]};
+    EXPECT_NE(aImages[1].pbAlphaPels, nullptr);
+    EXPECT_EQ(aImages[2].pbAlphaPels, nullptr);
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 4; ++i) expected.push_back(OverWhite(kColours[i], kAlphas[i]));
     EXPECT_EQ(Pels(1).pels, expected);
     EXPECT_EQ(aImages[2].cx, 16);
+    // Another backdrop blends the same alpha pels again.
+    const BACKDROP black = {0, 0, 0};
+    SetImageBackdrop(&black);
+    EXPECT_EQ(Pels(1).pels, (std::vector<uint32_t>{0, 0x202830, 0x384048, kColours[3]}));
+    SetImageBackdrop(&kWhite);
 }
 
 // Windows draws (screen AND mask) XOR colour. A 2 x 2 icon, bottom row first: transparent (AND 1,
@@ -685,6 +805,26 @@ TEST_F(LoadIconFileTest, AmplifyingFilesStayWithinTheBudgetAndCountOnlyImagesMad
     EXPECT_EQ(aImages[1].cx, 8);
     EXPECT_EQ(aImages[1].cy, 8);
     EXPECT_EQ(aImages[2].cx, 16);
+}
+
+// Two colour images whose bitmaps take the budget to the byte: the second's mask, the last bitmap
+// made, is as tall as what is left allows. Both load; with one mask row more, the second is skipped.
+TEST_F(LoadIconFileTest, BitmapsThatFillTheBudgetExactlyAllLoad) {
+    auto cost = [](const Os2Image& img) {  // composed image, colour bitmap and mask, as the loader counts them
+        return 4ull * img.cx * img.cy + RowBytes(img.cx, 1) * img.cy + RowBytes(img.maskCx, 1) * img.maskCy;
+    };
+    Os2Image large = fixture::LargeColourImage(2048);
+    large.cy = 1900;
+    Os2Image last = fixture::LargeColourImage(416);
+    last.maskCx = 32;
+    last.maskCy = 0;
+    const uint64_t cbMaskRows = CB_MAXIMAGEBITMAPS - cost(large) - cost(last);
+    ASSERT_EQ(cbMaskRows % 4, 0u);
+    last.maskCy = static_cast<uint32_t>(cbMaskRows / 4);
+    ASSERT_EQ(cost(large) + cost(last), CB_MAXIMAGEBITMAPS);
+    EXPECT_EQ(Decode(fixture::Os2Array(Os2::V2, {large, last}), TRUE).images.size(), 2u) << "exactly the budget";
+    ++last.maskCy;
+    EXPECT_EQ(Decode(fixture::Os2Array(Os2::V2, {large, last}), TRUE).images.size(), 1u) << "4 bytes over";
 }
 
 // Skipped elements end a chain after 32 of them, however many good ones may follow.

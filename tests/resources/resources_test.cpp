@@ -158,7 +158,7 @@ const ExpectedTemplate kConstructionDialog = {
     1,
     {
         {IDD_CONSTRUCTION, kFrame, "View Icon/Pointer Construction", 0x940000B0, 8, 30, 200, 92, kHelv8, 3},
-        {kNoId,
+        {IDC_CONSTRUCTIONTEXT,
          kStatic,
          "Top row is individual bitmap images and bottom row is cumulative effect.",
          0x80004001,
@@ -305,15 +305,21 @@ TEST(MenuResource, FileAndViewMenus) {
          {{MIS_TEXT, MIA_CHECKED, IDM_WHITE, "~White", {}},
           {MIS_TEXT, 0, IDM_GREY, "~Grey", {}},
           {MIS_TEXT, 0, IDM_BLACK, "~Black", {}},
-          {MIS_TEXT, 0, IDM_CHECKERBOARD, "~Checkerboard", {}}}},
+          {MIS_TEXT, 0, IDM_CHECKERBOARD, "~Checkerboard", {}},
+          {MIS_SEPARATOR, 0, 0, "", {}},
+          {MIS_TEXT, 0, IDM_ZOOMIN, "Zoom ~In\tCtrl++", {}},
+          {MIS_TEXT, 0, IDM_ZOOMOUT, "Zoom ~Out\tCtrl+-", {}},
+          {MIS_TEXT, 0, IDM_ACTUALSIZE, "~Actual Size\tCtrl+0", {}}}},
     };
     EXPECT_EQ(bar, expected);
 }
 
-TEST(MenuResource, Keys) {
+TEST(MenuResource, KeysOfTheMenuCommands) {
     std::vector<uint8_t> bytes = LoadResource(RT_ACCELTABLE, ID_WINDOW);
     Reader r(bytes);
-    const std::vector<std::array<uint16_t, 3>> expected = {
+    const struct {
+        uint16_t fs, key, cmd;
+    } expected[] = {
         {AF_VIRTUALKEY, VK_F3, IDM_EXIT},
         {AF_VIRTUALKEY, VK_PAGEDOWN, IDM_NEXTFILE},
         {AF_VIRTUALKEY, VK_SPACE, IDM_NEXTFILE},
@@ -321,13 +327,18 @@ TEST(MenuResource, Keys) {
         {AF_VIRTUALKEY, VK_BACKSPACE, IDM_PREVFILE},
         {AF_CHAR | AF_CONTROL, 'c', IDM_COPY},
         {AF_CHAR | AF_CONTROL, 'q', IDM_EXIT},
+        {AF_CHAR | AF_CONTROL, '+', IDM_ZOOMIN},
+        {AF_CHAR | AF_CONTROL, '=', IDM_ZOOMIN},
+        {AF_CHAR | AF_CONTROL, '-', IDM_ZOOMOUT},
+        {AF_CHAR | AF_CONTROL, '0', IDM_ACTUALSIZE},
     };
-    ASSERT_EQ(r.U16(0), expected.size());
+    ASSERT_EQ(r.U16(0), std::size(expected));
     EXPECT_EQ(r.U16(2), 850) << "codepage";
-    ASSERT_EQ(bytes.size(), 4u + expected.size() * 6);
-    for (size_t i = 0; i < expected.size(); i++) {
-        std::array<uint16_t, 3> entry = {r.U16(4 + 6 * i), r.U16(6 + 6 * i), r.U16(8 + 6 * i)};
-        EXPECT_EQ(entry, expected[i]) << i;
+    ASSERT_EQ(bytes.size(), 4u + std::size(expected) * 6);
+    for (size_t i = 0; i < std::size(expected); i++) {
+        EXPECT_EQ(r.U16(4 + 6 * i), expected[i].fs) << i;
+        EXPECT_EQ(r.U16(6 + 6 * i), expected[i].key) << i;
+        EXPECT_EQ(r.U16(8 + 6 * i), expected[i].cmd) << i;
     }
 }
 

@@ -51,6 +51,19 @@ set(cases
   "tarvelo_thumbnail    iconfile/iconfile.h    compiles"
   "tarvelo_thumbnail    app/app.h              fails"
   "tarvelo_thumbnail    <QWidget>              fails"
+  # The modules that other programs load see the decoder (and the gdk-pixbuf loader the
+  # thumbnailer's choice of image), never the viewer's rooms or each other's toolkit.
+  "tarvelo_pixbufloader iconfile/iconfile.h    compiles"
+  "tarvelo_pixbufloader tarvelo-thumbnailer/thumbnail.h compiles"
+  "tarvelo_pixbufloader <gdk-pixbuf/gdk-pixbuf.h> compiles"
+  "tarvelo_pixbufloader app/app.h              fails"
+  "tarvelo_pixbufloader program/handles.h      fails"
+  "tarvelo_pixbufloader <QImage>               fails"
+  "tarvelo_qt_imageformat qt/os2ico_handler.h  compiles"
+  "tarvelo_qt_imageformat iconfile/iconfile.h  compiles"
+  "tarvelo_qt_imageformat win/window.h         fails"
+  "tarvelo_qt_imageformat app/app.h            fails"
+  "tarvelo_qt_imageformat <gdk-pixbuf/gdk-pixbuf.h> fails"
 )
 
 file(MAKE_DIRECTORY ${WORK})

@@ -3,6 +3,7 @@
 #ifndef TARVELO_TESTS_SUPPORT_AMPLIFYING_FILES_H
 #define TARVELO_TESTS_SUPPORT_AMPLIFYING_FILES_H
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +91,52 @@ inline Bytes PngWithLargePrivateChunk(uint32_t cx, uint32_t cy, uint32_t cbPriva
     detail::PutPngChunk(b, "IDAT", Bytes{});
     detail::PutPngChunk(b, "IEND", Bytes{});
     return WithPrivatePngChunk(b, cbPrivate);
+}
+
+// A side x side PNG of 16 bits per channel, RGBA and interlaced, the dearest kind to decode; its
+// pels are a pattern, so that its data do not inflate from almost nothing.
+inline Bytes Interlaced16BitPng(uint32_t side) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    Bytes out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            Bytes& b = *static_cast<Bytes*>(png_get_io_ptr(p));
+            b.insert(b.end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, side, side, 16, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    const Bytes row = Pattern(static_cast<size_t>(side) * 8, 3);
+    std::vector<png_bytep> rows(side, const_cast<png_bytep>(row.data()));
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// A Windows icon of cCopies entries naming one PNG and one more naming a copy of it cut in half,
+// then cbPadding bytes of zeros, which raise the converter's limit on what it makes.
+inline Bytes PngCopiesAndATruncatedOne(const Bytes& png, uint32_t cCopies, uint32_t cbPadding) {
+    Bytes out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, cCopies + 1);
+    const uint32_t offPng = 6 + 16 * (cCopies + 1), offCut = offPng + static_cast<uint32_t>(png.size());
+    for (uint32_t i = 0; i <= cCopies; ++i) {
+        Zeros(out, 4);
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, static_cast<uint32_t>(i < cCopies ? png.size() : png.size() / 2));
+        Put32(out, i < cCopies ? offPng : offCut);
+    }
+    Append(out, png);
+    out.insert(out.end(), png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    Zeros(out, cbPadding);
+    return out;
 }
 
 // An OS/2 2.x bitmap array whose second element is laid out the 1.x way (a 12-byte information

@@ -163,6 +163,8 @@ struct Os2Image {
     uint32_t maskCx = 0;                // another mask size than cx x 2cy, when not 0
     uint32_t maskCy = 0;
     std::optional<Os2> layout;  // the image's own layout, when not the file's
+    int16_t xHotspot = 0;       // in both headers
+    int16_t yHotspot = 0;
 
     uint32_t MaskCx() const { return maskCx ? maskCx : cx; }
     uint32_t MaskCy() const { return maskCy ? maskCy : 2 * cy; }
@@ -177,11 +179,11 @@ inline uint32_t FileHeaderSize(Os2 v) { return v == Os2::V1 ? 26 : 78; }
 namespace detail {
 
 inline void PutFileHeader(Bytes& b, Os2 v, uint16_t type, uint32_t offBits, uint32_t cx, uint32_t cy, uint16_t bitCount,
-                          std::optional<uint32_t> cbFix = std::nullopt) {
+                          std::optional<uint32_t> cbFix = std::nullopt, int16_t xHotspot = 0, int16_t yHotspot = 0) {
     Put16(b, type);
     Put32(b, FileHeaderSize(v));
-    Put16(b, 0);
-    Put16(b, 0);
+    Put16(b, static_cast<uint16_t>(xHotspot));
+    Put16(b, static_cast<uint16_t>(yHotspot));
     Put32(b, offBits);
     if (v == Os2::V1) {
         Put32(b, cbFix ? *cbFix : 12);
@@ -216,10 +218,11 @@ inline Bytes ColourTable(const Os2Image& img) {
 // The headers of one image with its bits at offMask (mask) and offMask + mask size (colours).
 inline void PutImageHeaders(Bytes& b, Os2 file, const Os2Image& img, uint32_t offMask) {
     const Os2 v = img.layout.value_or(file);
-    PutFileHeader(b, v, img.type, offMask, img.MaskCx(), img.MaskCy(), 1, img.maskCbFix);
+    PutFileHeader(b, v, img.type, offMask, img.MaskCx(), img.MaskCy(), 1, img.maskCbFix, img.xHotspot, img.yHotspot);
     PutTable(b, v, Bytes{0, 0, 0, 0, 255, 255, 255, 0});
     if (img.colourBitCount) {
-        PutFileHeader(b, v, img.type, offMask + img.MaskSize(), img.cx, img.cy, img.colourBitCount);
+        PutFileHeader(b, v, img.type, offMask + img.MaskSize(), img.cx, img.cy, img.colourBitCount, std::nullopt,
+                      img.xHotspot, img.yHotspot);
         PutTable(b, v, ColourTable(img));
     }
 }

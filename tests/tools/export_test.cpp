@@ -127,8 +127,11 @@ PngPels ReadPng(const std::string& path) {
 
 const Bytes kMonoIcon = fixture::WinFile(1, {fixture::WinImage{}});
 
-std::string MonoImageJson(const std::string& png) {
-    return "{\"index\": 0, \"cx\": 32, \"cy\": 32, \"colour\": false, \"png\": \"" + png + "\"}";
+// kMonoIcon's image; read as a cursor (by a name that does not end in .ico), its hotspot is 0, 0.
+std::string MonoImageJson(const std::string& png, bool fCursor = false) {
+    return "{\"index\": 0, \"element\": 0, \"type\": \"icon\", \"cx\": 32, \"cy\": 32, \"bpp\": 1, \"colours\": 2, "
+           "\"colour\": false, \"hotspot\": " +
+           std::string(fCursor ? "[0, 0]" : "[16, 16]") + ", \"png\": \"" + png + "\"}";
 }
 
 TEST_F(ExportTest, OneFileWritesItsImagesIntoOutdirAndOneJsonObject) {
@@ -141,7 +144,8 @@ TEST_F(ExportTest, OneFileWritesItsImagesIntoOutdirAndOneJsonObject) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "{\"file\": \"" + path + "\", \"format\": \"Windows 3.x\", \"images\": [" +
                            MonoImageJson("00.png") +
-                           ", {\"index\": 1, \"cx\": 16, \"cy\": 16, \"colour\": true, \"png\": \"01.png\"}]}\n");
+                           ", {\"index\": 1, \"element\": 1, \"type\": \"icon\", \"cx\": 16, \"cy\": 16, \"bpp\": 8, "
+                           "\"colours\": 256, \"colour\": true, \"hotspot\": [8, 8], \"png\": \"01.png\"}]}\n");
     EXPECT_EQ(run.err, "") << "no summary for one file";
 
     if (hab == NULLHANDLE) hab = WinInitialize(0);
@@ -156,6 +160,82 @@ TEST_F(ExportTest, OneFileWritesItsImagesIntoOutdirAndOneJsonObject) {
         EXPECT_EQ(png.cx, images[i].cx);
         EXPECT_EQ(png.cy, images[i].cy);
     }
+}
+
+// --list describes what each file holds, in every layout, without an OUTDIR and without writing.
+TEST_F(ExportTest, ListSaysWhatEachFileHolds) {
+    using fixture::Os2Image;
+    auto os2 = [](uint16_t type, uint32_t side, uint16_t bits) {
+        Os2Image img;
+        img.type = type;
+        img.cx = img.cy = side;
+        img.colourBitCount = bits;
+        return img;
+    };
+    // Element E of an array: its display size at E + 10 and its mask's hotspot at E + 20.
+    Bytes array = fixture::Os2Array(fixture::Os2::V2, {os2(BFT_COLORICON, 32, 4), os2(BFT_ICON, 16, 0)});
+    const uint32_t second = fixture::Get32(&array[6]);
+    fixture::Set32(array, 10, 1024 | 768u << 16);
+    fixture::Set32(array, second + 20, 3 | 4u << 16);
+    Bytes damaged = fixture::Os2Array(fixture::Os2::V1, {os2(BFT_POINTER, 32, 0), os2(BFT_POINTER, 32, 0)});
+    fixture::Set32(damaged, fixture::Get32(&damaged[6]) + 24, 0x7FFFFFF0);
+    Bytes pointer = fixture::Os2Single(fixture::Os2::V2, os2(BFT_COLORPOINTER, 32, 8));
+    fixture::Set32(pointer, 6, 5 | 6u << 16);
+    fixture::WinImage cursor, png;
+    cursor.bitCount = 4;
+    cursor.word4 = 7;
+    cursor.word6 = 9;
+    png.cx = png.cy = 64;
+    png.png = fixture::EncodePng(64, 64, std::vector<uint32_t>(64 * 64, 0x80FF0000));
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string images;  // the images' objects, as the line holds them
+        std::string tail;    // what follows them
+    } cases[] = {
+        {"array.ico", array,
+         "{\"index\": 0, \"element\": 0, \"type\": \"colour icon\", \"cx\": 32, \"cy\": 32, \"bpp\": 4, \"colours\": "
+         "16, "
+         "\"colour\": true, \"hotspot\": [0, 0], \"display\": [1024, 768]}, "
+         "{\"index\": 1, \"element\": 1, \"type\": \"icon\", \"cx\": 16, \"cy\": 16, \"bpp\": 1, \"colours\": 2, "
+         "\"colour\": false, \"hotspot\": [3, 4]}",
+         "}"},
+        {"damaged.ptr", damaged,
+         "{\"index\": 0, \"element\": 0, \"type\": \"pointer\", \"cx\": 32, \"cy\": 32, \"bpp\": 1, \"colours\": 2, "
+         "\"colour\": false, \"hotspot\": [0, 0]}",
+         ", \"skipped\": [{\"index\": 1, \"reason\": \"has a colour table or pels outside the file\"}]}"},
+        {"pointer.ptr", pointer,
+         "{\"index\": 0, \"element\": 0, \"type\": \"colour pointer\", \"cx\": 32, \"cy\": 32, \"bpp\": 8, "
+         "\"colours\": 256, \"colour\": true, \"hotspot\": [5, 6]}",
+         "}"},
+        {"windows.cur", fixture::WinFile(2, {cursor}),
+         "{\"index\": 0, \"element\": 0, \"type\": \"cursor\", \"cx\": 32, \"cy\": 32, \"bpp\": 4, \"colours\": 16, "
+         "\"colour\": true, \"hotspot\": [7, 9]}",
+         "}"},
+        {"windows.ico", fixture::WinFile(1, {cursor, png}),
+         "{\"index\": 0, \"element\": 0, \"type\": \"icon\", \"cx\": 32, \"cy\": 32, \"bpp\": 4, \"colours\": 16, "
+         "\"colour\": true, \"hotspot\": [16, 16]}, "
+         "{\"index\": 1, \"element\": 1, \"type\": \"icon\", \"cx\": 64, \"cy\": 64, \"bpp\": 32, \"colours\": 0, "
+         "\"colour\": true, \"hotspot\": [32, 32], \"compression\": \"png\"}",
+         "}"},
+    };
+    dir_.MakeDir("in");
+    for (const auto& c : cases) Write(std::string("in/") + c.name, c.bytes);
+    const ExportRun run = Export("--list -j 1 " + Quote(dir_ / "in"), "cd " + Quote(dir_.path()) + " && ");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), std::size(cases)) << run.out;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string name = dir_ / "in/" + cases[i].name;
+        EXPECT_EQ(lines[i], "{\"file\": \"" + name + "\", \"format\": \"" +
+                                (name.find("windows") != std::string::npos   ? "Windows 3.x"
+                                 : name.find("damaged") != std::string::npos ? "OS/2 1.x"
+                                                                             : "OS/2 2.x") +
+                                "\", \"images\": [" + cases[i].images + "]" + cases[i].tail);
+    }
+    EXPECT_NE(run.err.find("5 files, 7 images, 1 skipped, 0 failed"), std::string::npos) << run.err;
+    EXPECT_EQ(ListTree(dir_.path()).count("in/array.ico/00.png"), 0u);
+    EXPECT_EQ(ListTree(dir_ / "in").size(), std::size(cases)) << "nothing written";
 }
 
 TEST_F(ExportTest, TheOptionsChooseTheFileKindAndTheBackground) {
@@ -211,20 +291,20 @@ TEST_F(ExportTest, ATreeConvertsInNameOrderIntoTheSameTreeWithOneLineEach) {
 
     const ExportRun run = Export("-j 1 " + Quote(in) + " " + Quote(dir_ / "out"));
     EXPECT_EQ(run.status, 1) << "one file failed";
-    auto line = [&](const std::string& rel, const std::string& png) {
+    auto line = [&](const std::string& rel, const std::string& png, bool fCursor = false) {
         return "{\"file\": \"" + in + "/" + rel + "\", \"format\": \"Windows 3.x\", \"images\": [" +
-               MonoImageJson(png) + "]}";
+               MonoImageJson(png, fCursor) + "]}";
     };
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 7u) << run.out;
     EXPECT_EQ(lines[0], line("A.ICO", "A.ICO/00.png"));
-    EXPECT_EQ(lines[1], line("b.Cur", "b.Cur/00.png"));
+    EXPECT_EQ(lines[1], line("b.Cur", "b.Cur/00.png", true));
     const std::string badStart = "{\"file\": \"" + in + "/bad.ico\", \"format\": null, \"images\": [], \"error\": \"";
     EXPECT_EQ(lines[2], "{\"file\": \"" + in + "/back\\\\slash.ico\", \"format\": \"Windows 3.x\", \"images\": [" +
                             MonoImageJson("back\\\\slash.ico/00.png") + "]}");
     EXPECT_EQ(lines[3].substr(0, badStart.size()), badStart);
     EXPECT_EQ(lines[4], line("deep/er/c.ico", "deep/er/c.ico/00.png"));
-    EXPECT_EQ(lines[5], line("x.ico/inner.ptr", "x.ico/inner.ptr/00.png"));
+    EXPECT_EQ(lines[5], line("x.ico/inner.ptr", "x.ico/inner.ptr/00.png", true));
     EXPECT_EQ(lines[6], line("\\udcff.ico", "\\udcff.ico/00.png")) << "the byte 0xFF as a lone surrogate";
 
     std::vector<std::string> written;
@@ -232,7 +312,7 @@ TEST_F(ExportTest, ATreeConvertsInNameOrderIntoTheSameTreeWithOneLineEach) {
     EXPECT_EQ(written, (std::vector<std::string>{"A.ICO/00.png", "b.Cur/00.png", "back\\slash.ico/00.png",
                                                  "deep/er/c.ico/00.png", "x.ico/inner.ptr/00.png", "\xff.ico/00.png"}));
     EXPECT_NE(run.err.find(in + "/bad.ico "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("7 files, 6 images, 1 failed"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("7 files, 6 images, 0 skipped, 1 failed"), std::string::npos) << run.err;
 
     const ExportRun parallel = Export("-j 8 " + Quote(in) + " " + Quote(dir_ / "out8"));
     EXPECT_EQ(parallel.out, run.out);
@@ -364,6 +444,8 @@ TEST_F(ExportTest, TheCommandLineIsReadAsPeopleExpect) {
         {"-j2" + o, 0},
         {"--colour" + o, 2},
         {"--as", 2},
+        {"--list " + Quote(good), 0},
+        {"--list", 2},
         {Quote(good), 2},
         {"", 2},
     };
@@ -407,6 +489,37 @@ TEST_F(ExportTest, LostOutputIsAFailure) {
     EXPECT_EQ(cut.status, 1);
     EXPECT_NE(cut.err.find(dir_ / "cut/00.png"), std::string::npos) << cut.err;
     EXPECT_TRUE(ListTree(dir_ / "cut").empty()) << "neither the PNG nor a part of it";
+}
+
+// A run killed while writing leaves ".NN.png.tarvelo-part" beside its PNG; the next run that
+// writes that PNG removes it, and a link planted under such a name is not followed.
+TEST_F(ExportTest, APartialFileLeftByAKilledRunGoesWhenItsPngIsWrittenAgain) {
+    fixture::WinImage colour;
+    colour.bitCount = 8;
+    const std::string path = Write("two.ico", fixture::WinFile(1, {fixture::WinImage{}, colour}));
+    dir_.MakeDir("out");
+    Write("out/.00.png.tarvelo-part", Bytes{0x89, 'P', 'N'});
+    Write("victim", Bytes{'k', 'e', 'e', 'p'});
+    ASSERT_EQ(symlink((dir_ / "victim").c_str(), (dir_ / "out/.01.png.tarvelo-part").c_str()), 0);
+    const ExportRun run = Export(Quote(path) + " " + Quote(dir_ / "out"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : ListTree(dir_ / "out")) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"00.png", "01.png"}));
+    EXPECT_EQ(ReadPng(dir_ / "out/00.png").cx, 32);
+    EXPECT_EQ(ReadWhole(dir_ / "victim"), "keep");
+}
+
+// A failing name with a newline or another control byte keeps its message on one line.
+TEST_F(ExportTest, ControlBytesInAFailingNameAreEscapedOnStderr) {
+    dir_.MakeDir("in");
+    Write("in/new\nline\x1b.ico", Bytes{'B', 'M', 26, 0, 0, 0, 0, 0});
+    const ExportRun run = Export("-j 1 " + Quote(dir_ / "in") + " " + Quote(dir_ / "out"));
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_EQ(lines.size(), 2u) << run.err;
+    EXPECT_EQ(lines[0], "tarvelo-export: " + dir_ / "in/new\\u000aline\\u001b.ico is not an icon or pointer file");
+    EXPECT_NE(run.out.find("new\\u000aline\\u001b.ico"), std::string::npos) << "as in the JSON";
 }
 
 }  // namespace

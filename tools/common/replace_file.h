@@ -1,5 +1,6 @@
 // Writing a whole file so that it appears complete or not at all: the bytes go into a new file
-// beside it first, which then replaces it.
+// beside it first, ".NAME.tarvelo-part", which then replaces it. Each name has one such partial
+// name, so one that a killed run left behind is recognised and removed by the next write.
 #ifndef TARVELO_TOOLS_COMMON_REPLACE_FILE_H
 #define TARVELO_TOOLS_COMMON_REPLACE_FILE_H
 
@@ -7,8 +8,13 @@
 #include <string>
 #include <vector>
 
+// TRUE when name in the directory dirFd is missing, a regular file or a symbolic link, which
+// ReplaceFileAt may replace; else FALSE with the reason in error (a device, a pipe, a directory).
+bool IsReplaceable(int dirFd, const std::string& name, std::string& error);
+
 // Writes bytes as name in the directory dirFd. A file that cannot be written whole never appears
-// under name, and a link planted as name is replaced, not followed. FALSE with the reason in error.
+// under name, a link planted as name is replaced, not followed, and anything at name that
+// IsReplaceable refuses stays as it is. FALSE with the reason in error.
 bool ReplaceFileAt(int dirFd, const std::string& name, const std::vector<uint8_t>& bytes, std::string& error);
 
 #endif

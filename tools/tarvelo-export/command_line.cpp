@@ -4,10 +4,12 @@
 
 const char kUsage[] =
     "usage: tarvelo-export [OPTIONS] INPUT... OUTDIR\n"
+    "       tarvelo-export --list [OPTIONS] INPUT...\n"
     "  Writes the composed images of icon and pointer files as PNG files and describes them\n"
     "  in JSON on stdout. An INPUT is a file or a directory; directories are searched for\n"
     "  .ico, .ptr and .cur files, and their images go to OUTDIR/<path in the directory>/NN.png.\n"
     "  One file alone writes OUTDIR/00.png, 01.png, ...\n"
+    "  --list               describe the files in JSON without writing PNG files\n"
     "  --as icon|pointer    convert every Windows file as an icon or as a cursor\n"
     "                       (default: an icon when its name ends in .ico)\n"
     "  --background RRGGBB  the colour that transparent pels show (default FFFFFF)\n"
@@ -85,6 +87,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, ExportOptions& o
         }
         if (arg == "-h" || arg == "--help") return CommandLine::Help;
         if (arg == "--version") return CommandLine::Version;
+        if (arg == "--list") {
+            options.fList = true;
+            continue;
+        }
         if (arg == "--alpha") {
             options.fAlpha = true;
             continue;
@@ -131,12 +137,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, ExportOptions& o
         problem = "--alpha and --background exclude each other: with --alpha, inverted pels show as over white";
         return CommandLine::Bad;
     }
-    if (names.size() < 2) {
-        problem = "at least one INPUT and the OUTDIR are needed";
+    if (names.size() < (options.fList ? 1u : 2u)) {
+        problem = options.fList ? "at least one INPUT is needed" : "at least one INPUT and the OUTDIR are needed";
         return CommandLine::Bad;
     }
-    options.outDir = names.back();
-    names.pop_back();
+    if (!options.fList) {
+        options.outDir = names.back();
+        names.pop_back();
+    }
     options.inputs = std::move(names);
     return CommandLine::Run;
 }

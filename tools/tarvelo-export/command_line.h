@@ -10,11 +10,12 @@ enum class ReadAs { ByName, Icon, Pointer };
 
 struct ExportOptions {
     std::vector<std::string> inputs;  // files and directories, in the order given
-    std::string outDir;
+    std::string outDir;               // empty with fList
     ReadAs readAs = ReadAs::ByName;
     uint32_t rgbBackground = 0xFFFFFF;
     bool fAlpha = false;
     bool fQuiet = false;
+    bool fList = false;  // describe the files only: no OUTDIR, no PNG files
     unsigned cJobs = 0;  // 0: one per online CPU
 };
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "common/text_escape.h"
 #include "export_file.h"
 #include "iconfile/iconfile.h"
 #include "inputs.h"
@@ -28,7 +29,7 @@
 namespace {
 
 int Usage(const std::string& problem) {
-    std::fprintf(stderr, "tarvelo-export: %s\n%s", problem.c_str(), kUsage);
+    std::fprintf(stderr, "tarvelo-export: %s\n%s", EscapeControlBytes(problem).c_str(), kUsage);
     return 2;
 }
 
@@ -58,58 +59,82 @@ unsigned ThreadCount(const ExportOptions& options, size_t cJobs) {
     return static_cast<unsigned>(c);
 }
 
-// Results are made on the worker threads in any order and written here in input order.
+// Tells each file's result as it comes, in input order: its JSON line on stdout, its failure on
+// stderr, and the counts for the summary.
+class Reporter {
+public:
+    Reporter(const std::vector<ExportJob>& jobs, bool fSingle, Progress& progress)
+        : jobs_(jobs), fSingle_(fSingle), progress_(progress), fStdoutOnTerminal_(isatty(STDOUT_FILENO)) {
+        // Lines for a terminal appear as they are made, between redraws of the bar; others are
+        // written in large blocks.
+        static char szStdout[1 << 16];
+        if (!fStdoutOnTerminal_) std::setvbuf(stdout, szStdout, _IOFBF, sizeof szStdout);
+    }
+
+    void Report(size_t i, const ExportResult& result) {
+        cImages += result.cImages;
+        cSkipped += result.cSkipped;
+        if (!result.error.empty()) {
+            ++cFailed;
+            progress_.Message(jobs_[i].path + " " + result.error);
+        }
+        // One file alone keeps the output of old: its JSON only when it was converted.
+        if (fSingle_ && !result.error.empty()) return;
+        if (fStdoutOnTerminal_) progress_.Hide();
+        std::fputs(result.json.c_str(), stdout);
+        std::fputc('\n', stdout);
+        if (fStdoutOnTerminal_) std::fflush(stdout);
+    }
+
+    size_t cImages = 0;
+    size_t cSkipped = 0;
+    size_t cFailed = 0;
+
+private:
+    const std::vector<ExportJob>& jobs_;
+    bool fSingle_;
+    Progress& progress_;
+    bool fStdoutOnTerminal_;
+};
+
+// One thread: each file is converted and told in turn, nothing handed between threads.
+void ExportInTurn(const std::vector<ExportJob>& jobs, const ExportOptions& options, const OutputTree& tree,
+                  Progress& progress, Reporter& reporter) {
+    ParentDirectory parent;
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const ExportResult result = ExportFile(jobs[i], options, tree, parent);
+        progress.Update(i + 1);
+        reporter.Report(i, result);
+    }
+}
+
+// Results are made on the worker threads in any order and told here in input order.
 struct Results {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<ExportResult> results;
     std::vector<bool> afDone;
+    size_t iNext = 0;  // the next file a worker takes
     size_t cDone = 0;
-    size_t iAwaited = 0;  // the result the writer waits for; only its arrival wakes it
+    size_t iAwaited = 0;  // the result the teller waits for; only its arrival wakes it
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ExportOptions options;
-    std::string problem;
-    switch (ParseCommandLine(argc, argv, options, problem)) {
-        case CommandLine::Help: std::fputs(kUsage, stdout); return FinishStdout(0);
-        case CommandLine::Version: std::printf("tarvelo-export %s\n", TARVELO_VERSION); return FinishStdout(0);
-        case CommandLine::Bad: return Usage(problem);
-        case CommandLine::Run: break;
-    }
-
-    OutputTree tree;
-    if (!tree.Open(options.outDir, problem)) {
-        std::fprintf(stderr, "tarvelo-export: %s\n", problem.c_str());
-        return 1;
-    }
-    bool fSingle = false;
-    std::vector<ExportJob> jobs = CollectJobs(options.inputs, &fSingle);
-    if (!fSingle) RefuseSharedOutputs(jobs);
-
-    hab = WinInitialize(0);
-    // Lines for a terminal appear as they are made, between redraws of the bar; others are
-    // written in large blocks.
-    const bool fStdoutOnTerminal = isatty(STDOUT_FILENO);
-    static char szStdout[1 << 16];
-    if (!fStdoutOnTerminal) std::setvbuf(stdout, szStdout, _IOFBF, sizeof szStdout);
-    Progress progress(jobs.size(), !fSingle && !options.fQuiet && isatty(STDERR_FILENO), !fSingle && !options.fQuiet);
-
+// cThreads workers convert the files; FALSE when not one of them could be started.
+bool ExportOnThreads(const std::vector<ExportJob>& jobs, const ExportOptions& options, const OutputTree& tree,
+                     unsigned cThreads, Progress& progress, Reporter& reporter) {
     Results shared;
     shared.results.resize(jobs.size());
     shared.afDone.assign(jobs.size(), false);
-    size_t iNext = 0;
     auto work = [&] {
+        ParentDirectory parent;
         for (;;) {
             size_t i;
             {
                 std::lock_guard<std::mutex> lock(shared.mutex);
-                if (iNext == jobs.size()) return;
-                i = iNext++;
+                if (shared.iNext == jobs.size()) return;
+                i = shared.iNext++;
             }
-            ExportResult result = ExportFile(jobs[i], options, tree);
+            ExportResult result = ExportFile(jobs[i], options, tree, parent);
             std::lock_guard<std::mutex> lock(shared.mutex);
             shared.results[i] = std::move(result);
             shared.afDone[i] = true;
@@ -119,13 +144,12 @@ int main(int argc, char** argv) {
     };
     std::vector<std::thread> threads;
     try {
-        for (unsigned t = 0; t < ThreadCount(options, jobs.size()); ++t) threads.emplace_back(work);
+        for (unsigned t = 0; t < cThreads; ++t) threads.emplace_back(work);
     } catch (const std::system_error&) {
-        // Fewer threads than asked for still do the work; with none, this one does it first.
+        // Fewer threads than asked for still do the work.
     }
-    if (threads.empty()) work();
+    if (threads.empty()) return false;
 
-    size_t cImages = 0, cFailed = 0;
     for (size_t i = 0; i < jobs.size(); ++i) {
         ExportResult result;
         {
@@ -140,22 +164,41 @@ int main(int argc, char** argv) {
             }
             result = std::move(shared.results[i]);
         }
-        cImages += result.cImages;
-        if (!result.error.empty()) {
-            ++cFailed;
-            progress.Message(jobs[i].path + " " + result.error);
-        }
-        // One file alone keeps the output of old: its JSON only when it was converted.
-        if (!fSingle || result.error.empty()) {
-            if (fStdoutOnTerminal) progress.Hide();
-            std::fputs(result.json.c_str(), stdout);
-            std::fputc('\n', stdout);
-            if (fStdoutOnTerminal) std::fflush(stdout);
-        }
+        reporter.Report(i, result);
     }
     for (std::thread& thread : threads) thread.join();
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ExportOptions options;
+    std::string problem;
+    switch (ParseCommandLine(argc, argv, options, problem)) {
+        case CommandLine::Help: std::fputs(kUsage, stdout); return FinishStdout(0);
+        case CommandLine::Version: std::printf("tarvelo-export %s\n", TARVELO_VERSION); return FinishStdout(0);
+        case CommandLine::Bad: return Usage(problem);
+        case CommandLine::Run: break;
+    }
+
+    OutputTree tree;
+    if (!options.fList && !tree.Open(options.outDir, problem)) {
+        std::fprintf(stderr, "tarvelo-export: %s\n", EscapeControlBytes(problem).c_str());
+        return 1;
+    }
+    bool fSingle = false;
+    std::vector<ExportJob> jobs = CollectJobs(options.inputs, &fSingle);
+    if (!fSingle && !options.fList) RefuseSharedOutputs(jobs);
+
+    hab = WinInitialize(0);
+    Progress progress(jobs.size(), !fSingle && !options.fQuiet && isatty(STDERR_FILENO), !fSingle && !options.fQuiet);
+    Reporter reporter(jobs, fSingle, progress);
+    const unsigned cThreads = ThreadCount(options, jobs.size());
+    if (cThreads == 1 || !ExportOnThreads(jobs, options, tree, cThreads, progress, reporter))
+        ExportInTurn(jobs, options, tree, progress, reporter);
     progress.Update(jobs.size(), true);
-    progress.Finish(cImages, cFailed);
+    progress.Finish(reporter.cImages, reporter.cSkipped, reporter.cFailed);
     WinTerminate(hab);
-    return FinishStdout(cFailed ? 1 : 0);
+    return FinishStdout(reporter.cFailed ? 1 : 0);
 }

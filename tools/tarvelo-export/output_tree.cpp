@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -28,6 +29,10 @@ int EnterDirectory(int dirFd, const std::string& name) {
 }
 
 }  // namespace
+
+ParentDirectory::~ParentDirectory() {
+    if (fd_ >= 0) close(fd_);
+}
 
 OutputTree::~OutputTree() {
     if (rootFd_ >= 0) close(rootFd_);
@@ -60,25 +65,46 @@ bool OutputTree::Open(const std::string& outDir, std::string& error) {
     return true;
 }
 
-int OutputTree::OpenDirectory(const std::string& outName, std::string& error) const {
-    int fd = fcntl(rootFd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) error = std::string("cannot be written: ") + std::strerror(errno);
-    size_t pos = 0;
-    while (fd >= 0 && pos < outName.size()) {
-        const size_t slash = outName.find('/', pos);
-        const size_t end = slash == std::string::npos ? outName.size() : slash;
-        const std::string name = outName.substr(pos, end - pos);
-        pos = end + 1;
-        if (!IsPlainName(name)) {
-            error = "has no safe output name";
-            close(fd);
+int OutputTree::EnterComponent(int dirFd, const std::string& outName, size_t pos, size_t end,
+                               std::string& error) const {
+    const std::string name = outName.substr(pos, end - pos);
+    if (!IsPlainName(name)) {
+        error = "has no safe output name";
+        return -1;
+    }
+    const int fd = EnterDirectory(dirFd, name);
+    if (fd < 0)
+        error = "cannot be written in " + outDir_ + "/" + outName.substr(0, end) + ": " + Reason(dirFd, name, errno);
+    return fd;
+}
+
+int OutputTree::OpenDirectory(const std::string& outName, ParentDirectory& parent, std::string& error) const {
+    if (outName.empty()) {
+        const int fd = fcntl(rootFd_, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0) error = std::string("cannot be written: ") + std::strerror(errno);
+        return fd;
+    }
+    const size_t slash = outName.rfind('/');
+    const size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+    const std::string parentName = outName.substr(0, leaf == 0 ? 0 : slash);
+    if (parent.fd_ < 0 || parent.outName_ != parentName) {
+        if (parent.fd_ >= 0) close(parent.fd_);
+        parent.outName_ = parentName;
+        parent.fd_ = -1;
+        int fd = rootFd_;
+        for (size_t pos = 0; pos < parentName.size();) {
+            const size_t end = std::min(parentName.find('/', pos), parentName.size());
+            const int fdNext = EnterComponent(fd, outName, pos, end, error);
+            if (fd != rootFd_) close(fd);
+            if (fdNext < 0) return -1;
+            fd = fdNext;
+            pos = end + 1;
+        }
+        parent.fd_ = fd == rootFd_ ? fcntl(rootFd_, F_DUPFD_CLOEXEC, 0) : fd;
+        if (parent.fd_ < 0) {
+            error = std::string("cannot be written: ") + std::strerror(errno);
             return -1;
         }
-        const int fdNext = EnterDirectory(fd, name);
-        if (fdNext < 0)
-            error = "cannot be written in " + outDir_ + "/" + outName.substr(0, end) + ": " + Reason(fd, name, errno);
-        close(fd);
-        fd = fdNext;
     }
-    return fd;
+    return EnterComponent(parent.fd_, outName, leaf, outName.size(), error);
 }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/text_escape.h"
+
 namespace {
 
 constexpr int kBarWidth = 30;
@@ -44,14 +46,15 @@ void Progress::Hide() {
 
 void Progress::Message(const std::string& line) {
     Hide();
-    std::fprintf(stderr, "tarvelo-export: %s\n", line.c_str());
+    std::fprintf(stderr, "tarvelo-export: %s\n", EscapeControlBytes(line).c_str());
     Update(cDone_, true);
 }
 
-void Progress::Finish(size_t cImages, size_t cFailed) {
+void Progress::Finish(size_t cImages, size_t cSkipped, size_t cFailed) {
     Hide();
     if (!fSummary_) return;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    std::fprintf(stderr, "tarvelo-export: %zu %s, %zu %s, %zu failed, %.2f s\n", cFiles_,
-                 cFiles_ == 1 ? "file" : "files", cImages, cImages == 1 ? "image" : "images", cFailed, seconds);
+    std::fprintf(stderr, "tarvelo-export: %zu %s, %zu %s, %zu skipped, %zu failed, %.2f s\n", cFiles_,
+                 cFiles_ == 1 ? "file" : "files", cImages, cImages == 1 ? "image" : "images", cSkipped, cFailed,
+                 seconds);
 }

@@ -18,7 +18,8 @@ public:
     void Message(const std::string& line);
     // Takes the bar off the terminal until the next Update, for output to the same terminal.
     void Hide();
-    void Finish(size_t cImages, size_t cFailed);
+    // The summary: files, images shown, elements skipped, files failed and seconds.
+    void Finish(size_t cImages, size_t cSkipped, size_t cFailed);
 
 private:
     size_t cFiles_;

@@ -2,7 +2,8 @@
 //
 // Writes a PNG thumbnail (with alpha) of an icon or pointer file for file managers, through the
 // viewer's own loader and composition. INPUT is a path or a file:// URI. OUTPUT appears whole or
-// not at all: the PNG is written beside it under a temporary name and then renamed.
+// not at all: the PNG is written beside it under a temporary name and then renamed. Only a
+// regular file or a symbolic link is replaced: a device or a pipe as OUTPUT fails.
 // Exit status: 0 written, 1 INPUT shows no image or OUTPUT cannot be written, 2 bad arguments.
 #include <fcntl.h>
 #include <malloc.h>
@@ -18,6 +19,7 @@
 #include "common/png_encode.h"
 #include "common/read_input.h"
 #include "common/replace_file.h"
+#include "common/text_escape.h"
 #include "iconfile/iconfile.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
 
@@ -33,8 +35,9 @@ int Usage(const char* problem) {
     return 2;
 }
 
-int Fail(const std::string& name, const char* reason) {
-    std::fprintf(stderr, "tarvelo-thumbnailer: %s %s\n", name.c_str(), reason);
+// Names are written with their control bytes escaped, so that every message takes one line.
+int Fail(const std::string& name, const std::string& reason) {
+    std::fprintf(stderr, "tarvelo-thumbnailer: %s %s\n", EscapeControlBytes(name).c_str(), reason.c_str());
     return 1;
 }
 
@@ -55,21 +58,33 @@ bool ParseSize(const char* psz, LONG* plSize) {
     return true;
 }
 
-// Writes the PNG beside OUTPUT under a temporary name and renames it into place.
-bool WriteThumbnail(const std::string& output, const DecodedImage& image) {
-    // Thumbnail hosts read the PNG back at once and store their own compressed copy.
-    std::vector<uint8_t> png;
-    if (!EncodePng(image.pels.data(), image.alpha.data(), static_cast<uint32_t>(image.cx),
-                   static_cast<uint32_t>(image.cy), png, PngCompression::Stored))
-        return false;
+// The directory that OUTPUT lies in, opened, when OUTPUT may be replaced there; -1 with the
+// reason in error. A device, a pipe or a directory named as OUTPUT stays as it is.
+int OpenOutputDirectory(const std::string& output, std::string& error) {
     const size_t iSlash = output.rfind('/');
     const std::string dir = iSlash == std::string::npos ? "." : iSlash == 0 ? "/" : output.substr(0, iSlash);
     const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return false;
-    std::string error;
-    const bool fWritten = ReplaceFileAt(dirFd, output.substr(iSlash + 1), png, error);
-    close(dirFd);
-    return fWritten;
+    if (dirFd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    if (!IsReplaceable(dirFd, output.substr(iSlash + 1), error)) {
+        close(dirFd);
+        return -1;
+    }
+    return dirFd;
+}
+
+// Writes the PNG beside OUTPUT under a temporary name and renames it into place.
+bool WriteThumbnail(int dirFd, const std::string& output, const DecodedImage& image, std::string& error) {
+    // Thumbnail hosts read the PNG back at once and store their own compressed copy.
+    std::vector<uint8_t> png;
+    if (!EncodePng(ColoursForAlpha(image).data(), image.alpha.data(), static_cast<uint32_t>(image.cx),
+                   static_cast<uint32_t>(image.cy), png, PngCompression::Stored)) {
+        error = "the image cannot be encoded as a PNG";
+        return false;
+    }
+    return ReplaceFileAt(dirFd, output.substr(output.rfind('/') + 1), png, error);
 }
 
 }  // namespace
@@ -108,6 +123,11 @@ int main(int argc, char** argv) {
     if (!ParseSize(pszSize, &lSize)) return Usage("SIZE takes a whole number of pels above 0");
     if (cArgs != 2) return Usage("INPUT and OUTPUT are needed");
 
+    const std::string output = apszArgs[1];
+    std::string error;
+    const int outputDirFd = OpenOutputDirectory(output, error);
+    if (outputDirFd < 0) return Fail(output, "cannot be written: " + error);
+
     std::string path = apszArgs[0];
     if (IsFileUri(path.c_str())) {
         if (!DecodeFileUri(apszArgs[0], path.data())) return Fail(apszArgs[0], "is not a file URI of this machine");
@@ -130,7 +150,8 @@ int main(int argc, char** argv) {
 
     const LONG iImage = ChooseThumbnailImage(decoded.images, lSize);
     if (iImage < 0) return Fail(path, DescribeIconStatus(ICON_NOIMAGES));
-    if (!WriteThumbnail(apszArgs[1], ScaleImageToFit(decoded.images[static_cast<size_t>(iImage)], lSize)))
-        return Fail(apszArgs[1], "cannot be written");
-    return 0;
+    const bool fWritten =
+        WriteThumbnail(outputDirFd, output, ScaleImageToFit(decoded.images[static_cast<size_t>(iImage)], lSize), error);
+    close(outputDirFd);
+    return fWritten ? 0 : Fail(output, "cannot be written: " + error);
 }

@@ -8,10 +8,11 @@ namespace {
 LONG LongerSide(const DecodedImage& image) { return std::max(image.cx, image.cy); }
 
 size_t CountOpaqueColours(const DecodedImage& image) {
+    const std::vector<uint32_t>& pels = ColoursForAlpha(image);
     std::vector<uint32_t> colours;
-    colours.reserve(image.pels.size());
-    for (size_t i = 0; i < image.pels.size(); ++i)
-        if (image.alpha.empty() || image.alpha[i] != 0) colours.push_back(image.pels[i]);
+    colours.reserve(pels.size());
+    for (size_t i = 0; i < pels.size(); ++i)
+        if (image.alpha.empty() || image.alpha[i] != 0) colours.push_back(pels[i]);
     std::sort(colours.begin(), colours.end());
     return static_cast<size_t>(std::unique(colours.begin(), colours.end()) - colours.begin());
 }
@@ -64,8 +65,9 @@ LONG ChooseThumbnailImage(const std::vector<DecodedImage>& images, LONG lSize) {
             continue;
         }
         const DecodedImage& chosen = images[static_cast<size_t>(iChosen)];
-        if (images[i].fColor != chosen.fColor) {
-            if (images[i].fColor) {
+        if (images[i].fColor != chosen.fColor || images[i].info.cBitCount != chosen.info.cBitCount) {
+            if (images[i].fColor != chosen.fColor ? images[i].fColor
+                                                  : images[i].info.cBitCount > chosen.info.cBitCount) {
                 iChosen = static_cast<LONG>(i);
                 cChosenColours = 0;
             }
@@ -96,6 +98,7 @@ DecodedImage ScaleImageToFit(const DecodedImage& image, LONG lSize) {
     // neighbours; across the rows first, then down the columns.
     const size_t cxSource = static_cast<size_t>(image.cx);
     const size_t cxTarget = static_cast<size_t>(scaled.cx);
+    const std::vector<uint32_t>& pels = ColoursForAlpha(image);
     std::vector<float> across(static_cast<size_t>(image.cy) * cxTarget * 4);
     for (size_t y = 0; y < static_cast<size_t>(image.cy); ++y) {
         for (size_t x = 0; x < cxTarget; ++x) {
@@ -103,7 +106,7 @@ DecodedImage ScaleImageToFit(const DecodedImage& image, LONG lSize) {
             const Span& span = columns[x];
             for (size_t k = 0; k < span.weights.size(); ++k) {
                 const size_t i = y * cxSource + static_cast<size_t>(span.iFirst) + k;
-                const uint32_t pel = image.pels[i];
+                const uint32_t pel = pels[i];
                 const float a = (image.alpha.empty() ? 255.0f : image.alpha[i]) * span.weights[k];
                 sum[0] += static_cast<float>((pel >> 16) & 0xFF) * a;
                 sum[1] += static_cast<float>((pel >> 8) & 0xFF) * a;

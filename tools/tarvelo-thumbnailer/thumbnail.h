@@ -8,7 +8,8 @@
 
 // The index of the image for a thumbnail of lSize pels: the smallest whose longer side is at
 // least lSize, else the largest; among images of one size the one with the most colours (colour
-// before monochrome, then the most distinct opaque colours), then the first. -1 for no image.
+// before monochrome, then the most bits per pel, then the most distinct opaque colours), then the
+// first. -1 for no image.
 LONG ChooseThumbnailImage(const std::vector<DecodedImage>& images, LONG lSize);
 
 // The image scaled down so that its longer side is lSize, every target pel the average of the

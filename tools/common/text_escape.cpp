@@ -1,4 +1,4 @@
-#include "json.h"
+#include "common/text_escape.h"
 
 #include <cstdio>
 
@@ -26,6 +26,15 @@ size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
     return cb;
 }
 
+bool IsControlByte(unsigned char ch) { return ch < 0x20 || ch == 0x7F; }
+
+// A control byte as JSON writes it: \u00XX.
+void AppendControlEscape(std::string& out, unsigned char ch) {
+    char sz[8];
+    std::snprintf(sz, sizeof sz, "\\u%04x", ch);
+    out += sz;
+}
+
 }  // namespace
 
 std::string JsonString(const std::string& bytes) {
@@ -39,9 +48,8 @@ std::string JsonString(const std::string& bytes) {
             out += '\\';
             out += static_cast<char>(ch);
             ++p;
-        } else if (ch < 0x20 || ch == 0x7F) {
-            std::snprintf(sz, sizeof sz, "\\u%04x", ch);
-            out += sz;
+        } else if (IsControlByte(ch)) {
+            AppendControlEscape(out, ch);
             ++p;
         } else if (ch < 0x80) {
             out += static_cast<char>(ch);
@@ -56,4 +64,16 @@ std::string JsonString(const std::string& bytes) {
         }
     }
     return out + "\"";
+}
+
+std::string EscapeControlBytes(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        if (IsControlByte(static_cast<unsigned char>(ch)))
+            AppendControlEscape(out, static_cast<unsigned char>(ch));
+        else
+            out += ch;
+    }
+    return out;
 }

@@ -1,6 +1,6 @@
-// A PNG file's pels for the desktop tests, as 0xAARRGGBB, top row first.
-#ifndef TARVELO_TESTS_DESKTOP_READ_RGBA_H
-#define TARVELO_TESTS_DESKTOP_READ_RGBA_H
+// A PNG file's pels for the tests, as 0xAARRGGBB, top row first.
+#ifndef TARVELO_TESTS_SUPPORT_READ_RGBA_H
+#define TARVELO_TESTS_SUPPORT_READ_RGBA_H
 
 #include <png.h>
 

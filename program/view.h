@@ -1,0 +1,18 @@
+// What the main window shows of its file, which other rooms read: the selected image and the
+// zoom. The main window's code (app/) sets them.
+#ifndef TARVELO_PROGRAM_VIEW_H
+#define TARVELO_PROGRAM_VIEW_H
+
+#include "os2.h"
+
+// The selected image of the main window (an index into the image table), -1 when none. The
+// construction view, the properties and Copy act on it.
+extern LONG iSelImage;
+
+// Screen pels per image pel in the main window, one of alZoomSteps.
+extern LONG lZoom;
+
+#define C_ZOOMSTEPS 6
+extern const LONG alZoomSteps[C_ZOOMSTEPS];
+
+#endif

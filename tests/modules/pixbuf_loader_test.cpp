@@ -1,0 +1,168 @@
+// The gdk-pixbuf loader as programs reach it: through gdk-pixbuf, with GDK_PIXBUF_MODULE_FILE
+// naming a cache that gdk-pixbuf-query-loaders made over the built module and gdk-pixbuf's own
+// ico loader, and the MIME package installed, by which gdk-pixbuf tells the two apart. The pels
+// are the export tool's.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dos/temp_dir.h"
+#include "modules/fixtures.h"
+
+using namespace fixture;
+
+namespace {
+
+class PixbufLoader : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        std::string modules = std::string("'") + PIXBUF_MODULE + "'";
+        if (access(PIXBUF_ICO_MODULE, R_OK) == 0) modules += std::string(" '") + PIXBUF_ICO_MODULE + "'";
+        const std::string preload = PIXBUF_QUERY_PRELOAD;
+        const std::string env = preload.empty() ? "" : "LD_PRELOAD='" + preload + "' ASAN_OPTIONS=detect_leaks=0 ";
+        ASSERT_EQ(RunShell(env + "'" + PIXBUF_QUERY_LOADERS + "' " + modules + " > '" + *dir_ / "loaders.cache" + "'"),
+                  0);
+        setenv("GDK_PIXBUF_MODULE_FILE", (*dir_ / "loaders.cache").c_str(), 1);
+        dir_->MakeDir("mime");
+        dir_->MakeDir("mime/packages");
+        setenv("XDG_DATA_HOME", dir_->path().c_str(), 1);
+        ASSERT_EQ(RunShell("cp '" MIME_PACKAGE "' '" + *dir_ / "mime/packages" + "' && update-mime-database '" +
+                           *dir_ / "mime" + "'"),
+                  0);
+    }
+    static void TearDownTestSuite() { delete dir_; }
+
+    // The pixbuf gdk-pixbuf makes of the bytes, as a file named `name`, and its format's name.
+    static GdkPixbuf* Load(const std::string& name, const Bytes& bytes, std::string* pformat, GError** error) {
+        dir_->WriteFile(name, AsString(bytes));
+        GdkPixbufFormat* format = gdk_pixbuf_get_file_info((*dir_ / name).c_str(), nullptr, nullptr);
+        if (pformat) {
+            gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+            *pformat = name ? name : "";
+            g_free(name);
+        }
+        return gdk_pixbuf_new_from_file((*dir_ / name).c_str(), error);
+    }
+
+    static TempDir* dir_;
+};
+TempDir* PixbufLoader::dir_ = nullptr;
+
+std::vector<uint32_t> PixbufPels(GdkPixbuf* pixbuf) {
+    std::vector<uint32_t> pels;
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < gdk_pixbuf_get_height(pixbuf); ++y) {
+        for (int x = 0; x < gdk_pixbuf_get_width(pixbuf); ++x) {
+            const guchar* p = pixels + y * stride + 4 * x;
+            pels.push_back((uint32_t{p[3]} << 24) | (p[0] << 16) | (p[1] << 8) | p[2]);
+        }
+    }
+    return pels;
+}
+
+// Each file gives the image a thumbnail of the largest size would show, with the export tool's
+// pels, whatever the file is named; a pointer's hotspot counts from the top row, inside the image.
+TEST_F(PixbufLoader, GivesTheLargestImageWithTheExportToolsPels) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        size_t iImage;  // the image expected
+        int cImages;
+        const char* xHot;  // nullptr: no hotspot
+        const char* yHot;
+    };
+    const Case cases[] = {
+        {"v1-colour.ico", Os2Single(Os2::V1, Image(CI, 32, 4, 3)), 0, 1, nullptr, nullptr},
+        {"v1-mono", Os2Single(Os2::V1, Image(IC, 16, 0, 4)), 0, 1, nullptr, nullptr},
+        {"v2-array.ico",
+         Os2Array(Os2::V2, {Image(CI, 16, 8, 5), Image(IC, 32, 0, 6), Image(CI, 32, 4, 7), Image(CI, 20, 8, 8)}), 2, 4,
+         nullptr, nullptr},
+        {"v1-array.ptr", Os2Array(Os2::V1, {Image(CP, 32, 1, 9, 1, 2), Image(CP, 48, 4, 10, 5, 40)}), 1, 2, "5", "7"},
+        {"v2-mono.ptr", Os2Single(Os2::V2, Image(PT, 32, 0, 11, 3, 0)), 0, 1, "3", "31"},
+        {"hotspot-outside.ptr", Os2Single(Os2::V2, Image(CP, 32, 8, 12, 40, -3)), 0, 1, "31", "31"},
+    };
+    for (const Case& c : cases) {
+        std::string format;
+        GError* error = nullptr;
+        GdkPixbuf* pixbuf = Load(c.name, c.bytes, &format, &error);
+        ASSERT_NE(pixbuf, nullptr) << c.name << ": " << (error ? error->message : "");
+        EXPECT_EQ(format, "os2ico") << c.name;
+        uint32_t cx = 0, cy = 0;
+        const std::vector<uint32_t> expected = Exported(*dir_ / c.name, c.iImage, &cx, &cy);
+        ASSERT_FALSE(expected.empty()) << c.name;
+        EXPECT_EQ(gdk_pixbuf_get_width(pixbuf), static_cast<int>(cx)) << c.name;
+        EXPECT_EQ(gdk_pixbuf_get_height(pixbuf), static_cast<int>(cy)) << c.name;
+        EXPECT_TRUE(gdk_pixbuf_get_has_alpha(pixbuf)) << c.name;
+        EXPECT_EQ(PixbufPels(pixbuf), expected) << c.name;
+        EXPECT_STREQ(gdk_pixbuf_get_option(pixbuf, "os2ico::count"), std::to_string(c.cImages).c_str()) << c.name;
+        EXPECT_STREQ(gdk_pixbuf_get_option(pixbuf, "x_hot"), c.xHot) << c.name;
+        EXPECT_STREQ(gdk_pixbuf_get_option(pixbuf, "y_hot"), c.yHot) << c.name;
+        g_object_unref(pixbuf);
+    }
+}
+
+// A Windows icon stays the ico loader's; bytes that are not an OS/2 file, or a damaged one, give
+// an error and no pixbuf.
+TEST_F(PixbufLoader, RefusesWhatItCannotShow) {
+    if (access(PIXBUF_ICO_MODULE, R_OK) == 0) {
+        WinImage win;
+        win.bitCount = 4;
+        std::string format;
+        GdkPixbuf* pixbuf = Load("windows.ico", WinFile(1, {win}), &format, nullptr);
+        EXPECT_EQ(format, "ico");
+        if (pixbuf) g_object_unref(pixbuf);
+    }
+
+    Bytes truncated = Os2Array(Os2::V2, {Image(CI, 32, 8, 2), Image(CI, 16, 4, 3)});
+    truncated.resize(300);  // the headers, not the bits
+    Bytes noImages = Os2Single(Os2::V2, Image(CI, 32, 8, 2));
+    Set32(noImages, 14, 1000);  // a mask header whose cbFix no reader takes
+    const std::pair<const char*, Bytes> cases[] = {
+        {"truncated", truncated},
+        {"no image", noImages},
+        {"only a header", Bytes(noImages.begin(), noImages.begin() + 14)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("os2ico", nullptr);
+        ASSERT_NE(loader, nullptr);
+        GError* error = nullptr;
+        const gboolean fWritten = gdk_pixbuf_loader_write(loader, bytes.data(), bytes.size(), &error);
+        ASSERT_TRUE(fWritten) << what;
+        EXPECT_FALSE(gdk_pixbuf_loader_close(loader, &error)) << what;
+        ASSERT_NE(error, nullptr) << what;
+        EXPECT_EQ(error->domain, GDK_PIXBUF_ERROR) << what;
+        EXPECT_EQ(gdk_pixbuf_loader_get_pixbuf(loader), nullptr) << what;
+        g_error_free(error);
+        g_object_unref(loader);
+    }
+}
+
+// Loads on many threads at once each get their own image.
+TEST_F(PixbufLoader, LoadsOnManyThreadsAtOnce) {
+    std::vector<Bytes> files;
+    for (uint32_t i = 0; i < 8; ++i) files.push_back(Os2Single(Os2::V2, Image(CI, 16 + 4 * i, 8, i)));
+    std::vector<int> cRight(files.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < files.size(); ++i) {
+        threads.emplace_back([&, i] {
+            for (int round = 0; round < 20; ++round) {
+                GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("os2ico", nullptr);
+                gdk_pixbuf_loader_write(loader, files[i].data(), files[i].size(), nullptr);
+                if (gdk_pixbuf_loader_close(loader, nullptr) &&
+                    gdk_pixbuf_get_width(gdk_pixbuf_loader_get_pixbuf(loader)) == static_cast<int>(16 + 4 * i))
+                    ++cRight[i];
+                g_object_unref(loader);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(cRight[i], 20) << i;
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// The Qt image plugin as programs reach it: through QImageReader, with QT_PLUGIN_PATH naming the
+// built plugin's folder. The pels are the export tool's.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QImageReader>
+#include <string>
+#include <vector>
+
+#include "dos/temp_dir.h"
+#include "modules/fixtures.h"
+
+using namespace fixture;
+
+namespace {
+
+std::vector<uint32_t> ImagePels(const QImage& image) {
+    std::vector<uint32_t> pels;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        pels.insert(pels.end(), row, row + image.width());
+    }
+    return pels;
+}
+
+TEST(QtPlugin, IsFound) { EXPECT_TRUE(QImageReader::supportedImageFormats().contains("os2ico")); }
+
+// Every image of a 13-image array, by number, with the export tool's pels.
+TEST(QtPlugin, ReadsEveryImageOfAnArray) {
+    const uint16_t depths[] = {0, 1, 4, 8};  // monochrome, then colour
+    std::vector<Os2Image> images;
+    for (uint32_t i = 0; i < 13; ++i) images.push_back(Image(i % 4 == 0 ? IC : CI, 16 + 4 * (i % 5), depths[i % 4], i));
+    TempDir dir;
+    dir.WriteFile("array", AsString(Os2Array(Os2::V2, images)));
+    QImageReader reader(QString::fromStdString(dir / "array"));
+    ASSERT_TRUE(reader.canRead()) << reader.errorString().toStdString();
+    EXPECT_EQ(reader.format(), "os2ico");
+    EXPECT_EQ(reader.imageFormat(), QImage::Format_ARGB32);
+    ASSERT_EQ(reader.imageCount(), 13);
+    for (int i = 12; i >= 0; --i) {
+        ASSERT_TRUE(reader.jumpToImage(i)) << i;
+        EXPECT_EQ(reader.currentImageNumber(), i);
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << i << ": " << reader.errorString().toStdString();
+        EXPECT_EQ(image.format(), QImage::Format_ARGB32) << i;
+        uint32_t cx = 0, cy = 0;
+        const std::vector<uint32_t> expected = Exported(dir / "array", static_cast<size_t>(i), &cx, &cy);
+        ASSERT_FALSE(expected.empty()) << i;
+        EXPECT_EQ(image.width(), static_cast<int>(cx)) << i;
+        EXPECT_EQ(image.height(), static_cast<int>(cy)) << i;
+        EXPECT_EQ(ImagePels(image), expected) << i;
+    }
+    EXPECT_FALSE(reader.jumpToImage(13));
+}
+
+// By contents: an OS/2 icon named .ico is this plugin's, a Windows one stays Qt's own.
+TEST(QtPlugin, TellsOs2FromWindowsIconsByTheirContents) {
+    TempDir dir;
+    dir.WriteFile("os2.ico", AsString(Os2Single(Os2::V1, Image(CI, 32, 4, 3))));
+    WinImage win;
+    win.bitCount = 4;
+    dir.WriteFile("windows.ico", AsString(WinFile(1, {win})));
+
+    QImageReader os2(QString::fromStdString(dir / "os2.ico"));
+    const QImage image = os2.read();
+    EXPECT_EQ(os2.format(), "os2ico");
+    ASSERT_FALSE(image.isNull()) << os2.errorString().toStdString();
+    EXPECT_EQ(image.size(), QSize(32, 32));
+    QImageReader windows(QString::fromStdString(dir / "windows.ico"));
+    EXPECT_EQ(windows.format(), "ico");
+}
+
+// A pointer's hotspot as text, counted from the top row; icons have none.
+TEST(QtPlugin, GivesAPointersHotspot) {
+    TempDir dir;
+    dir.WriteFile("pointer", AsString(Os2Array(Os2::V2, {Image(CP, 32, 4, 2, 4, 20), Image(IC, 16, 0, 3, 1, 1)})));
+    QImageReader reader(QString::fromStdString(dir / "pointer"));
+    const QImage pointer = reader.read();
+    EXPECT_EQ(pointer.text("HotspotX"), "4");
+    EXPECT_EQ(pointer.text("HotspotY"), "11");
+    ASSERT_TRUE(reader.jumpToNextImage());
+    const QImage icon = reader.read();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.text("HotspotX"), "");
+}
+
+// A damaged file reads as no image.
+TEST(QtPlugin, DamagedFileReadsAsNoImage) {
+    Bytes truncated = Os2Array(Os2::V2, {Image(CI, 32, 8, 2), Image(CI, 16, 4, 3)});
+    truncated.resize(300);
+    TempDir dir;
+    dir.WriteFile("truncated", AsString(truncated));
+    QImageReader reader(QString::fromStdString(dir / "truncated"), "os2ico");
+    EXPECT_EQ(reader.imageCount(), 0);
+    EXPECT_TRUE(reader.read().isNull());
+}
+
+}  // namespace
