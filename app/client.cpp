@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "construct/construct.h"
-#include "iconfile/iconfile.h"
+#include "program/images.h"
 #include "resources/ids.h"
 
 #define CLR_CLIENT 0xC9C9C9L

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "iconfile/iconfile.h"
+#include "program/images.h"
 
 void CopyImage(HWND, LONG iImage) {
     DecodedImage image;

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "iconfile/iconfile.h"
 #include "opendlg/opendlg.h"
+#include "program/images.h"
 #include "resources/ids.h"
 
 BOOL fIconFile = FALSE;
@@ -14,8 +14,8 @@ BOOL fIconFile = FALSE;
 static const CHAR szTitlePrefix[] = "Tarvelo - ";
 
 static PCSZ FormatSuffix(void) {
-    if (fWinFormat) return " [Windows 3.x format]";
-    if (fOS2v2Format) return " [OS/2 2.x format]";
+    if (fmtFile == ICONFORMAT_WINDOWS) return " [Windows 3.x format]";
+    if (fmtFile == ICONFORMAT_OS2V2) return " [OS/2 2.x format]";
     return " [OS/2 1.x format]";
 }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "iconfile/iconfile.h"
+#include "program/images.h"
 #include "resources/ids.h"
 
 // The backdrops of IDM_WHITE to IDM_CHECKERBOARD, in that order, and their names in the

@@ -1,16 +1,15 @@
-// The viewer's image table and the composition of each image from its mask and colour bitmaps
-// over a backdrop.
+// The composition of each image from its mask and colour bitmaps over a backdrop, and the
+// memory presentation spaces the decoder draws in.
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "iconfile/iconfile_internal.h"
 
-HAB hab = NULLHANDLE;
-IMAGEENTRY aImages[MAX_IMAGES];
-LONG cImages = 0;
-
+// The decoder has no anchor block of its own: it draws with the process's, whichever thread
+// calls it.
 HPS OpenMemoryPS(LONG cx, LONG cy, HDC* phdc) {
+    const HAB hab = WinQueryAnchorBlock(HWND_DESKTOP);
     *phdc = DevOpenDC(hab, OD_MEMORY, "*", 0, nullptr, NULLHANDLE);
     SIZEL sizl = {cx, cy};
     return GpiCreatePS(hab, *phdc, &sizl, PU_PELS | GPIF_DEFAULT | GPIT_MICRO | GPIA_ASSOC);
@@ -23,14 +22,17 @@ void CloseMemoryPS(HPS hps, HDC hdc) {
     GpiDestroyPS(hps);
 }
 
-void DeleteImages(PIMAGEENTRY aEntries, LONG cEntries) {
-    for (LONG i = 0; i < cEntries; ++i) {
-        GpiDeleteBitmap(aEntries[i].hbmMask);
-        if (aEntries[i].hbmColor != NULLHANDLE) GpiDeleteBitmap(aEntries[i].hbmColor);
-        GpiDeleteBitmap(aEntries[i].hbmImage);
-        delete[] aEntries[i].pbAlphaPels;
-    }
-    std::memset(aEntries, 0, sizeof(IMAGEENTRY) * (size_t)(cEntries > 0 ? cEntries : 0));
+void DeleteImageBitmaps(const ICONBITMAPS& entry) {
+    GpiDeleteBitmap(entry.hbmMask);
+    if (entry.hbmColor != NULLHANDLE) GpiDeleteBitmap(entry.hbmColor);
+    GpiDeleteBitmap(entry.hbmImage);
+    delete[] entry.pbAlphaPels;
+}
+
+void DeleteIconBitmaps(PICONTABLE ptbl) {
+    for (LONG i = 0; i < ptbl->cEntries; ++i) DeleteImageBitmaps(ptbl->aEntries[i]);
+    std::memset(ptbl->aEntries, 0, sizeof ptbl->aEntries);
+    ptbl->cEntries = 0;
 }
 
 namespace {

@@ -1,7 +1,7 @@
-// Icon and pointer files: the image table, loading and recognition, the Windows converters and
-// the composition of each image. Plain procedures and program-wide variables for the viewer; the
-// readers and the composition themselves work on what they are handed, so that files can be
-// decoded on several threads at once.
+// The decoder of icon and pointer files: recognition, the readers of the OS/2 layouts, the
+// Windows converters and the composition of each image. It keeps no state of its own: everything
+// works on what it is handed, so that files can be decoded on several threads at once, and what
+// it decodes belongs to the caller (the viewer's table, a tool's list of pels).
 #ifndef TARVELO_ICONFILE_H
 #define TARVELO_ICONFILE_H
 
@@ -14,22 +14,6 @@
 
 // Larger files are not read at all: no icon comes near it.
 #define CB_MAXICONFILE (64u << 20)
-
-typedef struct _IMAGEENTRY {
-    HBITMAP hbmImage;  // the composed image, cx x cy, display format
-    HBITMAP hbmMask;   // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
-    HBITMAP hbmColor;  // cx x cy, or NULLHANDLE for a monochrome image
-    RECTL rclImage;    // where the client draws it (LayoutImages)
-    POINTL aptlBevel[8];
-    LONG cx;
-    LONG cy;
-    // The file's own pels for an image whose transparency is an alpha channel (a 32-bit Windows
-    // entry with alpha, or a PNG entry): cx x cy of B, G, R, A, bottom row first, from new[]. The
-    // masks hold it to 1 bit (AND where alpha is below half); the composition blends by it. NULL
-    // for every other image.
-    PBYTE pbAlphaPels;
-} IMAGEENTRY;
-typedef IMAGEENTRY* PIMAGEENTRY;
 
 // What images are composed over: rgbLight alone when cxSquare is 0, else a checkerboard of
 // cxSquare x cxSquare squares, rgbLight in the lower-left corner. Colours are 0x00RRGGBB.
@@ -99,12 +83,26 @@ typedef struct _SKIPPEDIMAGE {
 // together; an image that would go past it is skipped. The largest real files need a few MiB.
 #define CB_MAXIMAGEBITMAPS (16u << 20)
 
-// The images of one file as the readers fill it, with the format flags of the file and the
-// backdrop they are composed over. Entries 0 to cImages - 1 are valid, the rest are zero.
+// One image's bitmaps as the readers make them, and what the file says of it.
+typedef struct _ICONBITMAPS {
+    HBITMAP hbmImage;  // the composed image, cx x cy, display format
+    HBITMAP hbmMask;   // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
+    HBITMAP hbmColor;  // cx x cy, or NULLHANDLE for a monochrome image
+    LONG cx;
+    LONG cy;
+    ICONIMAGEINFO info;
+    // The file's own pels for an image whose transparency is an alpha channel (a 32-bit Windows
+    // entry with alpha, or a PNG entry): cx x cy of B, G, R, A, bottom row first, from new[]. The
+    // masks hold it to 1 bit (AND where alpha is below half); the composition blends by it. NULL
+    // for every other image.
+    PBYTE pbAlphaPels;
+} ICONBITMAPS;
+
+// The images of one file as the readers fill it, with its format and the backdrop they are
+// composed over. Entries 0 to cEntries - 1 are valid, the rest are zero.
 typedef struct _ICONTABLE {
-    IMAGEENTRY aImages[MAX_IMAGES];
-    ICONIMAGEINFO aInfo[MAX_IMAGES];  // what the file says of each of aImages
-    LONG cImages;
+    ICONBITMAPS aEntries[MAX_IMAGES];
+    LONG cEntries;
     SKIPPEDIMAGE aSkipped[MAX_SKIPPED];  // in the order they were walked over
     LONG cSkipped;
     ULONG cbBitmaps;  // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
@@ -115,20 +113,6 @@ typedef struct _ICONTABLE {
     const BYTE* apbAlphaPels[MAX_IMAGES];
 } ICONTABLE;
 typedef ICONTABLE* PICONTABLE;
-
-// The program's anchor block: main assigns it from WinInitialize (so do the export tool and tests).
-extern HAB hab;
-
-// The viewer's images, those of the file LoadIconFile last loaded: entries 0 to cImages - 1 are
-// valid, the rest are zero.
-extern IMAGEENTRY aImages[MAX_IMAGES];
-extern LONG cImages;
-
-// The viewer's file's bytes (its converted form for a Windows file), from malloc; NULL at start.
-// Nothing reads it after the images exist; ReleaseIconFile frees it.
-extern PBYTE pbFile;
-extern BOOL fOS2v2Format;  // OS/2 2.x, or converted into it
-extern BOOL fWinFormat;    // Windows 3.x
 
 // TRUE when the text from the name's last "." on is ".ico" in any ASCII letter case; FALSE when
 // the name has no ".". This decides fIconFile for the viewer's Open command and the export tool.
@@ -147,32 +131,21 @@ BOOL DecodeFileUri(PCSZ pszUri, PSZ pszOut);
 // file"; "" for ICON_OK.
 PCSZ DescribeIconStatus(ICONSTATUS status);
 
-// Reads the file and loads its images into the viewer's table, composed over the viewer's
-// backdrop. fIconFile selects the Windows converter (icon or cursor). Only ICON_OK replaces the
-// previous images, pbFile and the flags; any other status leaves them as they were.
-ICONSTATUS LoadIconFile(PCSZ pszFileName, BOOL fIconFile);
+// Reads the whole file into a block from malloc, *ppb, of *pcb bytes, which the caller frees;
+// on any other status than ICON_OK nothing is allocated.
+ICONSTATUS ReadIconFile(PCSZ pszFileName, PBYTE* ppb, PULONG pcb);
 
-// The step of LoadIconFile after the read. Takes over pb, which must come from malloc (cb bytes):
-// on ICON_OK it, or its converted form, becomes pbFile; otherwise it is freed.
-ICONSTATUS LoadIconBuffer(PBYTE pb, ULONG cb, BOOL fIconFile);
+// Recognises the cb bytes at pb (any layout: OS/2 1.x and 2.x, single images and arrays, Windows
+// icons and cursors) and fills *ptbl with the bitmaps of their images composed over *pbd, which
+// then belong to the caller (DeleteIconBitmaps). fIconFile selects the Windows converter (icon
+// or cursor). ICON_OK, ICON_NOTICONFILE or ICON_NOIMAGES; the table is filled either way.
+ICONSTATUS DecodeIconBitmaps(const BYTE* pb, ULONG cb, BOOL fIconFile, PCBACKDROP pbd, PICONTABLE ptbl);
 
-// Sets the viewer's backdrop (solid white at start) and composes the images of its table over
-// it again, keeping their mask and colour bitmaps.
-void SetImageBackdrop(PCBACKDROP pbd);
+// Deletes the bitmaps of one image, the mask first, and frees its alpha pels.
+void DeleteImageBitmaps(const ICONBITMAPS& entry);
 
-// Deletes every image's bitmaps, empties the viewer's table and frees pbFile (the client's
-// WM_DESTROY).
-void ReleaseIconFile(void);
-
-// The readers of the four OS/2 layouts. Each reads the cb bytes at pb and appends the images it
-// takes to ptbl->aImages from ptbl->cImages on, composed over ptbl->backdrop; an image of type
-// "CI" or "CP" is a colour image. An image whose headers, colour tables or pels lie outside the
-// bytes, whose bitmaps cannot be made, or whose bitmaps would take the table's past
-// CB_MAXIMAGEBITMAPS, is skipped.
-void LoadOS2v1Image(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
-void LoadOS2v2Image(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
-void LoadOS2v1Array(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
-void LoadOS2v2Array(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
+// Deletes the bitmaps of the table's entries and empties it.
+void DeleteIconBitmaps(PICONTABLE ptbl);
 
 // What the converted form of a Windows file of cbFile bytes may take: 8 MiB and twice the file's
 // length, at most 96 MiB. Real files convert to about their own size, PNG entries to more.
@@ -193,7 +166,7 @@ PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb);
 
 // Composes hbmMask (and hbmColor, unless NULLHANDLE) over the backdrop into a new cx x cy
 // display bitmap: ((backdrop AND upper mask half) OR colour) XOR lower mask half. With
-// pbAlphaPels (IMAGEENTRY's), each pel is instead its colour blended over the backdrop by its
+// pbAlphaPels (ICONBITMAPS's), each pel is instead its colour blended over the backdrop by its
 // alpha a: colour x a + backdrop x (1 - a), rounded. Neither bitmap may be selected into a
 // presentation space; both stay the caller's. NULLHANDLE on failure.
 HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd,
@@ -206,7 +179,7 @@ struct DecodedImage {
     BOOL fColor = FALSE;  // it had a colour bitmap
     ICONIMAGEINFO info = {};
     std::vector<uint32_t> pels;  // 0x00RRGGBB over the backdrop asked for
-    // The file's alpha for an image that has one (IMAGEENTRY's pbAlphaPels); for any other, 0
+    // The file's alpha for an image that has one (ICONBITMAPS's pbAlphaPels); for any other, 0
     // where the mask is transparent (AND 1, XOR 0), else 255.
     std::vector<uint8_t> alpha;
     // An image with the file's alpha: each pel's own colour, 0x00RRGGBB, not blended; empty for
@@ -234,16 +207,11 @@ struct DecodedFile {
     std::vector<SKIPPEDIMAGE> skipped;  // by iElement
 };
 
-// The pels of the viewer's aImages[iImage]; FALSE when iImage is not a valid entry.
-BOOL QueryImagePels(LONG iImage, DecodedImage& image);
-// The same image composed over white, whatever the viewer's backdrop, so that its inverting pels
-// show as they look over white (what other programs get when it is copied); its alpha and own
-// colours as QueryImagePels gives them.
-BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image);
+// The pels, alpha and inverted count of one decoded image, read back from its bitmaps; FALSE
+// when they cannot be read.
+BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image);
 
-// Decodes the cb bytes at pb (any layout LoadIconFile reads) through the same readers and
-// composition, over the backdrop given, without touching the viewer's table. Safe to call from
-// several threads at once.
+// Decodes the cb bytes at pb as DecodeIconBitmaps does, over the backdrop given, into pels.
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
 
 // The window system's icon decoder (WinSetIconDecoder): the images of an icon file over white,

@@ -12,9 +12,6 @@
 HPS OpenMemoryPS(LONG cx, LONG cy, HDC* phdc);
 void CloseMemoryPS(HPS hps, HDC hdc);
 
-// Deletes the bitmaps (mask, colour, image) of the first cEntries entries and zeroes them.
-void DeleteImages(PIMAGEENTRY aEntries, LONG cEntries);
-
 // What a Windows conversion keeps that the OS/2 form cannot say: for each element of the result,
 // the directory entry it came from, that entry's own depth and table, and its alpha pels; and the
 // entries it left out, with the reason. It lives no longer than the file image it was made from.
@@ -41,15 +38,14 @@ PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* p
 // Adds an element that was walked over and not shown; a full list keeps its first MAX_SKIPPED.
 void NoteSkipped(SKIPPEDIMAGE* aSkipped, LONG* pcSkipped, LONG iElement, PCSZ pszReason);
 
-// Recognises the cb bytes at pb and loads their images into the empty table ptbl, setting its
-// format flags. A Windows file is converted first: *ppbConverted then receives the converted
-// buffer (from malloc, the caller's; NULL when it could not be made) and *pcbConverted its
-// length; for an OS/2 file *ppbConverted is NULL. The table's aInfo and aSkipped then speak of
-// the Windows file's own directory entries.
-ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE ptbl, PBYTE* ppbConverted,
-                          PULONG pcbConverted);
-
-// The pels, alpha and inverted count of one composed entry; FALSE when they cannot be read.
-BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image);
+// The readers of the four OS/2 layouts. Each reads the cb bytes at pb and appends the images it
+// takes to ptbl->aEntries from ptbl->cEntries on, composed over ptbl->backdrop; an image of type
+// "CI" or "CP" is a colour image. An image whose headers, colour tables or pels lie outside the
+// bytes, whose bitmaps cannot be made, or whose bitmaps would take the table's past
+// CB_MAXIMAGEBITMAPS, is skipped and noted in ptbl->aSkipped.
+void LoadOS2v1Image(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
+void LoadOS2v2Image(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
+void LoadOS2v1Array(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
+void LoadOS2v2Array(PICONTABLE ptbl, const BYTE* pb, ULONG cb);
 
 #endif

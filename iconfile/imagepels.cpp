@@ -50,7 +50,7 @@ void TakeAlphaPel(const BYTE* pb, DecodedImage& image, size_t i) {
 
 // Every buffer is allocated before a presentation space is opened, so that running out of memory
 // leaves nothing open.
-BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
+BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image) try {
     const LONG cx = entry.cx, cy = entry.cy;
     LONG cxPels, cyPels, cxMask, cyMask;
     if (entry.hbmImage == NULLHANDLE || cx <= 0 || cy <= 0 || !QueryBitmapSize(entry.hbmImage, &cxPels, &cyPels) ||
@@ -63,6 +63,7 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
     image.cx = cx;
     image.cy = cy;
     image.fColor = entry.hbmColor != NULLHANDLE;
+    image.info = entry.info;
     image.pels.resize(cPels);
     image.alpha.resize(cPels);
     image.ownColours.clear();
@@ -104,21 +105,6 @@ BOOL QueryEntryPels(const IMAGEENTRY& entry, DecodedImage& image) try {
     return FALSE;
 }
 
-BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
-    if (iImage < 0 || iImage >= cImages) return FALSE;
-    return QueryEntryPels(aImages[iImage], image);
-}
-
-BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image) {
-    static const BACKDROP bdWhite = {0xFFFFFF, 0xFFFFFF, 0};
-    if (iImage < 0 || iImage >= cImages) return FALSE;
-    IMAGEENTRY entry = aImages[iImage];
-    entry.hbmImage = ComposeImage(entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, &bdWhite, entry.pbAlphaPels);
-    BOOL fOk = entry.hbmImage != NULLHANDLE && QueryEntryPels(entry, image);
-    if (entry.hbmImage != NULLHANDLE) GpiDeleteBitmap(entry.hbmImage);
-    return fOk;
-}
-
 BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py) {
     if (image.info.type != IMAGETYPE_POINTER && image.info.type != IMAGETYPE_COLORPOINTER) return FALSE;
     if (image.cx <= 0 || image.cy <= 0) return FALSE;
@@ -137,31 +123,26 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
         return;
     }
     ICONTABLE tbl;
-    std::memset(&tbl, 0, sizeof tbl);
-    tbl.backdrop = backdrop;
-    PBYTE pbConverted;
-    ULONG cbConverted;
-    out.status = ReadIconImages(pb, cb, fIconFile, &tbl, &pbConverted, &cbConverted);
-    std::free(pbConverted);
+    out.status = DecodeIconBitmaps(pb, cb, fIconFile, &backdrop, &tbl);
     out.format = tbl.format;
     try {
-        out.skipped.reserve((size_t)(tbl.cSkipped + tbl.cImages));
+        out.skipped.reserve((size_t)(tbl.cSkipped + tbl.cEntries));
         out.skipped.assign(tbl.aSkipped, tbl.aSkipped + tbl.cSkipped);
     } catch (const std::bad_alloc&) {
         out.skipped.clear();
     }
-    for (LONG i = 0; i < tbl.cImages; ++i) {
+    for (LONG i = 0; i < tbl.cEntries; ++i) {
+        const ICONBITMAPS& entry = tbl.aEntries[i];
         DecodedImage image;
-        if (!QueryEntryPels(tbl.aImages[i], image)) {
+        if (!QueryBitmapPels(entry, image)) {
             // Within the room reserved above, so that nothing is allocated here.
             if (out.skipped.size() < out.skipped.capacity())
-                out.skipped.push_back({tbl.aInfo[i].iElement, "has pels that cannot be read"});
+                out.skipped.push_back({entry.info.iElement, "has pels that cannot be read"});
             continue;
         }
-        image.info = tbl.aInfo[i];
         out.images.push_back(std::move(image));
     }
-    DeleteImages(tbl.aImages, tbl.cImages);
+    DeleteIconBitmaps(&tbl);
     std::stable_sort(out.skipped.begin(), out.skipped.end(),
                      [](const SKIPPEDIMAGE& a, const SKIPPEDIMAGE& b) { return a.iElement < b.iElement; });
 }

@@ -1,4 +1,4 @@
-// Loading a file: read it whole, recognise its layout, convert a Windows file, walk the images,
+// Decoding a file: read it whole, recognise its layout, convert a Windows file, walk the images,
 // create their bitmaps and have each composed into an image table.
 #include <algorithm>
 #include <cstdlib>
@@ -10,13 +10,6 @@
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile_internal.h"
 #include "iconfile/winheaders.h"
-
-PBYTE pbFile = nullptr;
-BOOL fOS2v2Format = FALSE;
-BOOL fWinFormat = FALSE;
-
-// What LoadIconFile composes the viewer's images over.
-static BACKDROP bdImages = {0xFFFFFF, 0xFFFFFF, 0};
 
 namespace {
 
@@ -208,8 +201,8 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
         return pszSkip;
     }
     ptbl->cbBitmaps = (ULONG)(CB_MAXIMAGEBITMAPS - cbLeft);
-    ptbl->aInfo[ptbl->cImages] = info;
-    IMAGEENTRY* pimg = &ptbl->aImages[ptbl->cImages++];
+    ICONBITMAPS* pimg = &ptbl->aEntries[ptbl->cEntries++];
+    pimg->info = info;
     pimg->cx = (LONG)cx;
     pimg->cy = (LONG)cy;
     pimg->hbmMask = hbmMask;
@@ -224,7 +217,7 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
 void LoadSingleImage(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) {
     BYTEREADER rdr = MakeByteReader(pb, cb);
     const ULONG cbFix = ReadULong(&rdr, 14);
-    if (ptbl->cImages >= MAX_IMAGES) return;
+    if (ptbl->cEntries >= MAX_IMAGES) return;
     PCSZ pszSkip = !rdr.fOk ? SKIP_OUTSIDE : cbFix != fmt.cbFix ? SKIP_INFOHEADER : nullptr;
     if (!pszSkip) {
         HDC hdc;
@@ -244,7 +237,7 @@ void LoadArray(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) 
     HPS hps = OpenMemoryPS(1, 1, &hdc);
     ULONG offElement = 0;
     LONG cSkipped = 0;
-    for (LONG iElement = 0; ptbl->cImages < MAX_IMAGES; ++iElement) {
+    for (LONG iElement = 0; ptbl->cEntries < MAX_IMAGES; ++iElement) {
         rdr.fOk = TRUE;
         const ULONG offNext = ReadULong(&rdr, offElement + 6);
         ICONIMAGEINFO info = {};
@@ -322,7 +315,7 @@ BOOL IsOtherThanFile(PCSZ pszFileName) {
 }
 
 // Opens the file for reading and checks what it is: *phf and *pcb are set on ICON_OK.
-ICONSTATUS OpenIconFile(PCSZ pszFileName, HFILE* phf, PULONG pcb) {
+ICONSTATUS OpenFileToRead(PCSZ pszFileName, HFILE* phf, PULONG pcb) {
     ULONG ulAction;
     const APIRET rc =
         DosOpen(pszFileName, phf, &ulAction, 0, FILE_NORMAL, OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS,
@@ -351,21 +344,12 @@ ICONSTATUS ReadOpenedFile(HFILE hf, PBYTE pb, ULONG cb) {
     return rc == NO_ERROR && cbRead == cb ? ICON_OK : ICON_UNREADABLE;
 }
 
-// Moves the table's images and flags into the viewer's variables, whose old images go.
-void TakeIntoViewer(ICONTABLE* ptbl) {
-    DeleteImages(aImages, cImages);
-    std::memcpy(aImages, ptbl->aImages, sizeof aImages);
-    cImages = ptbl->cImages;
-    fOS2v2Format = ptbl->format != ICONFORMAT_OS2V1;
-    fWinFormat = ptbl->format == ICONFORMAT_WINDOWS;
-}
-
 // The table's images and skipped elements, read from a Windows file's converted form, speak of
 // the Windows directory's entries instead: their own index, type, depth and colour table.
 void DescribeWindowsEntries(PICONTABLE ptbl, const WINCONVERSION& conv) {
     const ICONIMAGETYPE type = conv.usDirType == 2 ? IMAGETYPE_WINCURSOR : IMAGETYPE_WINICON;
-    for (LONG i = 0; i < ptbl->cImages; ++i) {
-        ICONIMAGEINFO& info = ptbl->aInfo[i];
+    for (LONG i = 0; i < ptbl->cEntries; ++i) {
+        ICONIMAGEINFO& info = ptbl->aEntries[i].info;
         const auto& element = conv.aElements[info.iElement];
         info.type = type;
         info.iElement = element.iEntry;
@@ -405,10 +389,9 @@ void NoteSkipped(SKIPPEDIMAGE* aSkipped, LONG* pcSkipped, LONG iElement, PCSZ ps
     if (*pcSkipped < MAX_SKIPPED) aSkipped[(*pcSkipped)++] = {iElement, pszReason};
 }
 
-ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE ptbl, PBYTE* ppbConverted,
-                          PULONG pcbConverted) {
-    *ppbConverted = nullptr;
-    *pcbConverted = 0;
+ICONSTATUS DecodeIconBitmaps(const BYTE* pb, ULONG cb, BOOL fIconFile, PCBACKDROP pbd, PICONTABLE ptbl) {
+    std::memset(ptbl, 0, sizeof *ptbl);
+    ptbl->backdrop = *pbd;
     BYTEREADER rdr = MakeByteReader(pb, cb);
     ptbl->format = RecognizeFormat(&rdr);
     switch (ptbl->format) {
@@ -416,45 +399,25 @@ ICONSTATUS ReadIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, PICONTABLE p
         case ICONFORMAT_OS2V1:
         case ICONFORMAT_OS2V2: LoadOS2File(ptbl, pb, cb, ptbl->format == ICONFORMAT_OS2V2); break;
         case ICONFORMAT_WINDOWS: {
+            // Nothing reads the converted form once the bitmaps hold copies of its pels.
             WINCONVERSION conv;
-            *pcbConverted = cb;
-            *ppbConverted = ConvertWinFile(pb, pcbConverted, fIconFile, &conv);
+            ULONG cbConverted = cb;
+            const PBYTE pbConverted = ConvertWinFile(pb, &cbConverted, fIconFile, &conv);
             for (LONG i = 0; i < conv.cElements; ++i) ptbl->apbAlphaPels[i] = conv.aElements[i].pbAlphaPels;
-            if (*ppbConverted) LoadOS2File(ptbl, *ppbConverted, *pcbConverted, TRUE);
+            if (pbConverted) LoadOS2File(ptbl, pbConverted, cbConverted, TRUE);
             std::fill(std::begin(ptbl->apbAlphaPels), std::end(ptbl->apbAlphaPels), nullptr);
+            std::free(pbConverted);
             DescribeWindowsEntries(ptbl, conv);
             break;
         }
     }
-    return ptbl->cImages > 0 ? ICON_OK : ICON_NOIMAGES;
+    return ptbl->cEntries > 0 ? ICON_OK : ICON_NOIMAGES;
 }
 
-ICONSTATUS LoadIconBuffer(PBYTE pb, ULONG cb, BOOL fIconFile) {
-    ICONTABLE tbl;
-    std::memset(&tbl, 0, sizeof tbl);
-    tbl.backdrop = bdImages;
-    PBYTE pbConverted;
-    ULONG cbConverted;
-    const ICONSTATUS status = ReadIconImages(pb, cb, fIconFile, &tbl, &pbConverted, &cbConverted);
-    if (pbConverted) {
-        std::free(pb);
-        pb = pbConverted;
-    }
-    if (status != ICON_OK) {
-        DeleteImages(tbl.aImages, tbl.cImages);
-        std::free(pb);
-        return status;
-    }
-    TakeIntoViewer(&tbl);
-    std::free(pbFile);
-    pbFile = pb;
-    return ICON_OK;
-}
-
-ICONSTATUS LoadIconFile(PCSZ pszFileName, BOOL fIconFile) {
+ICONSTATUS ReadIconFile(PCSZ pszFileName, PBYTE* ppb, PULONG pcb) {
     HFILE hf;
     ULONG cb = 0;
-    ICONSTATUS status = OpenIconFile(pszFileName, &hf, &cb);
+    ICONSTATUS status = OpenFileToRead(pszFileName, &hf, &cb);
     if (status != ICON_OK) return status;
     PBYTE pb = (PBYTE)std::malloc(cb ? cb : 1);
     if (!pb) {
@@ -466,24 +429,7 @@ ICONSTATUS LoadIconFile(PCSZ pszFileName, BOOL fIconFile) {
         std::free(pb);
         return status;
     }
-    return LoadIconBuffer(pb, cb, fIconFile);
-}
-
-void SetImageBackdrop(PCBACKDROP pbd) {
-    bdImages = *pbd;
-    for (LONG i = 0; i < cImages; ++i) {
-        IMAGEENTRY* pimg = &aImages[i];
-        const HBITMAP hbmImage =
-            ComposeImage(pimg->hbmMask, pimg->hbmColor, pimg->cx, pimg->cy, &bdImages, pimg->pbAlphaPels);
-        if (hbmImage == NULLHANDLE) continue;
-        GpiDeleteBitmap(pimg->hbmImage);
-        pimg->hbmImage = hbmImage;
-    }
-}
-
-void ReleaseIconFile(void) {
-    DeleteImages(aImages, cImages);
-    cImages = 0;
-    std::free(pbFile);
-    pbFile = nullptr;
+    *ppb = pb;
+    *pcb = cb;
+    return ICON_OK;
 }

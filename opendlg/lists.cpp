@@ -74,31 +74,42 @@ static LONG ListBatch(const BYTE* pbFind, ULONG cFound, PFNLISTED pfnListed, HWN
 
 // One search of the current directory, inserting the wanted names into hwndList. Returns FALSE
 // when DosFindFirst failed with anything but ERROR_NO_MORE_FILES; *pcListed is the number of
-// names inserted.
-static BOOL ListSearch(PBYTE pbFind, ULONG flAttribute, PFNLISTED pfnListed, HWND hwndList, PLONG pcListed) {
-    HDIR hdir = HDIR_CREATE;
+// names inserted. The finished search is left open in *phdir (HDIR_CREATE when there is none)
+// for the caller to close, so that a search of the same directory started meanwhile can share
+// its reading of the directory.
+static BOOL ListSearch(PBYTE pbFind, ULONG flAttribute, PFNLISTED pfnListed, HWND hwndList, PLONG pcListed,
+                       PHDIR phdir) {
     ULONG cFound = CFINDRECORDS;
     APIRET rc;
 
     *pcListed = 0;
+    *phdir = HDIR_CREATE;
     if (!pbFind) return FALSE;
-    rc = DosFindFirst("*.*", &hdir, flAttribute, pbFind, CBFINDBUF, &cFound, FIL_STANDARD);
-    if (rc != NO_ERROR) return rc == ERROR_NO_MORE_FILES;
+    rc = DosFindFirst("*.*", phdir, flAttribute, pbFind, CBFINDBUF, &cFound, FIL_STANDARD);
+    if (rc != NO_ERROR) {
+        *phdir = HDIR_CREATE;
+        return rc == ERROR_NO_MORE_FILES;
+    }
     for (;;) {
         *pcListed += ListBatch(pbFind, cFound, pfnListed, hwndList);
         if (cFound != CFINDRECORDS) break;
         cFound = CFINDRECORDS;
-        if (DosFindNext(hdir, pbFind, CBFINDBUF, &cFound) != NO_ERROR) break;
+        if (DosFindNext(*phdir, pbFind, CBFINDBUF, &cFound) != NO_ERROR) break;
     }
-    DosFindClose(hdir);
     return TRUE;
+}
+
+static void CloseSearch(HDIR hdir) {
+    if (hdir != HDIR_CREATE) DosFindClose(hdir);
 }
 
 LONG ListFiles(HWND hwndFiles) {
     PBYTE pbFind = (PBYTE)malloc(CBFINDBUF);
     LONG cFiles = 0;
+    HDIR hdir;
 
-    ListSearch(pbFind, ATTR_FILESEARCH, IsListedFile, hwndFiles, &cFiles);
+    ListSearch(pbFind, ATTR_FILESEARCH, IsListedFile, hwndFiles, &cFiles, &hdir);
+    CloseSearch(hdir);
     free(pbFind);
     return cFiles;
 }
@@ -107,6 +118,7 @@ LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles) {
     HPOINTER hptrOld;
     PBYTE pbFind;
     LONG cDirs, cFiles = 0;
+    HDIR hdirDirs, hdirFiles = HDIR_CREATE;
 
     hptrOld = WinQueryPointer(HWND_DESKTOP);
     WinSetPointer(HWND_DESKTOP, WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE));
@@ -119,10 +131,12 @@ LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles) {
 
     // A failed directory search skips the drive list and the file search; a failed file search
     // lists no file.
-    if (ListSearch(pbFind, ATTR_DIRSEARCH, IsListedDir, hwndDirs, &cDirs)) {
+    if (ListSearch(pbFind, ATTR_DIRSEARCH, IsListedDir, hwndDirs, &cDirs, &hdirDirs)) {
         if (!fDrivesListed) FillDriveList(hwndDrives);
-        ListSearch(pbFind, ATTR_FILESEARCH, IsListedFile, hwndFiles, &cFiles);
+        ListSearch(pbFind, ATTR_FILESEARCH, IsListedFile, hwndFiles, &cFiles, &hdirFiles);
     }
+    CloseSearch(hdirDirs);
+    CloseSearch(hdirFiles);
 
     free(pbFind);
     WinShowWindow(hwndDirs, TRUE);

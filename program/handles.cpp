@@ -1,5 +1,6 @@
 #include "program/handles.h"
 
+HAB hab = NULLHANDLE;
 HMQ hmq = NULLHANDLE;
 HWND hwndFrame = NULLHANDLE;
 HWND hwndClient = NULLHANDLE;

@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
     while (gRoot.size() > 1 && gRoot.back() == '/') gRoot.pop_back();
     nftw(gRoot.c_str(), AddFile, 16, FTW_PHYS);
     std::sort(gFiles.begin(), gFiles.end(), [](const FloorFile& a, const FloorFile& b) { return a.path < b.path; });
-    hab = WinInitialize(0);
+    const HAB hab = WinInitialize(0);
     for (FloorFile& file : gFiles) file.pictures = Decode(file);
     WinTerminate(hab);
 

@@ -10,6 +10,8 @@
 
 #include "iconfile/bench_files.h"
 #include "iconfile/iconfile.h"
+#include "program/handles.h"
+#include "program/images.h"
 
 namespace {
 

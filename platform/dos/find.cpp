@@ -1,5 +1,6 @@
-// DosFindFirst/DosFindNext/DosFindClose: a directory read once per search, handed out in batches
-// of FILEFINDBUF3 records.
+// DosFindFirst/DosFindNext/DosFindClose: a directory read once per search (or once for searches
+// of it that follow one another while nothing in it changes), handed out in batches of
+// FILEFINDBUF3 records.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,17 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,6 +23,8 @@
 #include "common/handle_table.h"
 #include "dos/drives.h"
 #include "dos/file_status.h"
+#include "dos/find_ahead.h"
+#include "dos/find_watch.h"
 
 namespace platform::dos {
 namespace {
@@ -32,27 +32,40 @@ namespace {
 constexpr ULONG kSpecialAttributes = FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY;
 constexpr ULONG kMustHaveAttributes = FILE_READONLY | FILE_HIDDEN | FILE_SYSTEM | FILE_DIRECTORY | FILE_ARCHIVED;
 constexpr size_t kNameOffset = offsetof(FILEFINDBUF3, achName);
-constexpr size_t kSmallestRecord = kNameOffset + 2;  // a one-byte name and its terminator
-// A batch's entries are looked at on up to this many threads, the caller's among them, one for
-// every kLooksPerThread entries: starting and joining a thread costs about as much as 30 to 40
-// stats, and the host's stat scales poorly beyond a few threads. Threads claim kLooksPerClaim
-// entries at a time.
+// A search of many entries has them looked at ahead of its caller on up to this many threads, one
+// for every kLooksPerThread entries: starting a thread costs about as much as 30 stats, and the
+// host's stat scales poorly beyond a few threads.
 constexpr unsigned kMaxLookThreads = 4;
-constexpr size_t kLooksPerThread = 128;
-constexpr size_t kLooksPerClaim = 16;
+constexpr size_t kLooksPerThread = 256;
 
-// What the mask and a look at an entry decided: whether it is returned, and with what.
-struct Look {
-    bool returned = false;
-    ULONG attributes = 0;
-    FileFacts facts;
+// The entries of a directory as one read gave them. Searches of the same directory that start
+// while the read's watch has seen no name come or go share it instead of reading again.
+struct DirectoryRead {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string names;  // each followed by a zero byte
+    std::vector<uint32_t> starts;
+    std::vector<unsigned char> types;       // readdir's
+    std::unique_ptr<DirectoryWatch> watch;  // from before the read; null when the host cannot tell
 };
+
+// The newest read that can be shared; it lives only as long as a search that uses it.
+std::mutex& LastReadMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::weak_ptr<DirectoryRead>& LastRead() {
+    static std::weak_ptr<DirectoryRead> read;
+    return read;
+}
 
 struct Search {
     Search() = default;
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
     ~Search() {
+        ahead.reset();  // its threads look at entries through the directory
         if (directory >= 0) close(directory);
     }
 
@@ -61,9 +74,12 @@ struct Search {
     bool readOnlyVolume = false;
     uid_t uid = 0;  // who we are, for the write permission
     gid_t gid = 0;
-    std::string names;             // the matching names, each followed by a zero byte
-    std::vector<uint32_t> starts;  // where each name begins in names
+    std::shared_ptr<DirectoryRead> read;
+    std::vector<uint32_t> starts;  // where each matching name begins in read->names
     size_t next = 0;
+    std::unique_ptr<LookAhead> ahead;  // null: each entry is looked at when it is handed out
+
+    const char* Name(size_t index) const { return read->names.data() + starts[index]; }
 };
 
 HandleTable<Search, HandleKind::Search>& Searches() {
@@ -135,9 +151,11 @@ bool RefusedByType(ULONG mask, unsigned char type, const char* name) {
     return ((attributes & ~AllowedOf(mask)) | (RequiredOf(mask) & ~attributes)) & kSpecialAttributes;
 }
 
-bool Examine(int directory, const char* name, struct stat* st, ULONG* attributes) {
+// Looks at an entry; *linked tells whether it is a symbolic link.
+bool Examine(int directory, const char* name, struct stat* st, ULONG* attributes, bool* linked) {
     if (fstatat(directory, name, st, AT_SYMLINK_NOFOLLOW) != 0) return false;  // gone since
-    if (S_ISLNK(st->st_mode)) {
+    *linked = S_ISLNK(st->st_mode);
+    if (*linked) {
         struct stat target;
         if (fstatat(directory, name, &target, 0) == 0) *st = target;
     }
@@ -149,56 +167,39 @@ bool Examine(int directory, const char* name, struct stat* st, ULONG* attributes
 // say, and where the bits allow it so do we; only where they refuse is the host asked, since a
 // supplementary group, an ACL or a capability may still allow it. That keeps a stat per entry
 // the only call in the common case.
-bool Writable(const Search& search, const char* name, const struct stat& st) {
+bool Writable(const Search& search, int directory, const char* name, const struct stat& st) {
     if (search.readOnlyVolume) return false;
     if (search.uid == 0) return true;
     const mode_t bit = st.st_uid == search.uid ? S_IWUSR : st.st_gid == search.gid ? S_IWGRP : S_IWOTH;
-    return (st.st_mode & bit) || faccessat(search.directory, name, W_OK, AT_EACCESS) == 0;
+    return (st.st_mode & bit) || faccessat(directory, name, W_OK, AT_EACCESS) == 0;
 }
 
-// The look at entry `index`: whether the mask returns it, and with what. System calls only, so that
-// it may run on any thread.
-Look LookAt(const Search& search, size_t index) {
-    const char* name = search.names.data() + search.starts[index];
+// The look at entry `index` through the open directory: whether the mask returns it, and with
+// what. System calls only, so that it may run on any thread. A look is marked to be taken again
+// where the directory's watch would not hear of a change: what a link points at, what happens
+// inside a subdirectory, a change made through another name of the same file.
+Look LookAt(const Search& search, int directory, size_t index) {
+    const char* name = search.Name(index);
     struct stat st;
     ULONG attr;
-    if (!Examine(search.directory, name, &st, &attr) || (attr & kSpecialAttributes & ~AllowedOf(search.attributes)))
-        return {};
-    if (!Writable(search, name, st)) attr |= FILE_READONLY;
+    bool linked;
+    if (!Examine(directory, name, &st, &attr, &linked)) return {};
+    const bool again = linked || S_ISDIR(st.st_mode) || st.st_nlink > 1;
+    const Look refused{.returned = false, .again = again, .attributes = 0, .facts = {}};
+    if (attr & kSpecialAttributes & ~AllowedOf(search.attributes)) return refused;
+    if (!Writable(search, directory, name, st)) attr |= FILE_READONLY;
     const ULONG required = RequiredOf(search.attributes);
-    if ((attr & required) != required) return {};
-    return {.returned = true, .attributes = attr, .facts = FactsOf(st)};
+    if ((attr & required) != required) return refused;
+    return {.returned = true, .again = again, .attributes = attr, .facts = FactsOf(st)};
 }
 
-unsigned LookThreads() {
-    static const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxLookThreads);
-    return threads;
-}
-
-// looks[i] becomes the look at entry first + i. The entries are shared among a few threads that
-// are joined before this returns, so that no thread outlives the call (a fork between calls
-// inherits none). Each look is system calls only and writes its own element; whoever is free
-// claims the next few entries, so the caller does them all should no thread start.
-void LookAtEntries(const Search& search, size_t first, std::span<Look> looks) {
-    std::atomic<size_t> claimed{0};
-    auto work = [&] {
-        for (size_t begin; (begin = claimed.fetch_add(kLooksPerClaim, std::memory_order_relaxed)) < looks.size();) {
-            const size_t end = std::min(begin + kLooksPerClaim, looks.size());
-            for (size_t i = begin; i < end; ++i) looks[i] = LookAt(search, first + i);
-        }
-    };
-    const size_t helpers = std::max<size_t>(std::min<size_t>(LookThreads(), looks.size() / kLooksPerThread), 1) - 1;
-    std::array<std::thread, kMaxLookThreads - 1> threads;
-    for (size_t t = 0; t < helpers; ++t) {
-        try {
-            threads[t] = std::thread(work);
-        } catch (const std::system_error&) {
-            break;
-        }
+// The look at entry `index` as it is now: the one taken ahead when nothing can have changed it since.
+Look CurrentLook(const Search& search, size_t index) {
+    if (search.ahead) {
+        Look look = search.ahead->At(index);
+        if (!look.again && !search.read->watch->Touched(search.Name(index))) return look;
     }
-    work();
-    for (std::thread& thread : threads)
-        if (thread.joinable()) thread.join();
+    return LookAt(search, search.directory, index);
 }
 
 // Fills the buffer with up to *count records of the search's next entries and chains them; the
@@ -209,23 +210,14 @@ APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
     ULONG produced = 0;
     size_t offset = 0, last = 0;
     APIRET rc = NO_ERROR;
-    // The looks at the entries from search.next on, taken together: as many as the batch still
-    // wants and the buffer has room for, and more when some of them were left out.
-    std::vector<Look> looks;
-    size_t used = 0;
+    if (search.ahead) search.read->watch->CatchUp();
     while (produced < wanted && search.next < search.starts.size()) {
-        if (used == looks.size()) {
-            const size_t room = std::max<size_t>(1, (cbBuf - offset) / kSmallestRecord);
-            looks.assign(std::min({size_t{wanted - produced}, search.starts.size() - search.next, room}), Look{});
-            LookAtEntries(search, search.next, looks);
-            used = 0;
-        }
-        const Look& look = looks[used++];
+        const Look look = CurrentLook(search, search.next);
         if (!look.returned) {
             ++search.next;
             continue;
         }
-        const char* name = search.names.data() + search.starts[search.next];
+        const char* name = search.Name(search.next);
         const size_t length = std::strlen(name);
         const size_t size = kNameOffset + length + 1;
         if (offset + size > cbBuf) {
@@ -263,7 +255,57 @@ APIRET FillBatch(Search& search, void* buffer, ULONG cbBuf, PULONG count) {
     return rc;
 }
 
-// Opens the directory of a search pattern and reads the names that match its last component.
+// The newest read of this directory, when no name has come or gone in it since that read began.
+std::shared_ptr<DirectoryRead> SharedRead(const struct stat& here) {
+    std::lock_guard<std::mutex> lock(LastReadMutex());
+    std::shared_ptr<DirectoryRead> read = LastRead().lock();
+    if (!read || read->device != here.st_dev || read->inode != here.st_ino) return nullptr;
+    read->watch->CatchUp();
+    return read->watch->NamesChanged() ? nullptr : read;
+}
+
+// Reads every entry of the open directory, watched from before the first.
+APIRET ReadDirectory(int directory, const struct stat& here, std::shared_ptr<DirectoryRead>* out) {
+    auto read = std::make_shared<DirectoryRead>();
+    read->device = here.st_dev;
+    read->inode = here.st_ino;
+    read->watch = DirectoryWatch::Start(directory);
+    int readerFd = dup(directory);
+    DIR* reader = readerFd >= 0 ? fdopendir(readerFd) : nullptr;
+    if (!reader) {
+        if (readerFd >= 0) close(readerFd);
+        return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
+    }
+    errno = 0;
+    while (dirent* entry = readdir(reader)) {
+        std::string_view name = entry->d_name;
+        if (name.size() > CCHMAXPATHCOMP - 1) continue;
+        read->starts.push_back(static_cast<uint32_t>(read->names.size()));
+        read->types.push_back(entry->d_type);
+        read->names.append(name);
+        read->names.push_back('\0');
+    }
+    const int readError = errno;
+    closedir(reader);
+    if (readError) return ErrorFromErrno(readError, ERROR_PATH_NOT_FOUND);
+    if (read->watch) {
+        std::lock_guard<std::mutex> lock(LastReadMutex());
+        LastRead() = read;
+    }
+    *out = std::move(read);
+    return NO_ERROR;
+}
+
+// Whether the search is long enough for threads to look ahead, and its looks can be trusted until
+// a notification says otherwise. A directory search's entries are all looked at again anyway.
+unsigned LookThreadsFor(const Search& search) {
+    static const unsigned most = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxLookThreads);
+    if (!search.read->watch || (RequiredOf(search.attributes) & FILE_DIRECTORY)) return 0;
+    return static_cast<unsigned>(std::min<size_t>(most, search.starts.size() / kLooksPerThread));
+}
+
+// Opens the directory of a search pattern and picks the entries whose names match its last
+// component.
 APIRET StartSearch(std::string_view fileSpec, ULONG attributes, Search* search) {
     Drive* drive = CurrentDrive();
     std::string directory = ".";
@@ -290,30 +332,25 @@ APIRET StartSearch(std::string_view fileSpec, ULONG attributes, Search* search) 
     const bool atRoot =
         stat(drive->root.c_str(), &root) == 0 && root.st_dev == here.st_dev && root.st_ino == here.st_ino;
 
-    int readerFd = dup(search->directory);
-    DIR* reader = readerFd >= 0 ? fdopendir(readerFd) : nullptr;
-    if (!reader) {
-        if (readerFd >= 0) close(readerFd);
-        return ErrorFromErrno(errno, ERROR_PATH_NOT_FOUND);
-    }
+    search->read = SharedRead(here);
+    if (!search->read && (rc = ReadDirectory(search->directory, here, &search->read)) != NO_ERROR) return rc;
     search->attributes = attributes;
     struct statvfs volume;
     search->readOnlyVolume = fstatvfs(search->directory, &volume) == 0 && (volume.f_flag & ST_RDONLY);
     search->uid = geteuid();
     search->gid = getegid();
-    errno = 0;
-    while (dirent* entry = readdir(reader)) {
-        std::string_view name = entry->d_name;
-        if (name.size() > CCHMAXPATHCOMP - 1) continue;
-        if (atRoot && (name == "." || name == "..")) continue;
-        if (!Matches(pattern, name) || RefusedByType(attributes, entry->d_type, entry->d_name)) continue;
-        search->starts.push_back(static_cast<uint32_t>(search->names.size()));
-        search->names.append(name);
-        search->names.push_back('\0');
+    const DirectoryRead& read = *search->read;
+    for (size_t i = 0; i < read.starts.size(); ++i) {
+        const char* name = read.names.data() + read.starts[i];
+        if (atRoot && (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)) continue;
+        if (!Matches(pattern, name) || RefusedByType(attributes, read.types[i], name)) continue;
+        search->starts.push_back(read.starts[i]);
     }
-    const int readError = errno;
-    closedir(reader);
-    return readError ? ErrorFromErrno(readError, ERROR_PATH_NOT_FOUND) : NO_ERROR;
+    if (const unsigned threads = LookThreadsFor(*search))
+        search->ahead = std::make_unique<LookAhead>(
+            search->starts.size(), threads, search->directory,
+            [search](int directory, size_t index) { return LookAt(*search, directory, index); });
+    return NO_ERROR;
 }
 
 }  // namespace

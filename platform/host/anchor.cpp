@@ -34,6 +34,17 @@ HAB WinInitialize(ULONG) {
     return hab;
 }
 
+// Every window belongs to the one anchor block that runs the window system; the first that is
+// live stands for it.
+HAB WinQueryAnchorBlock(HWND) {
+    using namespace platform;
+    HAB habFirst = NULLHANDLE;
+    Anchors().ForEach([&](uint32_t hab, const Anchor*) {
+        if (habFirst == NULLHANDLE) habFirst = hab;
+    });
+    return habFirst;
+}
+
 BOOL WinTerminate(HAB hab) {
     using namespace platform;
     if (!Anchors().Remove(hab)) return FALSE;

@@ -624,6 +624,9 @@ typedef DRAGFILES* PDRAGFILES;
 // Queue.
 HAB WinInitialize(ULONG flOptions);
 BOOL WinTerminate(HAB hab);
+// The anchor block of the process's window work, for code that draws without one of its own;
+// NULLHANDLE before WinInitialize.
+HAB WinQueryAnchorBlock(HWND hwnd);
 HMQ WinCreateMsgQueue(HAB hab, LONG cmsg);
 BOOL WinDestroyMsgQueue(HMQ hmq);
 BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);

@@ -27,7 +27,6 @@ std::string WindowText(HWND hwnd) {
 struct ClientRecord {
     std::vector<ULONG> messages;
     size_t bitmapsAfterDestroy = 99;
-    bool fileAfterDestroy = true;
     bool queueAliveAtDestroy = false;
 };
 ClientRecord record;
@@ -38,7 +37,6 @@ MRESULT RecordingClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     MRESULT mr = pfnClient(hwnd, msg, mp1, mp2);
     if (msg == WM_DESTROY) {
         record.bitmapsAfterDestroy = LiveBitmaps();
-        record.fileAfterDestroy = pbFile != nullptr;
         record.queueAliveAtDestroy = WinPostMsg(NULLHANDLE, WM_NULL, MPVOID, MPVOID);
     }
     return mr;
@@ -66,7 +64,7 @@ TEST(ProgramLife, StartsTitledAndEndsWithNothingLeft) {
     EXPECT_EQ(LiveWindows(), 0u);
 }
 
-TEST(ProgramLife, DestroyReleasesEveryBitmapAndTheFileBeforeTheQueueGoes) {
+TEST(ProgramLife, DestroyReleasesEveryBitmapBeforeTheQueueGoes) {
     size_t cBitmapsLoaded = 0;
     EXPECT_EQ(RunProgramWith({[&] {
                   size_t before = LiveBitmaps();
@@ -78,7 +76,6 @@ TEST(ProgramLife, DestroyReleasesEveryBitmapAndTheFileBeforeTheQueueGoes) {
               0);
     EXPECT_EQ(cBitmapsLoaded, 8u);
     EXPECT_EQ(record.bitmapsAfterDestroy, 0u);
-    EXPECT_FALSE(record.fileAfterDestroy);
     EXPECT_TRUE(record.queueAliveAtDestroy);
     EXPECT_EQ(record.messages.back(), static_cast<ULONG>(WM_DESTROY));
 }

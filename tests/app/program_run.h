@@ -15,6 +15,7 @@
 
 #include "app/app.h"
 #include "iconfile/iconfile.h"
+#include "program/images.h"
 #include "resources/ids.h"
 #include "support/icon_builder.h"
 #include "win/win_testing.h"
@@ -47,9 +48,7 @@ inline int RunProgramWith(Steps steps, PCSZ pszFile = NULL) {
 
 // The file's bytes into the image table through the loader, as an opened file would be.
 inline void LoadBytes(const fixture::Bytes& bytes, BOOL fIcon = TRUE) {
-    PBYTE pb = static_cast<PBYTE>(std::malloc(bytes.size()));
-    std::memcpy(pb, bytes.data(), bytes.size());
-    LoadIconBuffer(pb, static_cast<ULONG>(bytes.size()), fIcon);
+    LoadIconBuffer(bytes.data(), static_cast<ULONG>(bytes.size()), fIcon);
 }
 
 constexpr uint16_t kColourIcon = 0x4943;  // "CI"

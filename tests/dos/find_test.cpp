@@ -1,6 +1,8 @@
+#include <dirent.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -207,6 +211,13 @@ TEST_F(DosFindTest, RecordsAgreeWhateverTheBatch) {
         EXPECT_EQ(whole.batches.size(), 1u);
         EXPECT_EQ(records(batches), records(single)) << "mask " << std::hex << mask;
         EXPECT_EQ(records(whole), records(single)) << "mask " << std::hex << mask;
+        // A search of a hundred names is looked at entry by entry as it is handed out, one of
+        // all 1,200 ahead of the caller on threads: the same records in the same order.
+        Listing few = List("1??.ico", mask);
+        Listing sameFew;
+        for (const Entry& e : batches.entries)
+            if (e.name.size() == 7 && e.name[0] == '1' && e.name.ends_with(".ico")) sameFew.entries.push_back(e);
+        EXPECT_EQ(records(few), records(sameFew)) << "mask " << std::hex << mask;
         for (const Entry& e : whole.entries) {
             if (e.name.ends_with(".ico") && std::isdigit(static_cast<unsigned char>(e.name[0]))) {
                 EXPECT_EQ(e.size, std::stoul(e.name) % 7) << e.name;
@@ -216,44 +227,159 @@ TEST_F(DosFindTest, RecordsAgreeWhateverTheBatch) {
     EXPECT_EQ(Names(List("*.*", FILE_NORMAL)).size(), 1200u);
 }
 
-// What changes behind the first batch shows in the later ones: a name that is gone, or is a
-// directory now, is left out of a file search and the batch is filled from the names behind it.
+// What changes behind the first batch shows in the later ones, though the entries were looked at
+// ahead: a name that is gone, or is a directory now, is left out of a file search and the batch is
+// filled from the names behind it; a file that grew, was replaced by a rename or was written through
+// another of its names shows its new size.
 TEST_F(DosFindTest, EntriesThatChangeAfterTheFirstBatch) {
-    for (int i = 0; i < 1000; ++i) root_.WriteFile(std::to_string(i) + ".ico", "");
+    root_.MakeDir("elsewhere");
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = std::to_string(i) + ".ico";
+        root_.WriteFile(name, "");
+        if (i % 5 == 4) {
+            ASSERT_EQ(link((root_ / name).c_str(), (root_ / ("elsewhere/" + std::to_string(i))).c_str()), 0);
+        }
+    }
     std::vector<unsigned char> buffer(2000 * 286);
     HDIR hdir = HDIR_CREATE;
     ULONG count = 1;
     ASSERT_EQ(DosFindFirst("*.*", &hdir, FILE_NORMAL, buffer.data(), buffer.size(), &count, FIL_STANDARD), NO_ERROR);
     FILEFINDBUF3 first;
     std::memcpy(&first, buffer.data(), sizeof first);
-    std::set<std::string> left;
+    std::map<std::string, ULONG> left;  // name -> size now
     for (int i = 0; i < 1000; ++i) {
         const std::string name = std::to_string(i) + ".ico";
         if (name == first.achName) continue;
-        if (i % 3 == 0) {
-            ASSERT_EQ(unlink((root_ / name).c_str()), 0);
-        } else if (i % 3 == 1) {
-            ASSERT_EQ(unlink((root_ / name).c_str()), 0);
-            root_.MakeDir(name);
-        } else {
-            left.insert(name);
+        switch (i % 5) {
+            case 0: ASSERT_EQ(unlink((root_ / name).c_str()), 0); break;
+            case 1:
+                ASSERT_EQ(unlink((root_ / name).c_str()), 0);
+                root_.MakeDir(name);
+                break;
+            case 2:
+                root_.WriteFile(name, "grown");
+                left[name] = 5;
+                break;
+            case 3:
+                root_.WriteFile("elsewhere/new", "replaced");
+                ASSERT_EQ(rename((root_ / "elsewhere/new").c_str(), (root_ / name).c_str()), 0);
+                left[name] = 8;
+                break;
+            case 4:
+                root_.WriteFile("elsewhere/" + std::to_string(i), "by its other name");
+                left[name] = 17;
+                break;
         }
     }
     count = 2000;
     ASSERT_EQ(DosFindNext(hdir, buffer.data(), buffer.size(), &count), NO_ERROR);
-    std::set<std::string> names;
+    std::map<std::string, ULONG> names;
     size_t offset = 0;
     for (ULONG i = 0; i < count; ++i) {
         FILEFINDBUF3 record;
         std::memcpy(&record, buffer.data() + offset, std::min(sizeof record, buffer.size() - offset));
         EXPECT_EQ(record.attrFile, FILE_NORMAL) << record.achName;
-        names.insert(record.achName);
+        names[record.achName] = record.cbFile;
         offset += record.oNextEntryOffset;
     }
     EXPECT_EQ(names, left);
     count = 2000;
     EXPECT_EQ(DosFindNext(hdir, buffer.data(), buffer.size(), &count), ERROR_NO_MORE_FILES);
     EXPECT_EQ(DosFindClose(hdir), NO_ERROR);
+}
+
+// A search that starts while another of the same directory is open takes the names the other read
+// only while none came, went or was renamed since; otherwise it reads the directory again.
+TEST_F(DosFindTest, ASecondSearchSeesNamesChangedSinceTheFirst) {
+    for (int i = 0; i < 300; ++i) root_.WriteFile("f" + std::to_string(i) + ".ico", "");
+    root_.MakeDir("d");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        ULONG mask;
+        std::set<std::string> added, removed;
+    } cases[] = {
+        {"nothing", [] {}, FILE_NORMAL, {}, {}},
+        {"a new file", [&] { root_.WriteFile("new.ico", ""); }, FILE_NORMAL, {"new.ico"}, {}},
+        {"a file removed", [&] { unlink((root_ / "f7.ico").c_str()); }, FILE_NORMAL, {}, {"f7.ico"}},
+        {"a file renamed",
+         [&] { rename((root_ / "f8.ico").c_str(), (root_ / "g8.ico").c_str()); },
+         FILE_NORMAL,
+         {"g8.ico"},
+         {"f8.ico"}},
+        {"a new directory", [&] { root_.MakeDir("e"); }, MUST_HAVE_DIRECTORY | FILE_DIRECTORY, {"e"}, {}},
+        {"a directory that is a file now",
+         [&] {
+             rmdir((root_ / "d").c_str());
+             root_.WriteFile("d", "");
+         },
+         FILE_NORMAL,
+         {"d"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        const std::set<std::string> before = Names(List("*.*", c.mask));
+        std::vector<unsigned char> buffer(kBufferSize);
+        HDIR first = HDIR_CREATE;
+        ULONG count = kBatch;
+        ASSERT_EQ(DosFindFirst("*.*", &first, MUST_HAVE_DIRECTORY | FILE_DIRECTORY, buffer.data(), kBufferSize, &count,
+                               FIL_STANDARD),
+                  NO_ERROR);
+        c.change();
+        std::set<std::string> expected = before;
+        for (const std::string& name : c.removed) expected.erase(name);
+        expected.insert(c.added.begin(), c.added.end());
+        EXPECT_EQ(Names(List("*.*", c.mask)), expected) << c.what;
+        EXPECT_EQ(DosFindClose(first), NO_ERROR);
+    }
+}
+
+int ThreadCount() {
+    int threads = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks)) threads += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return threads;
+}
+
+// Closing a search that was only begun stops its lookers at once: no thread outlives it.
+TEST_F(DosFindTest, ClosingEarlyLeavesNoThreadBehind) {
+    for (int i = 0; i < 5000; ++i) root_.WriteFile(std::to_string(i) + ".ico", "");
+    const int before = ThreadCount();
+    std::vector<unsigned char> buffer(kBufferSize);
+    for (int round = 0; round < 20; ++round) {
+        HDIR hdir = HDIR_CREATE;
+        ULONG count = kBatch;
+        ASSERT_EQ(DosFindFirst("*.*", &hdir, FILE_NORMAL, buffer.data(), kBufferSize, &count, FIL_STANDARD), NO_ERROR);
+        EXPECT_EQ(count, kBatch);
+        EXPECT_EQ(DosFindClose(hdir), NO_ERROR);
+        EXPECT_EQ(ThreadCount(), before);
+    }
+    EXPECT_EQ(Names(List("*.*", FILE_NORMAL)).size(), 5000u);
+}
+
+// A child forked in the middle of a search has none of its parent's threads; both finish the
+// search with every name.
+TEST_F(DosFindTest, AForkedChildFinishesTheSearch) {
+    for (int i = 0; i < 3000; ++i) root_.WriteFile(std::to_string(i) + ".ico", "");
+    std::vector<unsigned char> buffer(kBufferSize);
+    HDIR hdir = HDIR_CREATE;
+    ULONG count = kBatch;
+    ASSERT_EQ(DosFindFirst("*.*", &hdir, FILE_NORMAL, buffer.data(), kBufferSize, &count, FIL_STANDARD), NO_ERROR);
+    auto rest = [&] {
+        ULONG total = count;
+        for (ULONG n = kBatch; DosFindNext(hdir, buffer.data(), kBufferSize, &n) == NO_ERROR; n = kBatch) total += n;
+        return total + (DosFindClose(hdir) == NO_ERROR ? 0 : 1);
+    };
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(rest() == 3000 ? 0 : 1);
+    EXPECT_EQ(rest(), 3000u);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST_F(DosFindTest, TheRootHasNeitherDotNorDotDot) {

@@ -12,6 +12,7 @@ using fixture::RowBytes;
 namespace {
 
 namespace gt = platform::gpi::testing;
+HAB hab = NULLHANDLE;
 
 class ComposeImageTest : public ::testing::Test {
 protected:
@@ -19,19 +20,15 @@ protected:
         if (hab == NULLHANDLE) hab = WinInitialize(0);
         hps_ = WinGetPS(HWND_DESKTOP);
     }
-    void TearDown() override {
-        WinReleasePS(hps_);
-        ReleaseIconFile();
-    }
+    void TearDown() override { WinReleasePS(hps_); }
 
-    // The pels ComposeImage makes, read back through an entry of the viewer's table.
+    // The pels ComposeImage makes, read back as the decoder reads them; the bitmaps then go.
     std::vector<uint32_t> Composed(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const BACKDROP& bd) {
-        aImages[0] =
-            IMAGEENTRY{ComposeImage(hbmMask, hbmColor, cx, cy, &bd), hbmMask, hbmColor, {}, {}, cx, cy, nullptr};
-        cImages = 1;
+        const ICONBITMAPS entry = {
+            ComposeImage(hbmMask, hbmColor, cx, cy, &bd), hbmMask, hbmColor, cx, cy, {}, nullptr};
         DecodedImage image;
-        EXPECT_TRUE(QueryImagePels(0, image));
-        ReleaseIconFile();
+        EXPECT_TRUE(QueryBitmapPels(entry, image));
+        DeleteImageBitmaps(entry);
         return image.pels;
     }
 

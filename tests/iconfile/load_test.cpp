@@ -13,6 +13,8 @@
 #include "dos/temp_dir.h"
 #include "gpi/gpi_testing.h"
 #include "iconfile/iconfile.h"
+#include "program/handles.h"
+#include "program/images.h"
 #include "support/amplifying_files.h"
 #include "support/icon_builder.h"
 
@@ -45,9 +47,7 @@ protected:
         return dir_ / name;
     }
     void Load(const Bytes& bytes, BOOL fIconFile) {
-        PBYTE pb = static_cast<PBYTE>(std::malloc(bytes.size() ? bytes.size() : 1));
-        if (!bytes.empty()) std::memcpy(pb, bytes.data(), bytes.size());
-        LoadIconBuffer(pb, static_cast<ULONG>(bytes.size()), fIconFile);
+        LoadIconBuffer(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile);
     }
     static DecodedFile Decode(const Bytes& bytes, BOOL fIconFile) {
         DecodedFile decoded;
@@ -137,10 +137,7 @@ TEST_F(LoadIconFileTest, EachOS2LayoutLoadsItsImagesColourByTheirType) {
         const Bytes file = c.array ? fixture::Os2Array(c.v, c.images) : fixture::Os2Single(c.v, c.images[0]);
         LoadIconFile(Write("x", file).c_str(), c.fIconFile);
         ASSERT_EQ(cImages, static_cast<LONG>(c.images.size()));
-        EXPECT_EQ(fOS2v2Format, c.v == Os2::V2);
-        EXPECT_FALSE(fWinFormat);
-        ASSERT_NE(pbFile, nullptr);
-        EXPECT_EQ(std::memcmp(pbFile, file.data(), file.size()), 0);
+        EXPECT_EQ(fmtFile, c.v == Os2::V2 ? ICONFORMAT_OS2V2 : ICONFORMAT_OS2V1);
         for (LONG i = 0; i < cImages; ++i) {
             SCOPED_TRACE(i);
             const Os2Image& img = c.images[i];
@@ -342,7 +339,6 @@ TEST_F(LoadIconFileTest, AFileThatCannotBeReadChangesNothing) {
               ICON_OK);
     ASSERT_EQ(cImages, 1);
     const IMAGEENTRY before = aImages[0];
-    const PBYTE pbBefore = pbFile;
 
     dir_.MakeDir("folder.ico");
     const std::string big = dir_ / "big.ico";
@@ -373,9 +369,7 @@ TEST_F(LoadIconFileTest, AFileThatCannotBeReadChangesNothing) {
         EXPECT_NE(std::string(DescribeIconStatus(c.status)), "");
         EXPECT_EQ(cImages, 1);
         EXPECT_EQ(std::memcmp(&aImages[0], &before, sizeof before), 0);
-        EXPECT_EQ(pbFile, pbBefore);
-        EXPECT_FALSE(fOS2v2Format);
-        EXPECT_FALSE(fWinFormat);
+        EXPECT_EQ(fmtFile, ICONFORMAT_OS2V1);
     }
 
     // Relative to the current directory, as the Open dialog leaves it.
@@ -385,7 +379,7 @@ TEST_F(LoadIconFileTest, AFileThatCannotBeReadChangesNothing) {
     Write("two.ico", fixture::Os2Array(Os2::V2, {Mono(BFT_ICON, 8, 8, 1), Mono(BFT_ICON, 8, 8, 2)}));
     EXPECT_EQ(LoadIconFile("two.ico", TRUE), ICON_OK);
     EXPECT_EQ(cImages, 2);
-    EXPECT_TRUE(fOS2v2Format);
+    EXPECT_EQ(fmtFile, ICONFORMAT_OS2V2);
     ASSERT_EQ(chdir(cwd), 0);
 }
 
@@ -663,7 +657,6 @@ TEST_F(LoadIconFileTest, DecodingAnIconLeavesTheCurrentFileAlone) {
     LoadIconFile(Write("cur.ptr", fixture::Os2Single(Os2::V1, Mono(BFT_POINTER, 8, 8, 1))).c_str(), FALSE);
     IMAGEENTRY before[MAX_IMAGES];
     std::memcpy(before, aImages, sizeof before);
-    const PBYTE pbBefore = pbFile;
 
     const Bytes other = fixture::Os2Array(Os2::V2, {Colour(BFT_COLORICON, 4, 32, 32, 1), Mono(BFT_ICON, 16, 16, 2)});
     const DecodedFile decoded = Decode(other, TRUE);
@@ -673,9 +666,7 @@ TEST_F(LoadIconFileTest, DecodingAnIconLeavesTheCurrentFileAlone) {
     EXPECT_EQ(decoded.images[1].cx, 16);
     EXPECT_EQ(cImages, 1);
     EXPECT_EQ(std::memcmp(before, aImages, sizeof before), 0);
-    EXPECT_EQ(pbFile, pbBefore);
-    EXPECT_FALSE(fOS2v2Format);
-    EXPECT_FALSE(fWinFormat);
+    EXPECT_EQ(fmtFile, ICONFORMAT_OS2V1);
     EXPECT_EQ(gt::LiveBitmaps(), bitmaps_ + 2);
 }
 

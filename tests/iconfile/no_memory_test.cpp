@@ -9,6 +9,8 @@
 
 #include "gpi/gpi_testing.h"
 #include "iconfile/iconfile.h"
+#include "program/handles.h"
+#include "program/images.h"
 #include "support/icon_builder.h"
 
 namespace {
@@ -54,9 +56,7 @@ TEST(NoMemory, TheImageThatFindsNoneIsSkippedAndTheOthersLoad) {
     cbFailFrom = 1u << 20;
     DecodedFile decoded;
     DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, white, decoded);
-    PBYTE pb = static_cast<PBYTE>(std::malloc(file.size()));
-    std::memcpy(pb, file.data(), file.size());
-    const ICONSTATUS status = LoadIconBuffer(pb, static_cast<ULONG>(file.size()), TRUE);
+    const ICONSTATUS status = LoadIconBuffer(file.data(), static_cast<ULONG>(file.size()), TRUE);
     cbFailFrom = 0;
     EXPECT_EQ(decoded.status, ICON_OK);
     ASSERT_EQ(decoded.images.size(), 2u);
@@ -65,9 +65,7 @@ TEST(NoMemory, TheImageThatFindsNoneIsSkippedAndTheOthersLoad) {
     EXPECT_EQ(cImages, 2);
 
     // Made while there was memory, the large image's pels cannot be read once there is none.
-    pb = static_cast<PBYTE>(std::malloc(file.size()));
-    std::memcpy(pb, file.data(), file.size());
-    ASSERT_EQ(LoadIconBuffer(pb, static_cast<ULONG>(file.size()), TRUE), ICON_OK);
+    ASSERT_EQ(LoadIconBuffer(file.data(), static_cast<ULONG>(file.size()), TRUE), ICON_OK);
     ASSERT_EQ(cImages, 3);
     DecodedImage image;
     cbFailFrom = 1u << 20;

@@ -464,7 +464,7 @@ TEST(ProgramIcon, BitmapArrayOfThreeColourIcons) {
 TEST(ProgramIcon, ComposedByTheProgramsLoader) {
     std::vector<uint8_t> bytes = LoadResource(RT_POINTER, ID_WINDOW);
     ASSERT_FALSE(bytes.empty());
-    hab = WinInitialize(0);
+    const HAB hab = WinInitialize(0);
     DecodedFile decoded;
     DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE, BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
     const std::vector<DecodedImage>& images = decoded.images;

@@ -1,8 +1,9 @@
 # cmake -DCXX=<compiler> -DFLAGS=<room_flags.cmake> -DWORK=<folder> -P room_includes.cmake
 #
-# Each case is a room, a header and whether a file of that room may include it. A header the
-# room may see must compile, so that a header that fails to is known to fail because the room
-# cannot reach it, not because the probe is broken.
+# Each case is a room, a header and whether a file of that room may include it, and optionally a
+# name the file then uses: whether the header shows that name to the room. A header the room may
+# see must compile, so that a header that fails to is known to fail because the room cannot reach
+# it, not because the probe is broken; likewise a name is shown once where it compiles.
 include(${FLAGS})
 
 set(cases
@@ -25,11 +26,13 @@ set(cases
   # The program's rooms see the public platform headers only, and the program's rooms below them.
   "tarvelo_program      os2.h                  compiles"
   "tarvelo_program      app/app.h              fails"
+  "tarvelo_program      program/images.h       compiles cImages"
   "tarvelo_iconfile     iconfile/iconfile.h    compiles"
   "tarvelo_iconfile     gpi/gpi_internal.h     fails"
   "tarvelo_iconfile     dos/drive_table.h      fails"
   "tarvelo_iconfile     construct/construct.h  fails"
   "tarvelo_iconfile     program/handles.h      fails"
+  "tarvelo_iconfile     program/images.h       fails"
   "tarvelo_construct    iconfile/iconfile.h    compiles"
   "tarvelo_construct    program/handles.h      compiles"
   "tarvelo_construct    resources/ids.h        compiles"
@@ -46,9 +49,16 @@ set(cases
   "tarvelo_app          <QWidget>              fails"
   # The command-line front ends and what they share see the loader, never windows.
   "tarvelo_tools_common iconfile/iconfile.h    compiles"
+  "tarvelo_tools_common iconfile/iconfile.h    compiles MAX_IMAGES"
+  "tarvelo_tools_common iconfile/iconfile.h    fails    cImages"
+  "tarvelo_tools_common program/images.h       fails"
+  "tarvelo-export       iconfile/iconfile.h    fails    cImages"
+  "tarvelo-export       iconfile/iconfile.h    fails    hab"
+  "tarvelo-export       program/handles.h      fails"
   "tarvelo_tools_common app/app.h              fails"
   "tarvelo_tools_common win/window.h           fails"
   "tarvelo_thumbnail    iconfile/iconfile.h    compiles"
+  "tarvelo_thumbnail    iconfile/iconfile.h    fails    aImages"
   "tarvelo_thumbnail    app/app.h              fails"
   "tarvelo_thumbnail    <QWidget>              fails"
   # The modules that other programs load see the decoder (and the gdk-pixbuf loader the
@@ -74,6 +84,11 @@ foreach(case ${cases})
   list(GET fields 0 room)
   list(GET fields 1 header)
   list(GET fields 2 expected)
+  set(name "")
+  list(LENGTH fields cFields)
+  if(cFields GREATER 3)
+    list(GET fields 3 name)
+  endif()
   # Rooms that this build leaves out (the window system without Qt) have no flags.
   if(NOT DEFINED ${room}_INCLUDES)
     continue()
@@ -81,8 +96,12 @@ foreach(case ${cases})
   if(NOT header MATCHES "^<")
     set(header "\"${header}\"")
   endif()
-  string(MAKE_C_IDENTIFIER "${room}_${header}" probe)
-  file(WRITE ${WORK}/${probe}.cpp "#include ${header}\n")
+  string(MAKE_C_IDENTIFIER "${room}_${header}_${name}" probe)
+  set(body "")
+  if(name)
+    set(body "static const auto kNamed = sizeof(${name});\n")
+  endif()
+  file(WRITE ${WORK}/${probe}.cpp "#include ${header}\n${body}")
   list(TRANSFORM ${room}_INCLUDES PREPEND "-I" OUTPUT_VARIABLE includes)
   list(TRANSFORM ${room}_DEFINITIONS PREPEND "-D" OUTPUT_VARIABLE definitions)
   execute_process(
@@ -94,7 +113,7 @@ foreach(case ${cases})
     set(result fails)
   endif()
   if(NOT result STREQUAL expected)
-    string(APPEND wrong "  ${room} including ${header} ${result}, expected: ${expected}\n${errors}")
+    string(APPEND wrong "  ${room} including ${header} ${name} ${result}, expected: ${expected}\n${errors}")
   endif()
   math(EXPR checked "${checked} + 1")
 endforeach()

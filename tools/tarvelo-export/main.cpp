@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
     std::vector<ExportJob> jobs = CollectJobs(options.inputs, &fSingle);
     if (!fSingle && !options.fList) RefuseSharedOutputs(jobs);
 
-    hab = WinInitialize(0);
+    const HAB hab = WinInitialize(0);
     Progress progress(jobs.size(), !fSingle && !options.fQuiet && isatty(STDERR_FILENO), !fSingle && !options.fQuiet);
     Reporter reporter(jobs, fSingle, progress);
     const unsigned cThreads = ThreadCount(options, jobs.size());

@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     const BOOL fIconFile = IsIconFileName(path.c_str() + (iSlash == std::string::npos ? 0 : iSlash + 1));
     const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
     DecodedFile decoded;
-    hab = WinInitialize(0);
+    const HAB hab = WinInitialize(0);
     DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile, white, decoded);
     WinTerminate(hab);
     if (decoded.status != ICON_OK) return Fail(path, DescribeIconStatus(decoded.status));

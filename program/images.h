@@ -1,0 +1,51 @@
+// The viewer's images: those of the file LoadIconFile last loaded, each with the place where the
+// client draws it. Filled from the decoder; the client, the Open command and the construction
+// view read it.
+#ifndef TARVELO_PROGRAM_IMAGES_H
+#define TARVELO_PROGRAM_IMAGES_H
+
+#include "iconfile/iconfile.h"
+#include "os2.h"
+
+typedef struct _IMAGEENTRY {
+    HBITMAP hbmImage;  // the composed image, cx x cy, display format
+    HBITMAP hbmMask;   // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
+    HBITMAP hbmColor;  // cx x cy, or NULLHANDLE for a monochrome image
+    RECTL rclImage;    // where the client draws it (LayoutImages)
+    POINTL aptlBevel[8];
+    LONG cx;
+    LONG cy;
+    ICONIMAGEINFO info;  // what the file says of it
+    PBYTE pbAlphaPels;   // the file's own alpha pels, from the decoder (ICONBITMAPS), or NULL
+} IMAGEENTRY;
+typedef IMAGEENTRY* PIMAGEENTRY;
+
+// Entries 0 to cImages - 1 are valid, the rest are zero.
+extern IMAGEENTRY aImages[MAX_IMAGES];
+extern LONG cImages;
+// The layout of the loaded file, for the title; ICONFORMAT_UNKNOWN before the first.
+extern ICONFORMAT fmtFile;
+
+// Reads the file and loads its images into the table, composed over the viewer's backdrop.
+// fIconFile selects the Windows converter (icon or cursor). Only ICON_OK replaces the previous
+// images and fmtFile; any other status leaves them as they were.
+ICONSTATUS LoadIconFile(PCSZ pszFileName, BOOL fIconFile);
+
+// The step of LoadIconFile after the read: the cb bytes at pb, which stay the caller's.
+ICONSTATUS LoadIconBuffer(const BYTE* pb, ULONG cb, BOOL fIconFile);
+
+// Sets the viewer's backdrop (solid white at start) and composes the table's images over it
+// again, keeping their mask and colour bitmaps.
+void SetImageBackdrop(PCBACKDROP pbd);
+
+// Deletes every image's bitmaps and empties the table (the client's WM_DESTROY).
+void ReleaseIconFile(void);
+
+// The pels of aImages[iImage]; FALSE when iImage is not a valid entry.
+BOOL QueryImagePels(LONG iImage, DecodedImage& image);
+// The same image composed over white, whatever the viewer's backdrop, so that its inverting pels
+// show as they look over white (what other programs get when it is copied); its alpha and own
+// colours as QueryImagePels gives them.
+BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image);
+
+#endif
