@@ -364,7 +364,7 @@ struct ElementPels {
     const Reader& r;
     uint32_t n, maskBits, colourBits;
 
-    uint32_t MaskRow() const { return (n + 31) / 32 * 4; }
+    uint32_t MaskRow() const { return RowBytes(n, 1); }
     bool MaskBit(uint32_t fileRow, uint32_t x) const {
         return (r.U8(maskBits + fileRow * MaskRow() + x / 8) >> (7 - x % 8)) & 1;
     }
@@ -372,7 +372,7 @@ struct ElementPels {
     bool And(uint32_t x, uint32_t y) const { return MaskBit(2 * n - 1 - y, x); }
     bool Xor(uint32_t x, uint32_t y) const { return MaskBit(n - 1 - y, x); }
     uint8_t Colour(uint32_t x, uint32_t y) const {
-        uint8_t b = r.U8(colourBits + (n - 1 - y) * ((n * 4 + 31) / 32 * 4) + x / 2);
+        uint8_t b = r.U8(colourBits + (n - 1 - y) * RowBytes(n, 4) + x / 2);
         return x % 2 ? b & 0x0F : b >> 4;
     }
     // The pel at a point of the unit square, so the same spot is found at every size.
@@ -427,7 +427,7 @@ TEST(ProgramIcon, BitmapArrayOfThreeColourIcons) {
 
         ElementPels pels{r, x.size, r.U32(e + 24), r.U32(e + 110)};
         ASSERT_TRUE(r.Has(pels.maskBits, pels.MaskRow() * 2 * x.size));
-        ASSERT_TRUE(r.Has(pels.colourBits, (x.size * 4 + 31) / 32 * 4 * x.size));
+        ASSERT_TRUE(r.Has(pels.colourBits, RowBytes(x.size, 4) * x.size));
         for (uint32_t y = 0; y < x.size; ++y) {
             for (uint32_t px = 0; px < x.size; ++px) {
                 ASSERT_FALSE(pels.Xor(px, y)) << "nothing inverts, at " << px << "," << y;
