@@ -309,7 +309,10 @@ TEST(MenuResource, FileAndViewMenus) {
           {MIS_SEPARATOR, 0, 0, "", {}},
           {MIS_TEXT, 0, IDM_ZOOMIN, "Zoom ~In\tCtrl++", {}},
           {MIS_TEXT, 0, IDM_ZOOMOUT, "Zoom ~Out\tCtrl+-", {}},
-          {MIS_TEXT, 0, IDM_ACTUALSIZE, "~Actual Size\tCtrl+0", {}}}},
+          {MIS_TEXT, 0, IDM_ACTUALSIZE, "~Actual Size\tCtrl+0", {}},
+          {MIS_SEPARATOR, 0, 0, "", {}},
+          {MIS_TEXT, 0, IDM_HOTSPOTS, "~Hotspots\tCtrl+H", {}},
+          {MIS_TEXT, 0, IDM_PROPERTIES, "~Properties...\tAlt+Enter", {}}}},
     };
     EXPECT_EQ(bar, expected);
 }
@@ -331,6 +334,9 @@ TEST(MenuResource, KeysOfTheMenuCommands) {
         {AF_CHAR | AF_CONTROL, '=', IDM_ZOOMIN},
         {AF_CHAR | AF_CONTROL, '-', IDM_ZOOMOUT},
         {AF_CHAR | AF_CONTROL, '0', IDM_ACTUALSIZE},
+        {AF_CHAR | AF_CONTROL, 'h', IDM_HOTSPOTS},
+        {AF_VIRTUALKEY | AF_ALT, VK_NEWLINE, IDM_PROPERTIES},
+        {AF_VIRTUALKEY | AF_ALT, VK_ENTER, IDM_PROPERTIES},
     };
     ASSERT_EQ(r.U16(0), std::size(expected));
     EXPECT_EQ(r.U16(2), 850) << "codepage";
