@@ -274,6 +274,25 @@ inline Bytes Os2Array(Os2 v, const std::vector<Os2Image>& images, const std::vec
     return b;
 }
 
+// A monochrome image as early OS/2 samples wrote it: the file's length at offset 2, offBits 28,
+// no cbFix but an 8-byte header of 16-bit cx, cy (both halves), planes and bit count, then a
+// table of two 3-byte entries and the mask rows.
+inline Bytes Os2Early(const Os2Image& img) {
+    Bytes b;
+    Put16(b, img.type);
+    Put32(b, 28 + img.MaskSize());
+    Put16(b, 0);
+    Put16(b, 0);
+    Put32(b, 28);
+    Put16(b, img.MaskCx());
+    Put16(b, img.MaskCy());
+    Put16(b, 1);
+    Put16(b, 1);
+    Append(b, Bytes{0, 0, 0, 255, 255, 255});
+    Append(b, img.Mask());
+    return b;
+}
+
 inline std::string AsString(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
 }  // namespace fixture
