@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
         WinPostMsg(hwndFrame, WM_CLOSE, MPVOID, MPVOID);
     }});
-    int rc = RunProgram(path.c_str());
+    PCSZ apszFiles[] = {path.c_str()};
+    int rc = RunProgram(1, apszFiles);
     if (fGenerated) std::remove(path.c_str());
     std::remove((std::string(configTemplate) + "/tarvelo/settings").c_str());
     rmdir((std::string(configTemplate) + "/tarvelo").c_str());
