@@ -50,6 +50,9 @@ void ScrollImagesTo(HWND hwnd, LONG x, LONG y);
 void UpdateScrollBars(HWND hwnd);
 void ScrollCommand(HWND hwnd, ULONG msg, MPARAM mp2);
 
+// The layout of the file shown, as the title and the properties name it: "Windows 3.x",
+// "OS/2 2.x" or "OS/2 1.x".
+PCSZ FileFormatName(void);
 // "~Open...": runs the Open dialog and opens the chosen file with OpenIconFile.
 void OpenCommand(HWND hwnd);
 // Opens szFileName (a name in the current directory): loads it, lays it out, fits the frame and
@@ -59,16 +62,24 @@ void OpenIconFile(HWND hwnd);
 // drive and directory become current and its bare name goes to szFileName.
 void OpenStartFile(HWND hwnd, PCSZ pszPath);
 
-// The View menu (viewcmd.cpp). ViewCommand carries out a View command (the backdrops, the zoom)
-// and keeps the choice in the settings; other commands do nothing there.
+// The View menu (viewcmd.cpp). ViewCommand carries out a View command (the backdrops, the zoom,
+// the hotspots, the properties) and keeps the choice in the settings; other commands do nothing
+// there.
 void ViewCommand(HWND hwnd, ULONG idm);
 // Composes the images over the backdrop of a command IDM_WHITE to IDM_CHECKERBOARD and checks its
 // menu item.
 void SetBackdrop(HWND hwnd, ULONG idm);
+// The hotspot marks: a cross on each pointer image's hotspot while it is TRUE (View, Hotspots).
+extern BOOL fHotspots;
 // Sets lZoom to one of alZoomSteps and shows the images at it.
 void SetZoom(HWND hwnd, LONG lZoomNew);
-// At the client's creation: the backdrop and the zoom kept from the last run, or White and 1.
+// At the client's creation: the backdrop, the zoom and the hotspot marks kept from the last run,
+// or White, 1 and none.
 void LoadViewSettings(HWND hwnd);
+
+// "~Properties..." (properties.cpp): the dialog of what the file says of the selected image.
+void ShowProperties(void);
+MRESULT PropertiesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 // The settings file (settings.cpp), one "key=value" line each. QuerySetting copies the value of
 // the key into pszValue (cbValue bytes with its zero) and is FALSE when the key is missing, its

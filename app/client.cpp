@@ -13,6 +13,8 @@
 #define CLR_BEVELLIGHT 0xFFFFFFL
 #define CLR_BEVELSHADOW 0x000000L
 #define CLR_FOCUSFRAME 0x000000L
+// Each arm of the hotspot cross, in screen pels at 1x; it grows with the zoom.
+#define CX_HOTSPOTARM 4
 // Gap between images and bevel width, in image pels: both grow with the zoom.
 #define CX_IMAGEGAP 10
 #define CX_BEVEL 2
@@ -233,6 +235,38 @@ static void DrawZoomedImage(HPS hps, const IMAGEENTRY* pImage) {
     GpiWCBitBlt(hps, pImage->hbmImage, 4, aptl, ROP_SRCCOPY, BBO_IGNORE);
 }
 
+// Inverts the pels of [x1, x2] x [y1, y2] that lie inside the image.
+static void InvertInImage(HPS hps, const RECTL& rclImage, LONG x1, LONG y1, LONG x2, LONG y2) {
+    POINTL aptl[2] = {{std::max(x1, rclImage.xLeft), std::max(y1, rclImage.yBottom)},
+                      {std::min(x2, rclImage.xRight - 1), std::min(y2, rclImage.yTop - 1)}};
+
+    if (aptl[0].x <= aptl[1].x && aptl[0].y <= aptl[1].y) GpiBitBlt(hps, NULLHANDLE, 2, aptl, ROP_DSTINVERT, 0);
+}
+
+// A cross of inverted pels centred on a pointer image's hotspot pel, kept inside the image;
+// icons have none. OS/2 counts the hotspot from the bottom row, a Windows cursor from the top.
+static void DrawHotspotMark(HPS hps, LONG iImage) {
+    const IMAGEENTRY& image = aImages[iImage];
+    const ICONIMAGEINFO& info = image.info;
+    LONG x, y, xc, yc, cxArm;
+
+    if (image.cx <= 0 || image.cy <= 0) return;
+    x = std::clamp<LONG>(info.xHotspot, 0, image.cx - 1);
+    y = std::clamp<LONG>(info.yHotspot, 0, image.cy - 1);
+    switch (info.type) {
+        case IMAGETYPE_POINTER:
+        case IMAGETYPE_COLORPOINTER: break;
+        case IMAGETYPE_WINCURSOR: y = image.cy - 1 - y; break;
+        default: return;
+    }
+    xc = image.rclImage.xLeft + x * lZoom + lZoom / 2;
+    yc = image.rclImage.yBottom + y * lZoom + lZoom / 2;
+    cxArm = CX_HOTSPOTARM * std::max<LONG>(1, lZoom / 2);
+    InvertInImage(hps, image.rclImage, xc - cxArm, yc, xc + cxArm, yc);
+    InvertInImage(hps, image.rclImage, xc, yc - cxArm, xc, yc - 1);
+    InvertInImage(hps, image.rclImage, xc, yc + 1, xc, yc + cxArm);
+}
+
 static void PaintClient(HWND hwnd) {
     HPS hps;
     RECTL rclUpdate;
@@ -247,6 +281,7 @@ static void PaintClient(HWND hwnd) {
         const POINTL* aptl = pImage->aptlBevel;
 
         DrawZoomedImage(hps, pImage);
+        if (fHotspots) DrawHotspotMark(hps, i);
 
         // Sunken frame: dark along the top and left, light along the bottom and right.
         DrawBevelEdge(hps, aptl[7], aptl[4], CLR_BEVELDARK);

@@ -12,16 +12,17 @@ BOOL fIconFile = FALSE;
 
 static const CHAR szTitlePrefix[] = "Tarvelo - ";
 
-static PCSZ FormatSuffix(void) {
-    if (fmtFile == ICONFORMAT_WINDOWS) return " [Windows 3.x format]";
-    if (fmtFile == ICONFORMAT_OS2V2) return " [OS/2 2.x format]";
-    return " [OS/2 1.x format]";
+PCSZ FileFormatName(void) {
+    if (fmtFile == ICONFORMAT_WINDOWS) return "Windows 3.x";
+    if (fmtFile == ICONFORMAT_OS2V2) return "OS/2 2.x";
+    return "OS/2 1.x";
 }
 
 static void SetTitle(void) {
     CHAR szTitle[sizeof(szTitlePrefix) + CCHMAXPATH + 32];
 
-    snprintf(szTitle, sizeof(szTitle), "%s%.*s%s", szTitlePrefix, CCHMAXPATH - 1, szFileName, FormatSuffix());
+    snprintf(szTitle, sizeof(szTitle), "%s%.*s [%s format]", szTitlePrefix, CCHMAXPATH - 1, szFileName,
+             FileFormatName());
     WinSetWindowText(hwndFrame, szTitle);
 }
 

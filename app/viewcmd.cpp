@@ -1,5 +1,5 @@
-// The View menu: the backdrop the images are composed over, the zoom, and the settings that keep
-// both for the next start.
+// The View menu: the backdrop the images are composed over, the zoom, the hotspot marks, the
+// properties, and the settings that keep the choices for the next start.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +22,9 @@ static const struct {
 
 static const CHAR szBackdropKey[] = "backdrop";
 static const CHAR szZoomKey[] = "zoom";
+static const CHAR szHotspotsKey[] = "hotspots";
+
+BOOL fHotspots = FALSE;
 
 #define CCH_SETTINGMAX 32
 
@@ -53,6 +56,12 @@ void SetZoom(HWND hwnd, LONG lZoomNew) {
     ShowZoomedImages(hwnd);
 }
 
+static void SetHotspots(HWND hwnd, BOOL fShow) {
+    fHotspots = fShow;
+    WinCheckMenuItem(MenuOf(hwnd), IDM_HOTSPOTS, fShow);
+    WinInvalidateRect(hwnd, NULL, FALSE);
+}
+
 void LoadViewSettings(HWND hwnd) {
     CHAR szValue[CCH_SETTINGMAX];
     ULONG idm = IDM_WHITE, i;
@@ -69,6 +78,8 @@ void LoadViewSettings(HWND hwnd) {
         lValue = std::strtol(szValue, &pszEnd, 10);
         if (*pszEnd == '\0' && pszEnd != szValue && ZoomStep(lValue) >= 0) lZoom = lValue;
     }
+
+    SetHotspots(hwnd, QuerySetting(szHotspotsKey, szValue, sizeof(szValue)) && std::strcmp(szValue, "on") == 0);
 }
 
 void ViewCommand(HWND hwnd, ULONG idm) {
@@ -90,6 +101,11 @@ void ViewCommand(HWND hwnd, ULONG idm) {
             if (iStep > 0) SetZoom(hwnd, alZoomSteps[iStep - 1]);
             break;
         case IDM_ACTUALSIZE: SetZoom(hwnd, 1); break;
+        case IDM_HOTSPOTS:
+            SetHotspots(hwnd, !fHotspots);
+            WriteSetting(szHotspotsKey, fHotspots ? "on" : "off");
+            return;
+        case IDM_PROPERTIES: ShowProperties(); return;
         default: return;
     }
     std::snprintf(szValue, sizeof(szValue), "%ld", (long)lZoom);

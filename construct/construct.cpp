@@ -27,8 +27,16 @@ SIZEL sizlCell = {0, 0};
 #define CX_DECORATION 16
 #define CY_DECORATION 48
 
-// The upper half of the mask holds the AND rows, the lower half the XOR rows.
-enum SOURCE { SRC_ANDMASK, SRC_XORMASK, SRC_COLOR };
+// CLR_PALEGRAY, the dialog's background, in RGB.
+#define RGB_DIALOG 0xCCCCCCL
+
+// The upper half of the mask holds the AND rows, the lower half the XOR rows. SRC_BLENDED is an
+// image with the file's alpha composed by it over the dialog's background.
+enum SOURCE { SRC_ANDMASK, SRC_XORMASK, SRC_COLOR, SRC_BLENDED };
+
+// While the dialog shows an image with alpha pels: the image blended over the dialog's background,
+// which its last cell shows in place of the 1-bit steps.
+static HBITMAP hbmBlended = NULLHANDLE;
 
 LONG ImageFromPoint(MPARAM mp1) {
     POINTL ptl;
@@ -42,7 +50,15 @@ LONG ImageFromPoint(MPARAM mp1) {
 }
 
 void ShowConstruction(void) {
+    static const BACKDROP bdDialog = {RGB_DIALOG, RGB_DIALOG, 0};
+    const IMAGEENTRY* pImage = &aImages[iSelImage];
+
+    if (pImage->pbAlphaPels)
+        hbmBlended =
+            ComposeImage(pImage->hbmMask, pImage->hbmColor, pImage->cx, pImage->cy, &bdDialog, pImage->pbAlphaPels);
     WinDlgBox(HWND_DESKTOP, hwndFrame, ConstructionDlgProc, NULLHANDLE, IDD_CONSTRUCTION, NULL);
+    if (hbmBlended) GpiDeleteBitmap(hbmBlended);
+    hbmBlended = NULLHANDLE;
 }
 
 static LONG ColumnCount(const IMAGEENTRY* pImage) { return pImage->hbmColor ? 3 : 2; }
@@ -131,6 +147,7 @@ static void DrawStep(HPS hps, const POINTL* pptlColumn, BOOL fTop, SOURCE src, L
     LONG cx = pImage->cx, cy = pImage->cy;
     POINTL ptl = CellOrigin(pptlColumn, fTop);
     LONG ySource = src == SRC_ANDMASK ? cy : 0;
+    HBITMAP hbmSource = src == SRC_COLOR ? pImage->hbmColor : src == SRC_BLENDED ? hbmBlended : pImage->hbmMask;
     POINTL aptl[4] = {
         ptl,
         {ptl.x + sizlCell.cx - 1, ptl.y + sizlCell.cy - 1},
@@ -138,7 +155,7 @@ static void DrawStep(HPS hps, const POINTL* pptlColumn, BOOL fTop, SOURCE src, L
         {cx, ySource + cy},
     };
 
-    GpiWCBitBlt(hps, src == SRC_COLOR ? pImage->hbmColor : pImage->hbmMask, 4, aptl, lRop, BBO_OR);
+    GpiWCBitBlt(hps, hbmSource, 4, aptl, lRop, BBO_OR);
 }
 
 // A line between every two neighbouring image pels of the cell.
@@ -176,9 +193,13 @@ static void DrawConstruction(HWND hwnd) {
         DrawStep(hps, &ptlColumn2, FALSE, SRC_COLOR, ROP_SRCPAINT);
         DrawStep(hps, &ptlColumn2, TRUE, SRC_COLOR, ROP_SRCCOPY);
     }
-    DrawStep(hps, &ptlColumn3, FALSE, SRC_ANDMASK, ROP_SRCAND);
-    if (fColor) DrawStep(hps, &ptlColumn3, FALSE, SRC_COLOR, ROP_SRCPAINT);
-    DrawStep(hps, &ptlColumn3, FALSE, SRC_XORMASK, ROP_SRCINVERT);
+    if (hbmBlended) {
+        DrawStep(hps, &ptlColumn3, FALSE, SRC_BLENDED, ROP_SRCCOPY);
+    } else {
+        DrawStep(hps, &ptlColumn3, FALSE, SRC_ANDMASK, ROP_SRCAND);
+        if (fColor) DrawStep(hps, &ptlColumn3, FALSE, SRC_COLOR, ROP_SRCPAINT);
+        DrawStep(hps, &ptlColumn3, FALSE, SRC_XORMASK, ROP_SRCINVERT);
+    }
     DrawStep(hps, &ptlColumn3, TRUE, SRC_XORMASK, ROP_SRCCOPY);
 
     if (lCellShrink == 1 && lCellZoom >= CX_GRIDPEL) {

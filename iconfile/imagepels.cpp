@@ -38,8 +38,6 @@ BOOL QueryBitmapRows(HPS hps, LONG cx, LONG yStart, LONG cRows, USHORT cBitCount
     return GpiQueryBitmapBits(hps, yStart, cRows, pb, (PBITMAPINFO2)&info) == cRows;
 }
 
-size_t RowBytes(LONG cx, USHORT cBitCount) { return ((size_t)cx * cBitCount + 31) / 32 * 4; }
-
 // Pel i of an image with alpha pels takes its alpha and own colour from the B, G, R, A pel at pb.
 void TakeAlphaPel(const BYTE* pb, DecodedImage& image, size_t i) {
     image.alpha[i] = pb[3];

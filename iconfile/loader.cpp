@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile_internal.h"
@@ -13,6 +14,7 @@
 
 namespace {
 
+constexpr ULONG CB_FILEHEADER1 = 26;
 constexpr ULONG CB_INFOHEADER1 = 12;
 constexpr ULONG CB_INFOHEADER2 = 64;
 constexpr ULONG CB_MININFOHEADER2 = 16;
@@ -48,7 +50,7 @@ BOOL IsInfoHeaderSize(ULONG cbFix) {
 // The bytes the raster core keeps for a cx x cy bitmap: the raw bits of a monochrome one, display
 // pels of any other. Both sides are at most 0xFFFF.
 uint64_t BitmapBytes(uint64_t cx, uint64_t cy, ULONG cBitCount) {
-    return cBitCount == 1 ? (cx + 31) / 32 * 4 * cy : 4 * cx * cy;
+    return cBitCount == 1 ? RowBytes(cx, 1) * cy : 4 * cx * cy;
 }
 
 // cx at offset 18 of a file header, cy at 20 (1.x) or 22 (2.x).
@@ -105,7 +107,7 @@ HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offB
     if ((*ppszSkip = ReadInfoFields(prdr, offInfo, &info)) != nullptr) return NULLHANDLE;
     const uint64_t cx = info.cx, cy = info.cy;
     const BOOL fShort = info.cbFix == CB_INFOHEADER1;
-    const uint64_t cbRow = (cx * info.cBitCount + 31) / 32 * 4;
+    const uint64_t cbRow = RowBytes(cx, info.cBitCount);
     if (!Require(prdr, offInfo + info.cbFix, (uint64_t)info.cColors * (fShort ? 3 : 4)) ||
         !Require(prdr, offBits, cbRow * cy)) {
         *ppszSkip = SKIP_BITS;
@@ -265,6 +267,64 @@ BOOL IsWindowsHeader(BYTEREADER* prdr) {
            dir.idCount != 0;
 }
 
+// Early OS/2 samples wrote a single monochrome image without cbFix: the file's length at offset 2,
+// offBits 28, and at offset 14 an 8-byte header of 16-bit cx, cy (both mask halves), planes and
+// bit count, then two 3-byte colour table entries and the mask rows. Known only by its sizes
+// adding up: 28 + the rows = the file's length or the length it gives.
+constexpr ULONG OFF_EARLYBITS = 28;
+constexpr ULONG OFF_EARLYTABLE = 22;
+
+BOOL IsEarlyOS2Image(BYTEREADER* prdr) {
+    const USHORT usType = ReadUShort(prdr, 0);
+    const ULONG cbSize = ReadULong(prdr, 2);
+    const ULONG offBits = ReadULong(prdr, 10);
+    const uint64_t cx = ReadUShort(prdr, 14), cy = ReadUShort(prdr, 16);
+    const USHORT cPlanes = ReadUShort(prdr, 18), cBitCount = ReadUShort(prdr, 20);
+    if (!prdr->fOk || !IsImageType(usType) || offBits != OFF_EARLYBITS || cPlanes != 1 || cBitCount != 1 || cx == 0 ||
+        cy == 0 || cy % 2 != 0)
+        return FALSE;
+    const uint64_t cbFile = OFF_EARLYBITS + RowBytes(cx, 1) * cy;
+    return cbFile <= prdr->cb && (cbFile == prdr->cb || cbFile == cbSize);
+}
+
+// The early image as the 1.x single-image file it stands for (its mask's own type: it has no
+// colour bitmap), so that the 1.x reader takes it. Empty when there is no memory for it.
+std::vector<BYTE> RewriteEarlyOS2Image(const BYTE* pb) {
+    std::vector<BYTE> ab;
+    try {
+        const ULONG cbBits = (ULONG)RowBytes(pb[14] | (pb[15] << 8), 1) * (pb[16] | (pb[17] << 8));
+        ab.assign(CB_FILEHEADER1 + 2 * 3 + cbBits, 0);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    const USHORT usType = pb[0] | (pb[1] << 8);
+    const USHORT usMaskType = usType == BFT_COLORICON ? BFT_ICON : usType == BFT_COLORPOINTER ? BFT_POINTER : usType;
+    ab[0] = (BYTE)usMaskType;
+    ab[1] = (BYTE)(usMaskType >> 8);
+    ab[2] = CB_FILEHEADER1;
+    std::memcpy(&ab[6], pb + 6, 4);  // hotspot
+    ab[10] = CB_FILEHEADER1 + 2 * 3;
+    ab[14] = CB_INFOHEADER1;
+    std::memcpy(&ab[18], pb + 14, 8);                                                   // cx, cy, planes, bit count
+    std::memcpy(&ab[CB_FILEHEADER1], pb + OFF_EARLYTABLE, ab.size() - CB_FILEHEADER1);  // table and rows
+    return ab;
+}
+
+// An early image goes through the 1.x reader once rewritten, unless its composed image alone would
+// take the whole budget: then it is not copied at all.
+void LoadEarlyOS2Image(PICONTABLE ptbl, const BYTE* pb) {
+    const uint64_t cx = pb[14] | (pb[15] << 8), cy = pb[16] | (pb[17] << 8);
+    if (BitmapBytes(cx, cy / 2, 32) > CB_MAXIMAGEBITMAPS) {
+        NoteSkipped(ptbl->aSkipped, &ptbl->cSkipped, 0, SKIP_BUDGET);
+        return;
+    }
+    const std::vector<BYTE> ab = RewriteEarlyOS2Image(pb);
+    if (ab.empty())
+        NoteSkipped(ptbl->aSkipped, &ptbl->cSkipped, 0, SKIP_BITMAP);
+    else
+        LoadOS2v1Image(ptbl, ab.data(), (ULONG)ab.size());
+}
+
 // The cbSize at offset 2 names the format, when the type word at offset 0 is that of an image or
 // an array. Some old OS/2 tools wrote the file's length there instead; a Windows file always
 // begins with the word 0, so an OS/2 type word with an information header of a known length at
@@ -278,6 +338,8 @@ ICONFORMAT RecognizeFormat(BYTEREADER* prdr) {
         offInfo = 28;
     else
         return IsWindowsHeader(prdr) ? ICONFORMAT_WINDOWS : ICONFORMAT_UNKNOWN;
+    if (IsEarlyOS2Image(prdr)) return ICONFORMAT_OS2V1;
+    prdr->fOk = TRUE;
     switch (ReadULong(prdr, 2)) {
         case 26:
         case 40: return ICONFORMAT_OS2V1;
@@ -397,7 +459,12 @@ ICONSTATUS DecodeIconBitmaps(const BYTE* pb, ULONG cb, BOOL fIconFile, PCBACKDRO
     switch (ptbl->format) {
         case ICONFORMAT_UNKNOWN: return ICON_NOTICONFILE;
         case ICONFORMAT_OS2V1:
-        case ICONFORMAT_OS2V2: LoadOS2File(ptbl, pb, cb, ptbl->format == ICONFORMAT_OS2V2); break;
+            if (IsEarlyOS2Image(&rdr))
+                LoadEarlyOS2Image(ptbl, pb);
+            else
+                LoadOS2File(ptbl, pb, cb, FALSE);
+            break;
+        case ICONFORMAT_OS2V2: LoadOS2File(ptbl, pb, cb, TRUE); break;
         case ICONFORMAT_WINDOWS: {
             // Nothing reads the converted form once the bitmaps hold copies of its pels.
             WINCONVERSION conv;

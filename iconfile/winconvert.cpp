@@ -73,9 +73,9 @@ uint64_t BitsLength(const WINIMAGE& img) { return IsMonochrome(img) ? img.cbMask
 uint64_t ConvertedLength(const WINIMAGE& img) { return HeaderBlockLength(img) + BitsLength(img); }
 
 void SetSizes(WINIMAGE& img) {
-    img.cbMaskRow = (((uint64_t)img.cx + 31) & ~(uint64_t)31) / 8;
+    img.cbMaskRow = RowBytes(img.cx, 1);
     img.cbMask = img.cbMaskRow * img.cy;
-    const uint64_t cbColorRow = (((uint64_t)img.cx * img.cBitCount + 31) & ~(uint64_t)31) / 8;
+    const uint64_t cbColorRow = RowBytes(img.cx, img.cBitCount);
     img.cbColor = cbColorRow * img.cy / 2;
 }
 

@@ -18,6 +18,8 @@
 #define IDM_ZOOMIN 517
 #define IDM_ZOOMOUT 518
 #define IDM_ACTUALSIZE 519
+#define IDM_HOTSPOTS 520
+#define IDM_PROPERTIES 521
 
 #define IDD_OPEN 1150
 #define IDC_PATH 1151
@@ -30,6 +32,18 @@
 
 #define IDD_CONSTRUCTION 1160
 #define IDC_CONSTRUCTIONTEXT 1161
+
+// The properties of the selected image.
+#define IDD_PROPERTIES 1180
+#define IDC_PROPFILE 1181
+#define IDC_PROPFORMAT 1182
+#define IDC_PROPINDEX 1183
+#define IDC_PROPTYPE 1184
+#define IDC_PROPSIZE 1185
+#define IDC_PROPDEPTH 1186
+#define IDC_PROPHOTSPOT 1187
+#define IDC_PROPDISPLAY 1188
+#define IDC_PROPPELS 1189
 
 // The message box that says why a chosen file shows nothing.
 #define IDD_OPENFAILURE 1170

@@ -11,7 +11,7 @@ packages=(
   fontconfig fonts-dejavu-core
   clang libclang-rt-14-dev clang-format
   shared-mime-info desktop-file-utils libglib2.0-bin
-  python3-gi gir1.2-gnomedesktop-3.0 bubblewrap
+  python3-gi gir1.2-gnomedesktop-3.0 bubblewrap python3-pil
   dpkg-dev lintian appstream
 )
 

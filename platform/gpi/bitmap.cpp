@@ -83,9 +83,6 @@ bool IsSaneSize(int64_t cx, int64_t cy) {
     return cx >= 1 && cy >= 1 && cx <= kMaxSide && cy <= kMaxSide && cx * cy <= kMaxPels;
 }
 
-// Bytes per row of pels in a caller's buffer, padded to 4 bytes.
-size_t RowBytes(int64_t cx, uint32_t bitCount) { return static_cast<size_t>((cx * bitCount + 31) / 32 * 4); }
-
 // The colour table that follows a header: 3-byte RGB entries after a 1.x header, 4-byte RGB2
 // after a 2.x one; 2^n entries, or cclrUsed of them when that is smaller and not 0. Indexes
 // past the table are black.

@@ -136,7 +136,7 @@ void CombineRow(const Canvas& canvas, LONG y, LONG x0, size_t n, const uint32_t*
     }
 }
 
-void FillArea(const Canvas& canvas, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb) {
+void FillArea(const Canvas& canvas, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb, uint32_t rop) {
     const LONG left = static_cast<LONG>(std::max<int64_t>(x0, canvas.clip.xLeft));
     const LONG right = static_cast<LONG>(std::min<int64_t>(x1, canvas.clip.xRight));
     const LONG bottom = static_cast<LONG>(std::max<int64_t>(y0, canvas.clip.yBottom));
@@ -146,11 +146,13 @@ void FillArea(const Canvas& canvas, int64_t x0, int64_t y0, int64_t x1, int64_t 
     const size_t n = static_cast<size_t>(right - left);
     const uint32_t value = canvas.ValueOf(rgb);
     // Whole rows of a colour canvas are filled as one run.
-    if (!canvas.mono && n == static_cast<size_t>(canvas.cx)) {
+    if (rop == ROP_PATCOPY && !canvas.mono && n == static_cast<size_t>(canvas.cx)) {
         CombineRow(canvas, bottom, left, n * static_cast<size_t>(top - bottom), nullptr, value, ROP_PATCOPY, scratch);
         return;
     }
-    for (LONG y = bottom; y < top; ++y) CombineRow(canvas, y, left, n, nullptr, value, ROP_PATCOPY, scratch);
+    // Operations other than a copy read a source row: one of zeros, which they do not look at.
+    const std::vector<uint32_t> zeros(rop == ROP_PATCOPY ? 0 : n, 0);
+    for (LONG y = bottom; y < top; ++y) CombineRow(canvas, y, left, n, zeros.data(), value, rop, scratch);
 }
 
 LONG BlitBitmap(const Canvas& canvas, const Bitmap& source, const BlitCorners& c, uint32_t rop, uint32_t fore,
@@ -201,6 +203,24 @@ LONG BlitBitmap(const Canvas& canvas, const Bitmap& source, const BlitCorners& c
 }  // namespace platform::gpi
 
 using namespace platform::gpi;
+
+// Only raster operations that take no source (the pattern, the target): hpsSource must be
+// NULLHANDLE and the two points are the target's lower-left and upper-right corners, inclusive.
+// The pattern is solid in the PS's foreground colour.
+LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions) try {
+    const PresentationSpace* ps = PresentationSpaces().Find(hpsTarget);
+    const bool usesSource = lRop >= 0 && lRop <= 0xFF && ((lRop >> 2) & 0x33) != (lRop & 0x33);
+    if (!ps || hpsSource != NULLHANDLE || lCount < 2 || !aptlPoints || lRop < 0 || lRop > 0xFF || usesSource ||
+        flOptions > BBO_IGNORE)
+        return GPI_ERROR;
+    const POINTL* p = aptlPoints;
+    FillArea(CanvasOf(*ps), std::min(p[0].x, p[1].x), std::min(p[0].y, p[1].y),
+             static_cast<int64_t>(std::max(p[0].x, p[1].x)) + 1, static_cast<int64_t>(std::max(p[0].y, p[1].y)) + 1,
+             ForegroundOf(*ps), static_cast<uint32_t>(lRop));
+    return GPI_OK;
+} catch (const std::bad_alloc&) {
+    return GPI_ERROR;
+}
 
 // Four points: target lower-left and upper-right (inclusive), source lower-left and upper-right
 // (exclusive). The pattern is solid in the PS's foreground colour. A source selected into the

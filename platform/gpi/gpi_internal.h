@@ -128,8 +128,10 @@ Canvas CanvasOf(const PresentationSpace& ps);
 void CombineRow(const Canvas& canvas, LONG y, LONG x0, size_t n, const uint32_t* source, uint32_t pattern, uint32_t rop,
                 std::vector<uint32_t>& scratch);
 
-// Fills the part of [x0, x1) x [y0, y1) that lies inside the canvas's clip.
-void FillArea(const Canvas& canvas, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb);
+// Fills the part of [x0, x1) x [y0, y1) that lies inside the canvas's clip: with the colour, or
+// by a raster operation that takes no source, over the pattern rgb.
+void FillArea(const Canvas& canvas, int64_t x0, int64_t y0, int64_t x1, int64_t y1, uint32_t rgb,
+              uint32_t rop = ROP_PATCOPY);
 
 // Target corners inclusive, source lower-left inclusive and upper-right exclusive.
 struct BlitCorners {

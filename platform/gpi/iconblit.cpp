@@ -1,16 +1,12 @@
 // An icon composed in one pass over its rows: the backdrop, the AND, OR and XOR blits of its mask
 // halves and colour bitmap, each target pel written once instead of four times.
-#include <atomic>
 #include <new>
 #include <vector>
 
 #include "gpi/gpi_internal.h"
-#include "gpi/gpi_testing.h"
 
 namespace platform::gpi {
 namespace {
-
-std::atomic<bool> onePassComposition{true};
 
 // One row: d = ((backdrop AND andBits) OR colour) XOR xorBits, where a mask bit stands for
 // values[1] when set and values[0] when clear. The loop is compiled for wider vectors too, taken
@@ -37,19 +33,13 @@ __attribute__((target_clones("avx2", "default"))) void ComposeRow(
 
 }  // namespace
 
-namespace testing {
-
-void EnableOnePassComposition(bool enabled) { onePassComposition = enabled; }
-
-}  // namespace testing
 }  // namespace platform::gpi
 
 using namespace platform::gpi;
 
 BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark, LONG cxSquare) try {
     const PresentationSpace* ps = PresentationSpaces().Find(hps);
-    if (!onePassComposition || !ps || ps->kind != PsKind::Memory || hbmMask == ps->bitmap || hbmColor == ps->bitmap)
-        return FALSE;
+    if (!ps || ps->kind != PsKind::Memory || hbmMask == ps->bitmap || hbmColor == ps->bitmap) return FALSE;
     Bitmap* target = Bitmaps().Find(ps->bitmap);
     const Bitmap* mask = Bitmaps().Find(hbmMask);
     const Bitmap* colour = hbmColor != NULLHANDLE ? Bitmaps().Find(hbmColor) : nullptr;

@@ -14,6 +14,10 @@
 
 #define BCA_UNCOMP 0L
 
+// The bytes of one row of a bitmap cx pels wide at cBitCount bits per pel: every row is padded
+// to a multiple of 4 bytes, in files and in memory alike.
+constexpr uint64_t RowBytes(uint64_t cx, uint64_t cBitCount) { return (cx * cBitCount + 31) / 32 * 4; }
+
 #pragma pack(push, 1)
 
 typedef struct _RGB {

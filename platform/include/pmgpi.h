@@ -119,6 +119,9 @@ BOOL GpiQueryBitmapInfoHeader(HBITMAP hbm, PBITMAPINFOHEADER2 pbmpData);
 // Returns the number of rows copied, or GPI_ALTERROR.
 LONG GpiQueryBitmapBits(HPS hps, LONG lScanStart, LONG lScans, PBYTE pbBuffer, PBITMAPINFO2 pbmiInfoTable);
 LONG GpiWCBitBlt(HPS hpsTarget, HBITMAP hbmSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions);
+// Raster operations without a source (ROP_DSTINVERT, ROP_PATCOPY, ROP_PATINVERT) over the target
+// rectangle of the first two points; hpsSource must be NULLHANDLE.
+LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LONG lRop, ULONG flOptions);
 // This platform's own call for composing icons and pointers in one pass over the rows. Into the
 // cx x cy display bitmap selected in the memory PS hps it draws what these would: a fill with
 // rgbLight, or, when cxSquare > 0, a checkerboard of cxSquare x cxSquare squares with rgbLight in

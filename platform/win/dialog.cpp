@@ -149,6 +149,8 @@ ULONG RunModalLoop(HWND hwndDlg) {
 
 ULONG RunDialogBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DialogTemplate& dialog,
                    const std::vector<BYTE>& bytes, PVOID pCreateParams) {
+    // The window that has the focus gets it back when the dialog is gone.
+    HWND hwndFocusBefore = WinQueryFocus(HWND_DESKTOP);
     std::vector<HWND> controls;
     HWND hwndDlg = CreateDialogWindow(hwndParent, hwndOwner, pfnDlgProc, dialog, bytes, &controls);
     if (!hwndDlg) return DID_ERROR;
@@ -171,6 +173,7 @@ ULONG RunDialogBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Dial
     RunningDialogs().erase(hwndDlg);
     if (disableOwner) WinEnableWindow(hwndOwner, TRUE);
     WinDestroyWindow(hwndDlg);
+    if (FindWindow(hwndFocusBefore) && WinIsWindowVisible(hwndFocusBefore)) WinSetFocus(HWND_DESKTOP, hwndFocusBefore);
     return result;
 }
 

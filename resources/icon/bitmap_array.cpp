@@ -28,8 +28,6 @@ void PutRgb2(std::vector<uint8_t>& out, size_t at, Colour c) {
     out[at + 3] = 0;
 }
 
-size_t RowBytes(int cx, int bitCount) { return ((static_cast<size_t>(cx) * bitCount + 31) / 32) * 4; }
-
 // BITMAPFILEHEADER2 with its BITMAPINFOHEADER2; fields not written stay 0.
 void PutFileHeader2(std::vector<uint8_t>& out, size_t at, const IconImage& image, uint32_t offBits, int cy,
                     int bitCount) {

@@ -4,10 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "app/program_run.h"
 #include "construct/construct.h"
+#include "opendlg/opendlg.h"
 
 namespace {
 
@@ -180,6 +182,150 @@ TEST_F(StudyTest, ButtonOneAndTheKeysMoveTheSelectionAndEnterOpensTheConstructio
     EXPECT_EQ(selected, (std::vector<LONG>{-1, 0, 2, 3, 3, 2, 0, 0, 1}));
     EXPECT_TRUE(fConstructionOpen);
     EXPECT_EQ(iConstructed, 1);
+}
+
+// ---- Properties and hotspots ----
+
+// A 16 x 16 colour pointer with its hotspot at (5, 9): the left half's AND bits are set, its top
+// four rows invert and the rest of it is transparent; the right half is opaque.
+fixture::Os2Image ColourPointer() {
+    fixture::Os2Image image = ColourImage(16, 16);
+    image.type = 0x5043;  // "CP"
+    image.xHotspot = 5;
+    image.yHotspot = 9;
+    fixture::Bytes mask;
+    for (int row = 0; row < 16; row++) mask.insert(mask.end(), {uint8_t(row >= 12 ? 0xFF : 0), 0, 0, 0});
+    for (int row = 0; row < 16; row++) mask.insert(mask.end(), {0xFF, 0x00, 0, 0});
+    image.maskBits = mask;
+    image.colourBits = fixture::Bytes(fixture::RowBytes(16, 4) * 16, 0);
+    return image;
+}
+
+// A Windows icon of a 16 x 16 monochrome entry and a 24 x 24 PNG entry.
+fixture::Bytes IconWithPngEntry() {
+    fixture::WinImage mono, png;
+    mono.cx = mono.cy = 16;
+    png.cx = png.cy = 24;
+    png.png = fixture::EncodePng(24, 24, std::vector<uint32_t>(24 * 24, 0xFFFF0000u));
+    return fixture::WinFile(1, {mono, png});
+}
+
+std::map<ULONG, std::string> PropertiesShown() {
+    std::map<ULONG, std::string> texts;
+    HWND hwndDlg = WinWindowFromID(HWND_DESKTOP, IDD_PROPERTIES);
+    if (!hwndDlg) return texts;
+    for (ULONG id = IDC_PROPFILE; id <= IDC_PROPPELS; id++) {
+        char sz[300] = "";
+        WinQueryDlgItemText(hwndDlg, id, sizeof sz, sz);
+        texts[id] = sz;
+    }
+    PressKey(Qt::Key_Escape);
+    return texts;
+}
+
+TEST_F(StudyTest, PropertiesOpenFromTheKeyboardAndSayWhatTheFileSays) {
+    std::map<ULONG, std::string> pointer, png;
+    bool fGoneAfterEscape = false, fFocusBack = false;
+    EXPECT_EQ(RunProgramWith({[] {
+                                  strcpy(szFileName, "arrow.ptr");
+                                  apptest::LoadBytes(fixture::Os2Single(fixture::Os2::V2, ColourPointer()), FALSE);
+                                  ShowNewImages(hwndClient);
+                                  PressKey(Qt::Key_Return, Qt::AltModifier);
+                              },
+                              [&] { pointer = PropertiesShown(); },
+                              [&] {
+                                  strcpy(szFileName, "png.ico");
+                                  apptest::LoadBytes(IconWithPngEntry(), TRUE);
+                                  ShowNewImages(hwndClient);
+                                  fFocusBack = WinQueryFocus(HWND_DESKTOP) == hwndClient;
+                                  PressKey(Qt::Key_End);
+                                  PressKey(Qt::Key_Return, Qt::AltModifier);
+                              },
+                              [&] { png = PropertiesShown(); },
+                              [&] { fGoneAfterEscape = WinWindowFromID(HWND_DESKTOP, IDD_PROPERTIES) == NULLHANDLE; }}),
+              0);
+    EXPECT_EQ(pointer, (std::map<ULONG, std::string>{
+                           {IDC_PROPFILE, "arrow.ptr"},
+                           {IDC_PROPFORMAT, "OS/2 2.x"},
+                           {IDC_PROPINDEX, "0 (image 1 of 1 shown)"},
+                           {IDC_PROPTYPE, "colour pointer"},
+                           {IDC_PROPSIZE, "16 x 16"},
+                           {IDC_PROPDEPTH, "4 (16 colours in its table)"},
+                           {IDC_PROPHOTSPOT, "5, 9"},
+                           {IDC_PROPDISPLAY, "any"},
+                           {IDC_PROPPELS, "96 transparent, 32 inverting, 128 opaque"},
+                       }));
+    EXPECT_EQ(png, (std::map<ULONG, std::string>{
+                       {IDC_PROPFILE, "png.ico"},
+                       {IDC_PROPFORMAT, "Windows 3.x"},
+                       {IDC_PROPINDEX, "1 (image 2 of 2 shown)"},
+                       {IDC_PROPTYPE, "icon entry, PNG"},
+                       {IDC_PROPSIZE, "24 x 24"},
+                       {IDC_PROPDEPTH, "32 (no colour table)"},
+                       {IDC_PROPHOTSPOT, "12, 12"},
+                       {IDC_PROPDISPLAY, "any"},
+                       {IDC_PROPPELS, "0 transparent, 0 inverting, 576 opaque"},
+                   }));
+    EXPECT_TRUE(fGoneAfterEscape);
+    EXPECT_TRUE(fFocusBack) << "the client has the focus again after the dialog";
+}
+
+// With Hotspots on, the pels that change are a cross of inverted pels about the pointer's
+// hotspot, cut off at the image's edge; an icon gets none. The setting is kept.
+TEST_F(StudyTest, HotspotMarkInvertsACrossAboutThePointersHotspot) {
+    const struct {
+        const char* name;
+        uint16_t type;
+        int16_t x, y;  // the hotspot, from the bottom row
+        LONG zoom;
+        size_t cChanged;
+    } cases[] = {
+        {"Pointer", 0x5450, 7, 8, 1, 17},                // arms of 4 each side
+        {"PointerNearTheCorner", 0x5450, 1, 14, 1, 11},  // cut at the left and the top
+        {"PointerAtTwo", 0x5450, 7, 8, 2, 17},           // the centre of a 2 x 2 pel
+        {"Icon", 0x4349, 7, 8, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixture::Os2Image image = apptest::MonoImage(16, 16, 3);
+        image.type = c.type;
+        image.xHotspot = c.x;
+        image.yHotspot = c.y;
+        platform::win::testing::Pels before, after;
+        RECTL rcl{};
+        bool fChecked = false;
+        EXPECT_EQ(RunProgramWith({[&] {
+                                      apptest::LoadBytes(fixture::Os2Single(fixture::Os2::V2, image), FALSE);
+                                      SetZoom(hwndClient, c.zoom);
+                                      ShowNewImages(hwndClient);
+                                      RunUntilIdle();
+                                      before = GrabBackingImage(hwndClient);
+                                      PressKey(Qt::Key_H, Qt::ControlModifier);
+                                  },
+                                  [&] {
+                                      RunUntilIdle();
+                                      after = GrabBackingImage(hwndClient);
+                                      rcl = aImages[0].rclImage;
+                                      fChecked =
+                                          WinIsMenuItemChecked(WinWindowFromID(hwndFrame, FID_MENU), IDM_HOTSPOTS);
+                                      PostCommand(IDM_HOTSPOTS);
+                                  }}),
+                  0);
+        ASSERT_EQ(before.pels.size(), after.pels.size());
+        EXPECT_TRUE(fChecked);
+        const LONG xc = rcl.xLeft + c.x * c.zoom + c.zoom / 2, yc = rcl.yBottom + c.y * c.zoom + c.zoom / 2;
+        size_t cChanged = 0;
+        for (LONG y = 0; y < before.cy; y++)
+            for (LONG x = 0; x < before.cx; x++) {
+                if (before.At(x, y) == after.At(x, y)) continue;
+                cChanged++;
+                EXPECT_TRUE((x == xc && std::abs(y - yc) <= 4) || (y == yc && std::abs(x - xc) <= 4)) << x << "," << y;
+                EXPECT_TRUE(x >= rcl.xLeft && x < rcl.xRight && y >= rcl.yBottom && y < rcl.yTop) << x << "," << y;
+                EXPECT_EQ(after.At(x, y), before.At(x, y) ^ 0xFFFFFFu) << x << "," << y;
+            }
+        EXPECT_EQ(cChanged, c.cChanged);
+    }
+    EXPECT_EQ(SettingsText(), "hotspots=off\n");
 }
 
 }  // namespace

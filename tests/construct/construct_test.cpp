@@ -1,5 +1,6 @@
 // The construction view through real input: mouse button 2 on the client, the dialog's column
 // points, how it closes, and the pels of its two rows.
+#include <functional>
 #include <string>
 
 #include "app/program_run.h"
@@ -11,6 +12,7 @@ namespace {
 using apptest::Centre;
 using apptest::CloseFromWindowManager;
 using apptest::ColourImage;
+using apptest::LoadBytes;
 using apptest::LoadImages;
 using apptest::MonoImage;
 using apptest::RunProgramWith;
@@ -258,10 +260,11 @@ struct Drawn {
     LONG lZoomCells = 0;
 };
 
-Drawn OpenConstructionOf(const fixture::Os2Image& image) {
+// The construction view of the one image that show() puts into the window.
+Drawn OpenConstruction(const std::function<void()>& show) {
     Drawn drawn;
     EXPECT_EQ(RunProgramWith({[&] {
-                                  ShowImages({image});
+                                  show();
                                   Click(hwndClient, Centre(hwndClient), 2);
                               },
                               [&] {
@@ -274,6 +277,10 @@ Drawn OpenConstructionOf(const fixture::Os2Image& image) {
                               }}),
               0);
     return drawn;
+}
+
+Drawn OpenConstructionOf(const fixture::Os2Image& image) {
+    return OpenConstruction([&] { ShowImages({image}); });
 }
 
 // The pel of block (bx, by) in the column at ptl, bottom row or top row.
@@ -327,6 +334,45 @@ TEST(ConstructionPels, MonoImageHasTwoColumns) {
             EXPECT_EQ(BlockPel(drawn, drawn.ptl1, true, bx, by), andMask);
             EXPECT_EQ(BlockPel(drawn, drawn.ptl3, false, bx, by), (background & andMask) ^ xorMask);
             EXPECT_EQ(BlockPel(drawn, drawn.ptl3, true, bx, by), xorMask);
+        }
+}
+
+// A 32-bit Windows entry with alpha: block (bx, by) has the alpha kBlockAlpha[bx] and a colour of
+// its own. The masks say alpha below half is transparent; the last cell shows the blend.
+constexpr uint8_t kBlockAlpha[kBlocks] = {0, 64, 160, 255};
+
+TEST(ConstructionPels, AnImageWithAlphaShowsOneBitMasksAndEndsBlended) {
+    fixture::WinImage win;
+    win.cx = win.cy = kSize;
+    win.bitCount = 32;
+    fixture::Bytes pels;
+    for (int row = 0; row < kSize; row++)
+        for (int x = 0; x < kSize; x++) {
+            const uint32_t rgb = Palette(ColourIndex(x / kBlock, row / kBlock));
+            pels.insert(pels.end(), {uint8_t(rgb), uint8_t(rgb >> 8), uint8_t(rgb >> 16), kBlockAlpha[x / kBlock]});
+        }
+    win.xorBits = pels;
+    win.andBits = fixture::Bytes{};
+    Drawn drawn = OpenConstruction([&] {
+        LoadBytes(fixture::WinFile(1, {win}));
+        LayoutImages(hwndClient);
+        WinInvalidateRect(hwndClient, nullptr, FALSE);
+        RunUntilIdle();
+    });
+    ASSERT_GE(drawn.ptl1.x, 3);
+    const uint32_t background = drawn.pels.At(drawn.ptl1.x - 3, drawn.ptl1.y + kSize / 2);
+    for (int by = 0; by < kBlocks; by++)
+        for (int bx = 0; bx < kBlocks; bx++) {
+            SCOPED_TRACE(::testing::Message() << "block " << bx << "," << by);
+            const uint32_t a = kBlockAlpha[bx], colour = Palette(ColourIndex(bx, by));
+            uint32_t blended = 0;
+            for (int shift : {0, 8, 16})
+                blended |= ((((colour >> shift) & 0xFF) * a + ((background >> shift) & 0xFF) * (255 - a) + 127) / 255)
+                           << shift;
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl1, true, bx, by), Bits(a < 128));
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl2, true, bx, by), a < 128 ? 0 : colour);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, true, bx, by), 0u);
+            EXPECT_EQ(BlockPel(drawn, drawn.ptl3, false, bx, by), blended);
         }
 }
 

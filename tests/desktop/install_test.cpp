@@ -13,6 +13,7 @@
 
 #include "dos/temp_dir.h"
 #include "support/icon_builder.h"
+#include "support/run_command.h"
 
 using namespace fixture;
 
@@ -25,22 +26,6 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
-bool IsOnPath(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// The command's standard output and exit status (standard error joins the output).
-std::string RunCommand(const std::string& command, int* pstatus) {
-    std::string out;
-    FILE* p = popen((command + " 2>&1").c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    const int status = pclose(p);
-    *pstatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
-}
-
 TEST(Install, HoldsEveryFile) {
     const char* const files[] = {
         "bin/tarvelo",
@@ -49,9 +34,9 @@ TEST(Install, HoldsEveryFile) {
         "share/applications/tarvelo.desktop",
         "share/mime/packages/tarvelo.xml",
         "share/thumbnailers/tarvelo.thumbnailer",
-        "share/man/man1/tarvelo.1",
-        "share/man/man1/tarvelo-export.1",
-        "share/man/man1/tarvelo-thumbnailer.1",
+        "share/man/man1/tarvelo.1.gz",
+        "share/man/man1/tarvelo-export.1.gz",
+        "share/man/man1/tarvelo-thumbnailer.1.gz",
         PIXBUF_LOADER,
         QT_IMAGE_PLUGIN,
     };

@@ -92,7 +92,7 @@ inline HBITMAP ColourBitmap(HPS hps, LONG cx, LONG cy, const std::vector<uint32_
 // A monochrome bitmap from rows of '0'/'1', the first string being the bottom row.
 inline HBITMAP MonoBitmap(HPS hps, const std::vector<std::string>& rows) {
     const LONG cx = static_cast<LONG>(rows[0].size()), cy = static_cast<LONG>(rows.size());
-    const size_t stride = (cx + 31) / 32 * 4;
+    const size_t stride = RowBytes(cx, 1);
     std::vector<BYTE> info = InfoHeader(64, cx, cy, 1, {0x000000, 0xFFFFFF});
     std::vector<BYTE> bits(stride * cy);
     for (LONG y = 0; y < cy; ++y)

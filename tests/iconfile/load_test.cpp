@@ -304,6 +304,54 @@ TEST_F(LoadIconFileTest, EachImageSaysWhatItIsAndSkippedOnesSayWhy) {
     }
 }
 
+// Early OS/2 samples left out cbFix; such a file is read as 1.x when its sizes add up, and not
+// at all when they do not.
+TEST_F(LoadIconFileTest, AnEarlyLayoutWithoutCbFixReadsWhenItsSizesAddUp) {
+    const Os2Image icon = Mono(BFT_ICON, 64, 64, 3), pointer = Mono(BFT_POINTER, 32, 32, 4);
+    Bytes longer = fixture::Os2Early(pointer);
+    longer.push_back(0);  // the length it gives still adds up
+    Bytes wrongLength = longer;
+    fixture::Set32(wrongLength, 2, static_cast<uint32_t>(longer.size()) + 1);
+    Bytes truncated = fixture::Os2Early(pointer);
+    truncated.pop_back();
+    Bytes offBits30 = fixture::Os2Early(pointer);
+    fixture::Set32(offBits30, 10, 30);
+    Bytes oddHeight = fixture::Os2Early(Mono(BFT_ICON, 32, 32, 4));
+    oddHeight[16] = 63;  // the rows still add up, but not to two halves
+    oddHeight.resize(28 + 63 * 4);
+    fixture::Set32(oddHeight, 2, static_cast<uint32_t>(oddHeight.size()));
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        const Os2Image* image;  // NULL: rejected
+    } cases[] = {
+        {"64 x 64 icon", fixture::Os2Early(icon), &icon},
+        {"32 x 32 pointer, a byte past the length it gives", longer, &pointer},
+        {"neither length adds up", wrongLength, nullptr},
+        {"a byte short", truncated, nullptr},
+        {"offBits 30", offBits30, nullptr},
+        {"an odd number of rows", oddHeight, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedFile decoded = Decode(c.file, TRUE);
+        if (!c.image) {
+            EXPECT_EQ(decoded.status, ICON_NOTICONFILE);
+            continue;
+        }
+        EXPECT_EQ(decoded.status, ICON_OK);
+        EXPECT_EQ(decoded.format, ICONFORMAT_OS2V1);
+        ASSERT_EQ(decoded.images.size(), 1u);
+        EXPECT_EQ(decoded.images[0].cx, static_cast<LONG>(c.image->cx));
+        EXPECT_EQ(decoded.images[0].cy, static_cast<LONG>(c.image->cy));
+        EXPECT_EQ(decoded.images[0].info.type, c.image->type == BFT_ICON ? IMAGETYPE_ICON : IMAGETYPE_POINTER);
+        EXPECT_EQ(decoded.images[0].pels, Expected(Os2::V1, *c.image, false));
+    }
+    ASSERT_EQ(LoadIconBuffer(cases[0].file.data(), static_cast<ULONG>(cases[0].file.size()), TRUE), ICON_OK);
+    EXPECT_EQ(fmtFile, ICONFORMAT_OS2V1) << "the title says OS/2 1.x";
+}
+
 // Some old OS/2 tools put the file's length where the header's size belongs.
 TEST_F(LoadIconFileTest, ASizeFieldHoldingTheFileLengthStillReadsAsOS2) {
     auto withLength = [](Bytes b) {

@@ -3,15 +3,13 @@
 #ifndef TARVELO_TESTS_MODULES_FIXTURES_H
 #define TARVELO_TESTS_MODULES_FIXTURES_H
 
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/read_rgba.h"
 #include "support/icon_builder.h"
+#include "support/run_command.h"
 
 inline const uint16_t IC = 0x4349, CI = 0x4943, PT = 0x5450, CP = 0x5043;
 
@@ -28,16 +26,13 @@ inline fixture::Os2Image Image(uint16_t type, uint32_t size, uint16_t colourBits
     return image;
 }
 
-inline int RunShell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Image iImage of the file as the export tool's --alpha PNG shows it, 0xAARRGGBB, top row first;
 // empty when the tool fails. It writes into `path`.out/.
 inline std::vector<uint32_t> Exported(const std::string& path, size_t iImage, uint32_t* pcx, uint32_t* pcy) {
     const std::string out = path + ".out";
-    if (RunShell("'" TARVELO_EXPORT "' -q --alpha '" + path + "' '" + out + "' > /dev/null") != 0) return {};
+    int status = 0;
+    RunCommand("'" TARVELO_EXPORT "' -q --alpha '" + path + "' '" + out + "'", &status);
+    if (status != 0) return {};
     char png[16];
     std::snprintf(png, sizeof png, "/%02zu.png", iImage);
     return ReadRgba(out + png, pcx, pcy);

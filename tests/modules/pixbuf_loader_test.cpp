@@ -25,15 +25,18 @@ protected:
         if (access(PIXBUF_ICO_MODULE, R_OK) == 0) modules += std::string(" '") + PIXBUF_ICO_MODULE + "'";
         const std::string preload = PIXBUF_QUERY_PRELOAD;
         const std::string env = preload.empty() ? "" : "LD_PRELOAD='" + preload + "' ASAN_OPTIONS=detect_leaks=0 ";
-        ASSERT_EQ(RunShell(env + "'" + PIXBUF_QUERY_LOADERS + "' " + modules + " > '" + *dir_ / "loaders.cache" + "'"),
-                  0);
+        int status = 0;
+        std::string out = RunCommand(
+            env + "'" + PIXBUF_QUERY_LOADERS + "' " + modules + " > '" + *dir_ / "loaders.cache" + "'", &status);
+        ASSERT_EQ(status, 0) << out;
         setenv("GDK_PIXBUF_MODULE_FILE", (*dir_ / "loaders.cache").c_str(), 1);
         dir_->MakeDir("mime");
         dir_->MakeDir("mime/packages");
         setenv("XDG_DATA_HOME", dir_->path().c_str(), 1);
-        ASSERT_EQ(RunShell("cp '" MIME_PACKAGE "' '" + *dir_ / "mime/packages" + "' && update-mime-database '" +
-                           *dir_ / "mime" + "'"),
-                  0);
+        out = RunCommand(
+            "cp '" MIME_PACKAGE "' '" + *dir_ / "mime/packages" + "' && update-mime-database '" + *dir_ / "mime" + "'",
+            &status);
+        ASSERT_EQ(status, 0) << out;
     }
     static void TearDownTestSuite() { delete dir_; }
 

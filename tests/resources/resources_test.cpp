@@ -303,7 +303,10 @@ TEST(MenuResource, FileAndViewMenus) {
           {MIS_SEPARATOR, 0, 0, "", {}},
           {MIS_TEXT, 0, IDM_ZOOMIN, "Zoom ~In\tCtrl++", {}},
           {MIS_TEXT, 0, IDM_ZOOMOUT, "Zoom ~Out\tCtrl+-", {}},
-          {MIS_TEXT, 0, IDM_ACTUALSIZE, "~Actual Size\tCtrl+0", {}}}},
+          {MIS_TEXT, 0, IDM_ACTUALSIZE, "~Actual Size\tCtrl+0", {}},
+          {MIS_SEPARATOR, 0, 0, "", {}},
+          {MIS_TEXT, 0, IDM_HOTSPOTS, "~Hotspots\tCtrl+H", {}},
+          {MIS_TEXT, 0, IDM_PROPERTIES, "~Properties...\tAlt+Enter", {}}}},
     };
     EXPECT_EQ(bar, expected);
 }
@@ -314,9 +317,15 @@ TEST(MenuResource, KeysOfTheMenuCommands) {
     const struct {
         uint16_t fs, key, cmd;
     } expected[] = {
-        {AF_VIRTUALKEY, VK_F3, IDM_EXIT},         {AF_CHAR | AF_CONTROL, 'q', IDM_EXIT},
-        {AF_CHAR | AF_CONTROL, '+', IDM_ZOOMIN},  {AF_CHAR | AF_CONTROL, '=', IDM_ZOOMIN},
-        {AF_CHAR | AF_CONTROL, '-', IDM_ZOOMOUT}, {AF_CHAR | AF_CONTROL, '0', IDM_ACTUALSIZE},
+        {AF_VIRTUALKEY, VK_F3, IDM_EXIT},
+        {AF_CHAR | AF_CONTROL, 'q', IDM_EXIT},
+        {AF_CHAR | AF_CONTROL, '+', IDM_ZOOMIN},
+        {AF_CHAR | AF_CONTROL, '=', IDM_ZOOMIN},
+        {AF_CHAR | AF_CONTROL, '-', IDM_ZOOMOUT},
+        {AF_CHAR | AF_CONTROL, '0', IDM_ACTUALSIZE},
+        {AF_CHAR | AF_CONTROL, 'h', IDM_HOTSPOTS},
+        {AF_VIRTUALKEY | AF_ALT, VK_NEWLINE, IDM_PROPERTIES},
+        {AF_VIRTUALKEY | AF_ALT, VK_ENTER, IDM_PROPERTIES},
     };
     ASSERT_EQ(r.U16(0), std::size(expected));
     EXPECT_EQ(r.U16(2), 850) << "codepage";
@@ -350,7 +359,7 @@ struct ElementPels {
     const Reader& r;
     uint32_t n, maskBits, colourBits;
 
-    uint32_t MaskRow() const { return (n + 31) / 32 * 4; }
+    uint32_t MaskRow() const { return RowBytes(n, 1); }
     bool MaskBit(uint32_t fileRow, uint32_t x) const {
         return (r.U8(maskBits + fileRow * MaskRow() + x / 8) >> (7 - x % 8)) & 1;
     }
@@ -358,7 +367,7 @@ struct ElementPels {
     bool And(uint32_t x, uint32_t y) const { return MaskBit(2 * n - 1 - y, x); }
     bool Xor(uint32_t x, uint32_t y) const { return MaskBit(n - 1 - y, x); }
     uint8_t Colour(uint32_t x, uint32_t y) const {
-        uint8_t b = r.U8(colourBits + (n - 1 - y) * ((n * 4 + 31) / 32 * 4) + x / 2);
+        uint8_t b = r.U8(colourBits + (n - 1 - y) * RowBytes(n, 4) + x / 2);
         return x % 2 ? b & 0x0F : b >> 4;
     }
     // The pel at a point of the unit square, so the same spot is found at every size.
@@ -413,7 +422,7 @@ TEST(ProgramIcon, BitmapArrayOfThreeColourIcons) {
 
         ElementPels pels{r, x.size, r.U32(e + 24), r.U32(e + 110)};
         ASSERT_TRUE(r.Has(pels.maskBits, pels.MaskRow() * 2 * x.size));
-        ASSERT_TRUE(r.Has(pels.colourBits, (x.size * 4 + 31) / 32 * 4 * x.size));
+        ASSERT_TRUE(r.Has(pels.colourBits, RowBytes(x.size, 4) * x.size));
         for (uint32_t y = 0; y < x.size; ++y) {
             for (uint32_t px = 0; px < x.size; ++px) {
                 ASSERT_FALSE(pels.Xor(px, y)) << "nothing inverts, at " << px << "," << y;

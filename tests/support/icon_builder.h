@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "pmbitmap.h"
+
 namespace fixture {
 
 using Bytes = std::vector<uint8_t>;
@@ -39,7 +41,7 @@ inline Bytes Pattern(size_t n, uint32_t seed) {
     return b;
 }
 
-inline uint32_t RowBytes(uint32_t cx, uint32_t bitCount) { return (cx * bitCount + 31) / 32 * 4; }
+using ::RowBytes;
 
 // A PNG of cx x cy pels, given top row first as 0xAARRGGBB.
 inline Bytes EncodePng(uint32_t cx, uint32_t cy, const std::vector<uint32_t>& argb) {
@@ -269,6 +271,25 @@ inline Bytes Os2Array(Os2 v, const std::vector<Os2Image>& images, const std::vec
         bits += images[i].MaskSize() + (images[i].colourBitCount ? images[i].ColourSize() : 0);
     }
     for (const Os2Image& img : images) detail::PutBits(b, img);
+    return b;
+}
+
+// A monochrome image as early OS/2 samples wrote it: the file's length at offset 2, offBits 28,
+// no cbFix but an 8-byte header of 16-bit cx, cy (both halves), planes and bit count, then a
+// table of two 3-byte entries and the mask rows.
+inline Bytes Os2Early(const Os2Image& img) {
+    Bytes b;
+    Put16(b, img.type);
+    Put32(b, 28 + img.MaskSize());
+    Put16(b, 0);
+    Put16(b, 0);
+    Put32(b, 28);
+    Put16(b, img.MaskCx());
+    Put16(b, img.MaskCy());
+    Put16(b, 1);
+    Put16(b, 1);
+    Append(b, Bytes{0, 0, 0, 255, 255, 255});
+    Append(b, img.Mask());
     return b;
 }
 

@@ -275,6 +275,28 @@ TEST_F(ExportTest, AlphaMakesTransparentPelsClearAndCountsInvertedOnes) {
         << "inverted pels as over white";
 }
 
+// A 2 x 2 PNG entry of partial alpha: --alpha writes the PNG's own colours and alpha, and
+// --background blends them over the colour, each channel rounded.
+TEST_F(ExportTest, APngEntryKeepsItsAlphaAndBlendsOverTheBackground) {
+    fixture::WinImage png;
+    png.cx = png.cy = 2;
+    // Top row first, as the PNG stores it.
+    png.png = fixture::EncodePng(2, 2, {0x00123456, 0x40FF0000, 0xC00000FF, 0xFF20A060});
+    const std::string path = Write("p.ico", fixture::WinFile(1, {png}));
+    ExportRun run = Export("--alpha " + Quote(path) + " " + Quote(dir_ / "a"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    PngPels written = ReadPng(dir_ / "a/00.png");
+    EXPECT_EQ(written.alpha, (std::vector<uint8_t>{0xC0, 0xFF, 0x00, 0x40}));
+    EXPECT_EQ(written.pels, (std::vector<uint32_t>{0x0000FF, 0x20A060, 0x123456, 0xFF0000}));
+    // Over 0x808080: 0x40 of 0xFF0000 gives red 0xFF x 64/255 + 0x80 x 191/255 = 159.9, so 0xA0,
+    // and green and blue 0x80 x 191/255 = 95.9, so 0x60.
+    run = Export("--background 808080 " + Quote(path) + " " + Quote(dir_ / "b"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    written = ReadPng(dir_ / "b/00.png");
+    EXPECT_FALSE(written.fAlpha);
+    EXPECT_EQ(written.pels, (std::vector<uint32_t>{0x2020E0, 0x20A060, 0x808080, 0xA06060}));
+}
+
 TEST_F(ExportTest, ATreeConvertsInNameOrderIntoTheSameTreeWithOneLineEach) {
     const std::string in = dir_ / "in";
     dir_.MakeDir("in");
