@@ -25,7 +25,7 @@ void CloseMemoryPS(HPS hps, HDC hdc) {
 void DeleteImageBitmaps(const ICONBITMAPS& entry) {
     GpiDeleteBitmap(entry.hbmMask);
     if (entry.hbmColor != NULLHANDLE) GpiDeleteBitmap(entry.hbmColor);
-    GpiDeleteBitmap(entry.hbmImage);
+    if (entry.hbmImage != NULLHANDLE) GpiDeleteBitmap(entry.hbmImage);
     delete[] entry.pbAlphaPels;
 }
 
@@ -61,7 +61,7 @@ void BlendOverBackdrop(PBYTE pbPels, const BYTE* pbAlphaPels, size_t cPels) {
         const BYTE* pbOwn = pbAlphaPels + 4 * i;
         PBYTE pb = pbPels + 4 * i;
         const ULONG a = pbOwn[3];
-        for (int k = 0; k < 3; ++k) pb[k] = (BYTE)((pbOwn[k] * a + pb[k] * (255 - a) + 127) / 255);
+        for (int k = 0; k < 3; ++k) pb[k] = BlendChannel(pbOwn[k], pb[k], a);
     }
 }
 
