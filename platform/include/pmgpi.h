@@ -132,6 +132,12 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
 // of cx x cy, neither of them the target: for anything else it draws nothing and returns FALSE,
 // and the caller draws with the fill and the blits themselves.
 BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark, LONG cxSquare);
+// The same call for an icon whose pels carry an alpha channel: into the display bitmap selected in
+// the memory PS hps it draws the backdrop GpiComposeIconImage draws and blends over it the
+// bitmap's size of B, G, R, A pels at pbPels (bottom row first, 4 bytes each, no padding), each
+// pel colour x a + backdrop x (1 - a), rounded. FALSE, drawing nothing, when hps has no display
+// bitmap selected or there is no memory for a row.
+BOOL GpiBlendIconImage(HPS hps, const BYTE* pbPels, ULONG rgbLight, ULONG rgbDark, LONG cxSquare);
 
 BOOL GpiMove(HPS hps, PPOINTL pptlPoint);
 LONG GpiLine(HPS hps, PPOINTL pptlEndPoint);
