@@ -7,6 +7,10 @@
 
 #include "iconfile/iconfile.h"
 
+// ComposeImage without its one pass over the rows: the fill and the three blits alone, which it
+// takes for bitmaps of other sizes than the image's. The one pass must give the same pels.
+HBITMAP ComposeImageByBlits(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd);
+
 // A memory device context compatible with the display and a cx x cy pel presentation space
 // associated with it; CloseMemoryPS deselects the bitmap and releases both.
 HPS OpenMemoryPS(LONG cx, LONG cy, HDC* phdc);

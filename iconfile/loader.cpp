@@ -193,11 +193,11 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     }
     HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits, &cbLeft, &pszSkip);
     HBITMAP hbmImage = NULLHANDLE;
-    if (hbmMask != NULLHANDLE) {
+    if (hbmMask != NULLHANDLE && ptbl->fComposed) {
         hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels.get());
         if (hbmImage == NULLHANDLE) pszSkip = SKIP_BITMAP;
     }
-    if (hbmImage == NULLHANDLE) {
+    if (hbmMask == NULLHANDLE || (ptbl->fComposed && hbmImage == NULLHANDLE)) {
         if (hbmMask != NULLHANDLE) GpiDeleteBitmap(hbmMask);
         if (hbmColor != NULLHANDLE) GpiDeleteBitmap(hbmColor);
         return pszSkip;
@@ -453,7 +453,8 @@ void NoteSkipped(SKIPPEDIMAGE* aSkipped, LONG* pcSkipped, LONG iElement, PCSZ ps
 
 ICONSTATUS DecodeIconBitmaps(const BYTE* pb, ULONG cb, BOOL fIconFile, PCBACKDROP pbd, PICONTABLE ptbl) {
     std::memset(ptbl, 0, sizeof *ptbl);
-    ptbl->backdrop = *pbd;
+    ptbl->fComposed = pbd != nullptr;
+    if (pbd) ptbl->backdrop = *pbd;
     BYTEREADER rdr = MakeByteReader(pb, cb);
     ptbl->format = RecognizeFormat(&rdr);
     switch (ptbl->format) {

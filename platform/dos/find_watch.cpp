@@ -41,14 +41,15 @@ bool NotifiesEveryChange(int directory) {
 
 }  // namespace
 
-// The process's one notification queue, made at the first watch and kept: closing a queue waits
-// for the kernel to retire its watches, several milliseconds, while removing one watch does not.
-// Two watches of one directory share the kernel's watch and both hear each of its events.
+// The process's one notification queue, made at the first watch and kept to the end, past every
+// search: closing a queue waits for the kernel to retire its watches, several milliseconds, while
+// removing one watch does not. Two watches of one directory share the kernel's watch and both
+// hear each of its events.
 class Notifier {
 public:
     static Notifier& Instance() {
-        static Notifier notifier;
-        return notifier;
+        static Notifier* notifier = new Notifier;
+        return *notifier;
     }
 
     std::unique_ptr<DirectoryWatch> Add(int directory) {

@@ -1,19 +1,15 @@
 // An icon composed in one pass over its rows: the backdrop, the AND, OR and XOR blits of its mask
 // halves and colour bitmap, each target pel written once instead of four times; or the backdrop
 // and the icon's own pels blended over it by their alpha.
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <new>
 #include <vector>
 
 #include "gpi/gpi_internal.h"
-#include "gpi/gpi_testing.h"
 
 namespace platform::gpi {
 namespace {
-
-std::atomic<bool> onePassComposition{true};
 
 // One row: d = ((backdrop AND andBits) OR colour) XOR xorBits, where a mask bit stands for
 // values[1] when set and values[0] when clear. The loop is compiled for wider vectors too, taken
@@ -35,6 +31,22 @@ __attribute__((target_clones("avx2", "default"))) void ComposeRow(
         const uint32_t andValue = zero ^ (diff & (0u - ((andBits[x >> 3] & bit) != 0)));
         const uint32_t xorValue = zero ^ (diff & (0u - ((xorBits[x >> 3] & bit) != 0)));
         d[x] = ((backdrop[x] & andValue) | colour[x]) ^ xorValue;
+    }
+}
+
+// One row: each pel 0xAARRGGBB of own blended over the backdrop, colour x a + backdrop x (1 - a)
+// per channel, rounded to the nearest. Red and blue are worked on together, 16 bits apart; a
+// channel's sum v stays below 65,408, and (v + 1 + (v >> 8)) >> 8 is v / 255 for every such v.
+__attribute__((target_clones("avx2", "default"))) void BlendRow(uint32_t* __restrict d,
+                                                                const uint32_t* __restrict backdrop,
+                                                                const uint32_t* __restrict own, size_t n) {
+    for (size_t x = 0; x < n; ++x) {
+        const uint32_t a = own[x] >> 24, b = 255 - a;
+        uint32_t rb = (own[x] & 0xFF00FF) * a + (backdrop[x] & 0xFF00FF) * b + 0x7F007F;
+        rb = ((rb + 0x10001 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+        uint32_t g = ((own[x] >> 8) & 0xFF) * a + ((backdrop[x] >> 8) & 0xFF) * b + 127;
+        g = (g + 1 + (g >> 8)) >> 8;
+        d[x] = rb | (g << 8);
     }
 }
 
@@ -61,56 +73,80 @@ private:
     std::vector<uint32_t> rows_;
 };
 
-// One row: each pel 0xAARRGGBB of own blended over the backdrop, colour x a + backdrop x (1 - a)
-// per channel, rounded to the nearest. Red and blue are worked on together, 16 bits apart; a
-// channel's sum v stays below 65,408, and (v + 1 + (v >> 8)) >> 8 is v / 255 for every such v.
-__attribute__((target_clones("avx2", "default"))) void BlendRow(uint32_t* __restrict d,
-                                                                const uint32_t* __restrict backdrop,
-                                                                const uint32_t* __restrict own, size_t n) {
-    for (size_t x = 0; x < n; ++x) {
-        const uint32_t a = own[x] >> 24, b = 255 - a;
-        uint32_t rb = (own[x] & 0xFF00FF) * a + (backdrop[x] & 0xFF00FF) * b + 0x7F007F;
-        rb = ((rb + 0x10001 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-        uint32_t g = ((own[x] >> 8) & 0xFF) * a + ((backdrop[x] >> 8) & 0xFF) * b + 127;
-        g = (g + 1 + (g >> 8)) >> 8;
-        d[x] = rb | (g << 8);
+// The mask and colour bitmap of an image of cx x cy, when they are what a one-pass composition
+// takes: a monochrome mask of cx x 2cy and a display colour bitmap (if any) of cx x cy.
+bool TakeIconBitmaps(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const Bitmap** ppMask,
+                     const Bitmap** ppColour) {
+    const Bitmap* mask = Bitmaps().Find(hbmMask);
+    const Bitmap* colour = hbmColor != NULLHANDLE ? Bitmaps().Find(hbmColor) : nullptr;
+    if (!mask || !mask->mono || (hbmColor != NULLHANDLE && (!colour || colour->mono))) return false;
+    if (mask->cx != cx || mask->cy != 2 * cy || (colour && (colour->cx != cx || colour->cy != cy))) return false;
+    *ppMask = mask;
+    *ppColour = colour;
+    return true;
+}
+
+// Composes the rows of the image into pels (cx per row, bottom row first), a mask bit standing
+// for values[1] when set and values[0] when clear.
+void ComposeIconRows(uint32_t* pels, LONG cx, LONG cy, const Bitmap& mask, const Bitmap* colour, ULONG rgbLight,
+                     ULONG rgbDark, LONG cxSquare, const uint32_t values[2]) {
+    // A black row is what a monochrome image ORs in place of colour.
+    const size_t n = static_cast<size_t>(cx);
+    const BackdropRows backdrop(n, rgbLight, rgbDark, cxSquare);
+    const std::vector<uint32_t> black(n, 0);
+    for (LONG y = 0; y < cy; ++y) {
+        ComposeRow(pels + static_cast<size_t>(y) * n, backdrop.Row(y),
+                   mask.bits.data() + static_cast<size_t>(cy + y) * mask.stride,
+                   mask.bits.data() + static_cast<size_t>(y) * mask.stride,
+                   colour ? colour->pels.data() + static_cast<size_t>(y) * n : black.data(), n, values);
+    }
+}
+
+// Blends the cx x cy B, G, R, A pels at pbPels over the backdrop into pels (cx per row, bottom row
+// first).
+void BlendIconRows(uint32_t* pels, LONG cx, LONG cy, const BYTE* pbPels, ULONG rgbLight, ULONG rgbDark, LONG cxSquare) {
+    const size_t n = static_cast<size_t>(cx);
+    const BackdropRows backdrop(n, rgbLight, rgbDark, cxSquare);
+    std::vector<uint32_t> own(n);
+    for (LONG y = 0; y < cy; ++y) {
+        // B, G, R, A bytes read as a little-endian word are 0xAARRGGBB.
+        const BYTE* pb = pbPels + static_cast<size_t>(y) * n * 4;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(own.data(), pb, n * 4);
+        } else {
+            for (size_t x = 0; x < n; ++x)
+                own[x] = pb[4 * x] | (pb[4 * x + 1] << 8) | (pb[4 * x + 2] << 16) | (uint32_t{pb[4 * x + 3]} << 24);
+        }
+        BlendRow(pels + static_cast<size_t>(y) * n, backdrop.Row(y), own.data(), n);
     }
 }
 
 }  // namespace
 
-namespace testing {
-
-void EnableOnePassComposition(bool enabled) { onePassComposition = enabled; }
-
-}  // namespace testing
 }  // namespace platform::gpi
 
 using namespace platform::gpi;
 
 BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark, LONG cxSquare) try {
     const PresentationSpace* ps = PresentationSpaces().Find(hps);
-    if (!onePassComposition || !ps || ps->kind != PsKind::Memory || hbmMask == ps->bitmap || hbmColor == ps->bitmap)
-        return FALSE;
+    if (!ps || ps->kind != PsKind::Memory || hbmMask == ps->bitmap || hbmColor == ps->bitmap) return FALSE;
     Bitmap* target = Bitmaps().Find(ps->bitmap);
-    const Bitmap* mask = Bitmaps().Find(hbmMask);
-    const Bitmap* colour = hbmColor != NULLHANDLE ? Bitmaps().Find(hbmColor) : nullptr;
-    if (!target || target->mono || !mask || !mask->mono || (hbmColor != NULLHANDLE && (!colour || colour->mono)))
+    const Bitmap *mask, *colour;
+    if (!target || target->mono || !TakeIconBitmaps(hbmMask, hbmColor, target->cx, target->cy, &mask, &colour))
         return FALSE;
-    const LONG cx = target->cx, cy = target->cy;
-    if (mask->cx != cx || mask->cy != 2 * cy || (colour && (colour->cx != cx || colour->cy != cy))) return FALSE;
-
-    // A black row is what a monochrome image ORs in place of colour.
-    const size_t n = static_cast<size_t>(cx);
-    const BackdropRows backdrop(n, rgbLight, rgbDark, cxSquare);
-    const std::vector<uint32_t> black(n, 0);
     const uint32_t values[2] = {BackgroundOf(*ps), ForegroundOf(*ps)};
-    for (LONG y = 0; y < cy; ++y) {
-        ComposeRow(target->pels.data() + static_cast<size_t>(y) * n, backdrop.Row(y),
-                   mask->bits.data() + static_cast<size_t>(cy + y) * mask->stride,
-                   mask->bits.data() + static_cast<size_t>(y) * mask->stride,
-                   colour ? colour->pels.data() + static_cast<size_t>(y) * n : black.data(), n, values);
-    }
+    ComposeIconRows(target->pels.data(), target->cx, target->cy, *mask, colour, rgbLight, rgbDark, cxSquare, values);
+    return TRUE;
+} catch (const std::bad_alloc&) {
+    return FALSE;
+}
+
+BOOL GpiComposeIconPels(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, ULONG rgbLight, ULONG rgbDark,
+                        LONG cxSquare, ULONG rgbOne, ULONG rgbZero, PULONG pulPels) try {
+    const Bitmap *mask, *colour;
+    if (cx <= 0 || cy <= 0 || !TakeIconBitmaps(hbmMask, hbmColor, cx, cy, &mask, &colour)) return FALSE;
+    const uint32_t values[2] = {rgbZero & kRgbMask, rgbOne & kRgbMask};
+    ComposeIconRows(pulPels, cx, cy, *mask, colour, rgbLight, rgbDark, cxSquare, values);
     return TRUE;
 } catch (const std::bad_alloc&) {
     return FALSE;
@@ -120,20 +156,16 @@ BOOL GpiBlendIconImage(HPS hps, const BYTE* pbPels, ULONG rgbLight, ULONG rgbDar
     const PresentationSpace* ps = PresentationSpaces().Find(hps);
     Bitmap* target = ps && ps->kind == PsKind::Memory ? Bitmaps().Find(ps->bitmap) : nullptr;
     if (!target || target->mono || !pbPels) return FALSE;
-    const size_t n = static_cast<size_t>(target->cx);
-    const BackdropRows backdrop(n, rgbLight, rgbDark, cxSquare);
-    std::vector<uint32_t> own(n);
-    for (LONG y = 0; y < target->cy; ++y) {
-        // B, G, R, A bytes read as a little-endian word are 0xAARRGGBB.
-        const BYTE* pb = pbPels + static_cast<size_t>(y) * n * 4;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(own.data(), pb, n * 4);
-        } else {
-            for (size_t x = 0; x < n; ++x)
-                own[x] = pb[4 * x] | (pb[4 * x + 1] << 8) | (pb[4 * x + 2] << 16) | (uint32_t{pb[4 * x + 3]} << 24);
-        }
-        BlendRow(target->pels.data() + static_cast<size_t>(y) * n, backdrop.Row(y), own.data(), n);
-    }
+    BlendIconRows(target->pels.data(), target->cx, target->cy, pbPels, rgbLight, rgbDark, cxSquare);
+    return TRUE;
+} catch (const std::bad_alloc&) {
+    return FALSE;
+}
+
+BOOL GpiBlendIconPels(const BYTE* pbPels, LONG cx, LONG cy, ULONG rgbLight, ULONG rgbDark, LONG cxSquare,
+                      PULONG pulPels) try {
+    if (cx <= 0 || cy <= 0 || !pbPels || !pulPels) return FALSE;
+    BlendIconRows(pulPels, cx, cy, pbPels, rgbLight, rgbDark, cxSquare);
     return TRUE;
 } catch (const std::bad_alloc&) {
     return FALSE;

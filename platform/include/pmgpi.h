@@ -132,12 +132,19 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
 // of cx x cy, neither of them the target: for anything else it draws nothing and returns FALSE,
 // and the caller draws with the fill and the blits themselves.
 BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark, LONG cxSquare);
-// The same call for an icon whose pels carry an alpha channel: into the display bitmap selected in
-// the memory PS hps it draws the backdrop GpiComposeIconImage draws and blends over it the
-// bitmap's size of B, G, R, A pels at pbPels (bottom row first, 4 bytes each, no padding), each
-// pel colour x a + backdrop x (1 - a), rounded. FALSE, drawing nothing, when hps has no display
-// bitmap selected or there is no memory for a row.
+// The same composition of an image of cx x cy written into memory instead of a bitmap: pulPels
+// gets cx x cy pels of 0x00RRGGBB, bottom row first, a mask's 1 bits taking rgbOne and its 0 bits
+// rgbZero. For the same bitmaps only, else FALSE with nothing written.
+BOOL GpiComposeIconPels(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, ULONG rgbLight, ULONG rgbDark,
+                        LONG cxSquare, ULONG rgbOne, ULONG rgbZero, PULONG pulPels);
+// The same two calls for an icon whose pels carry an alpha channel: the backdrop as above, and
+// over it the cx x cy B, G, R, A pels at pbPels (bottom row first, 4 bytes each, no padding)
+// blended by their alpha, each pel colour x a + backdrop x (1 - a), rounded. Into the display
+// bitmap selected in the memory PS hps, its size being cx x cy, or into pulPels. FALSE, with
+// nothing drawn, when hps has no display bitmap selected or there is no memory for a row.
 BOOL GpiBlendIconImage(HPS hps, const BYTE* pbPels, ULONG rgbLight, ULONG rgbDark, LONG cxSquare);
+BOOL GpiBlendIconPels(const BYTE* pbPels, LONG cx, LONG cy, ULONG rgbLight, ULONG rgbDark, LONG cxSquare,
+                      PULONG pulPels);
 
 BOOL GpiMove(HPS hps, PPOINTL pptlPoint);
 LONG GpiLine(HPS hps, PPOINTL pptlEndPoint);
