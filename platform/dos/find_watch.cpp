@@ -55,6 +55,7 @@ public:
     std::unique_ptr<DirectoryWatch> Add(int directory) {
         std::lock_guard<std::mutex> lock(mutex);
         if (queue < 0 || ForkCount() != forks) return nullptr;
+        CatchUp();      // so that what searches that never catch up left in the queue does not pile up
         char path[64];  // the open directory itself, not its path, which may name another by now
         std::snprintf(path, sizeof path, "/proc/self/fd/%d", directory);
         const int descriptor = inotify_add_watch(queue, path, kWatched);
@@ -76,7 +77,7 @@ public:
         if (watches.count(watch->descriptor_) == 0 && ForkCount() == forks) inotify_rm_watch(queue, watch->descriptor_);
     }
 
-    // Hands every queued event to the watches of its directory.
+    // Hands every queued event to the watches of its directory. The caller holds the mutex.
     void CatchUp() {
         if (ForkCount() != forks) {  // the queue is the parent's too: what it holds is not ours alone
             for (auto& [descriptor, watch] : watches) watch->Lose();
