@@ -340,15 +340,35 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_COMMAND:
             switch (SHORT1FROMMP(mp1)) {
                 case IDM_OPEN: OpenCommand(hwnd); break;
+                case IDM_NEXTFILE: StepFile(hwnd, 1); break;
+                case IDM_PREVFILE: StepFile(hwnd, -1); break;
+                case IDM_CLEARRECENT: ClearRecentFiles(hwnd); break;
+                case IDM_COPY: CopyImage(hwnd, iSelImage); break;
                 case IDM_EXIT:
                     // As the window manager's Close does: WM_CLOSE, whose default processing ends the loop.
                     WinPostMsg(hwndFrame, WM_CLOSE, MPVOID, MPVOID);
                     break;
-                default: ViewCommand(hwnd, SHORT1FROMMP(mp1)); break;
+                default:
+                    if (SHORT1FROMMP(mp1) >= IDM_RECENT1 && SHORT1FROMMP(mp1) < IDM_RECENT1 + CRECENTMAX)
+                        OpenRecentFile(hwnd, SHORT1FROMMP(mp1) - IDM_RECENT1);
+                    else
+                        ViewCommand(hwnd, SHORT1FROMMP(mp1));
+                    break;
             }
             return 0;
 
-        case WM_INITMENU: return 0;
+        case WM_INITMENU:
+            if (SHORT1FROMMP(mp1) == IDM_FILE) FillRecentMenu(hwnd);
+            return 0;
+
+        // Files dropped from a file manager. They are opened once the drop is over, since a file
+        // that shows nothing gets a message box.
+        case DM_DRAGOVER: return MRFROMLONG(DOR_DROP);
+        case DM_DROP:
+            TakeDroppedFiles((PDRAGFILES)mp1);
+            WinPostMsg(hwnd, WM_OPENDROPPED, MPVOID, MPVOID);
+            return 0;
+        case WM_OPENDROPPED: OpenDroppedFiles(hwnd); return 0;
 
         case WM_PAINT: PaintClient(hwnd); return 0;
 

@@ -1,18 +1,19 @@
-// The command line: tarvelo [--help | --version] [--] [FILE], where FILE is a path or a file://
-// URI of this machine. Read before the window system starts, so that --help needs no display.
+// The command line: tarvelo [--help | --version] [--] [FILE...], where each FILE is a path or a
+// file:// URI of this machine. Read before the window system starts, so that --help needs no
+// display; a FILE that cannot be used is said in the window, as a file chosen there would be.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "app/app.h"
-#include "iconfile/iconfile.h"
 
 #define EXIT_USAGE 2
 
 static const CHAR szUsage[] =
-    "usage: tarvelo [FILE]\n"
+    "usage: tarvelo [FILE...]\n"
     "Shows the images of an OS/2 or Windows icon or pointer file side by side.\n"
-    "FILE is a path or a file:// URI.\n"
+    "Each FILE is a path or a file:// URI. The first is opened; Next and Previous\n"
+    "(Page Down and Page Up) go through the others.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";
@@ -24,11 +25,11 @@ static int FinishStdout(void) {
     return 1;
 }
 
-int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile) {
+int ParseCommandLine(int argc, char** argv, std::vector<PCSZ>& files) {
     BOOL fOptions = TRUE;
     int i;
 
-    *ppszFile = NULL;
+    files.clear();
     for (i = 1; i < argc; i++) {
         PSZ pszArg = argv[i];
 
@@ -43,18 +44,8 @@ int ParseCommandLine(int argc, char** argv, PCSZ* ppszFile) {
         } else if (fOptions && pszArg[0] == '-' && pszArg[1] != '\0') {
             fprintf(stderr, "tarvelo: unknown option %s\n%s", pszArg, szUsage);
             return EXIT_USAGE;
-        } else if (*ppszFile) {
-            fprintf(stderr, "tarvelo: one file at a time\n%s", szUsage);
-            return EXIT_USAGE;
         } else {
-            if (IsFileUri(pszArg)) {
-                if (!DecodeFileUri(pszArg, NULL)) {
-                    fprintf(stderr, "tarvelo: %s is not a file URI of this machine\n", pszArg);
-                    return EXIT_USAGE;
-                }
-                DecodeFileUri(pszArg, pszArg);
-            }
-            *ppszFile = pszArg;
+            files.push_back(pszArg);
         }
     }
     return -1;

@@ -1,9 +1,9 @@
 #include "app/app.h"
 
 int main(int argc, char** argv) {
-    PCSZ pszFile;
-    int iExit = ParseCommandLine(argc, argv, &pszFile);
+    std::vector<PCSZ> files;
+    int iExit = ParseCommandLine(argc, argv, files);
 
     if (iExit >= 0) return iExit;
-    return RunProgram(pszFile);
+    return RunProgram((ULONG)files.size(), files.data());
 }

@@ -1,5 +1,6 @@
-// Opening a file: the "~Open..." command and the file named on the command line. Both load the
-// file, show it, fit the frame to it and name it in the title, or say why it shows nothing.
+// Opening a file: the "~Open..." command, a file named by its path (the command line, a drop, a
+// recent file) and the steps of a walk. Each loads the file, shows it, fits the frame to it and
+// names it in the title, or says why it shows nothing and changes nothing.
 #include <cstdio>
 #include <cstring>
 
@@ -26,39 +27,47 @@ static void SetTitle(void) {
     WinSetWindowText(hwndFrame, szTitle);
 }
 
-static void ShowLoadFailure(ICONSTATUS status) {
+void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy) {
     CHAR szText[CCHMAXPATH + 128];
 
-    snprintf(szText, sizeof(szText), "\"%.*s\" %s.", CCHMAXPATH - 1, szFileName, DescribeIconStatus(status));
+    snprintf(szText, sizeof(szText), "\"%.*s\" %s.", CCHMAXPATH - 1, pszName, pszWhy);
     WinMessageBox(HWND_DESKTOP, hwndFrame, szText, "Tarvelo", IDD_OPENFAILURE, MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
-static void OpenIconPath(HWND hwnd, PCSZ pszPath) {
+// Loads pszPath, whose bare name is pszName; fInCurrentDir when pszPath is pszName in the current
+// directory. A file that shows nothing leaves the images, the title and szFileName as they were;
+// unless fQuiet a message box says why, and Next and Previous go on from that file.
+static BOOL OpenIconPath(HWND hwnd, PCSZ pszName, PCSZ pszPath, BOOL fQuiet) {
     ICONSTATUS status;
 
     WinSetPointer(HWND_DESKTOP, hptrWait);
-    fIconFile = IsIconFileName(szFileName);
+    fIconFile = IsIconFileName(pszName);
     status = LoadIconFile(pszPath, fIconFile);
     WinSetPointer(HWND_DESKTOP, hptrArrow);
-
+    if (status == ICON_OK || !fQuiet) NoteShownFile(pszName, pszPath == pszName);
     if (status != ICON_OK) {
-        // The images of the file before stay on screen, and the title that names their file.
-        ShowLoadFailure(status);
-        return;
+        if (!fQuiet) ShowOpenFailure(pszName, DescribeIconStatus(status));
+        return FALSE;
     }
 
+    if (pszName != szFileName) snprintf(szFileName, sizeof(szFileName), "%s", pszName);
+    NoteShownPath(pszPath);
     ShowNewImages(hwnd);
     SetTitle();
+    return TRUE;
 }
 
-void OpenIconFile(HWND hwnd) { OpenIconPath(hwnd, szFileName); }
+BOOL OpenIconFile(HWND hwnd) { return OpenIconPath(hwnd, szFileName, szFileName, FALSE); }
+
+BOOL OpenListedFile(HWND hwnd, PCSZ pszName) { return OpenIconPath(hwnd, pszName, pszName, TRUE); }
 
 void OpenCommand(HWND hwnd) {
     if (!WinDlgBox(HWND_DESKTOP, hwndFrame, OpenDlgProc, NULLHANDLE, IDD_OPEN, NULL)) return;
-    OpenIconFile(hwnd);
+    EndWalkList();
+    if (OpenIconFile(hwnd)) AddRecentFile();
 }
 
-void OpenStartFile(HWND hwnd, PCSZ pszPath) {
+BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet) {
     CHAR szDir[CCHMAXPATH * 16];
     CHAR szFullDir[CCHMAXPATH * 16];
     PCSZ pszName = strrchr(pszPath, '/');
@@ -66,23 +75,26 @@ void OpenStartFile(HWND hwnd, PCSZ pszPath) {
     BOOL fEntered = FALSE;
 
     pszName = pszName ? pszName + 1 : pszPath;
-    snprintf(szFileName, sizeof(szFileName), "%s", *pszName ? pszName : pszPath);
+    if (!*pszName) pszName = pszPath;
 
     // The file's directory becomes the current drive and directory, where the Open dialog starts.
     cchDir = (size_t)(pszName - pszPath);
-    if (!*pszName || strlen(pszName) >= sizeof(szFileName)) {
+    if (strlen(pszName) >= sizeof(szFileName)) {
         fEntered = FALSE;
     } else if (cchDir == 0) {
         fEntered = TRUE;
     } else if (cchDir < sizeof(szDir)) {
         memcpy(szDir, pszPath, cchDir);
         szDir[cchDir] = '\0';
-        // The drive's directory first: a directory that cannot be entered leaves the drive as well.
         fEntered = DosQueryPathInfo(szDir, FIL_QUERYFULLNAME, szFullDir, sizeof(szFullDir)) == NO_ERROR &&
-                   DosSetCurrentDir(szFullDir) == NO_ERROR &&
-                   DosSetDefaultDisk((ULONG)(szFullDir[0] - 'A' + 1)) == NO_ERROR;
+                   EnterDirectory(szFullDir);
     }
 
     // Where it cannot be entered, the path as given still says why the file cannot be opened.
-    OpenIconPath(hwnd, fEntered ? szFileName : pszPath);
+    return OpenIconPath(hwnd, pszName, fEntered ? pszName : pszPath, fQuiet);
+}
+
+BOOL EnterDirectory(PCSZ pszFullDir) {
+    // The drive's directory first: a directory that cannot be entered leaves the drive as well.
+    return DosSetCurrentDir(pszFullDir) == NO_ERROR && DosSetDefaultDisk((ULONG)(pszFullDir[0] - 'A' + 1)) == NO_ERROR;
 }

@@ -5,7 +5,7 @@
 
 static const CHAR szClientClass[] = "ROPs";
 
-int RunProgram(PCSZ pszFile) {
+int RunProgram(ULONG cFiles, const PCSZ* apszFiles) {
     QMSG qmsg;
 
     hab = WinInitialize(0);
@@ -20,7 +20,7 @@ int RunProgram(PCSZ pszFile) {
                                       FCF_SHELLPOSITION,
                                   szClientClass, "Tarvelo", 0, NULLHANDLE, ID_WINDOW, &hwndClient, 10, 31, 226, 101);
     if (hwndFrame == NULLHANDLE) return 0;
-    if (pszFile) OpenStartFile(hwndClient, pszFile);
+    OpenFileList(hwndClient, cFiles, apszFiles, FALSE);
 
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
 

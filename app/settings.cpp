@@ -1,8 +1,10 @@
 // The viewer's settings, kept for the next start in a small text file,
-// $XDG_CONFIG_HOME/tarvelo/settings (~/.config/tarvelo/settings by default): one "key=value" line
-// per setting, for example "backdrop=grey" and "zoom=3". Lines that cannot be read are passed
-// over; a file that is missing, unreadable or damaged gives each setting its default; a setting
-// that cannot be written is simply not kept.
+// $XDG_CONFIG_HOME/tarvelo/settings (~/.config/tarvelo/settings by default): one "key=value" per
+// line, the value as bytes, for example "backdrop=grey", "zoom=3" and one "recent=PATH" for each
+// recent file. Lines of other keys are kept when one key is written. A file that is missing,
+// unreadable or damaged gives each setting its default; a setting that cannot be written is simply
+// not kept. The file is read and written up to CB_SETTINGSMAX bytes, whatever is there.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,101 +12,142 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "app/app.h"
 
-#define CB_SETTINGSMAX 16384
+// Room for eight recent paths of the longest length a host path may have, and the other keys.
+#define CB_SETTINGSMAX (64u << 10)
+// Symbolic links followed to the file the settings name live in.
+#define CLINKSMAX 40
 
-// The settings directory; empty when the environment names none (no absolute path in
+// The settings file; empty when the environment names none (no absolute path in
 // XDG_CONFIG_HOME or HOME).
-static std::filesystem::path SettingsDirectory(void) {
+static std::filesystem::path SettingsFile(void) {
     PCSZ pszConfig = std::getenv("XDG_CONFIG_HOME");
     PCSZ pszHome = std::getenv("HOME");
 
-    if (pszConfig && pszConfig[0] == '/') return std::filesystem::path(pszConfig) / "tarvelo";
-    if (pszHome && pszHome[0] == '/') return std::filesystem::path(pszHome) / ".config" / "tarvelo";
+    if (pszConfig && pszConfig[0] == '/') return std::filesystem::path(pszConfig) / "tarvelo" / "settings";
+    if (pszHome && pszHome[0] == '/') return std::filesystem::path(pszHome) / ".config" / "tarvelo" / "settings";
     return {};
 }
 
-// The whole settings file, "" when there is none or it cannot be read. Only a regular file is
-// opened: a pipe or a device there must not hold up the start.
-static std::string ReadSettingsText(const std::filesystem::path& dir) {
+// The file's lines, without their newlines. A last line cut off by the size limit is left out.
+static std::vector<std::string> ReadSettingLines(void) {
+    std::filesystem::path file = SettingsFile();
+    std::vector<std::string> lines;
     std::error_code ec;
-    std::string text(CB_SETTINGSMAX, '\0');
+    std::string text(CB_SETTINGSMAX + 1, '\0');
+    size_t cb, start, end;
     FILE* pf;
 
-    if (dir.empty() || !std::filesystem::is_regular_file(dir / "settings", ec)) return {};
-    pf = std::fopen((dir / "settings").c_str(), "rb");
-    if (!pf) return {};
-    text.resize(std::fread(text.data(), 1, CB_SETTINGSMAX, pf));
+    // Only a regular file is opened: a pipe or a device there must not hold up the start.
+    if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return lines;
+    pf = std::fopen(file.c_str(), "rb");
+    if (!pf) return lines;
+    cb = std::fread(text.data(), 1, text.size(), pf);
     std::fclose(pf);
-    return text;
+    text.resize(cb);
+    if (cb > CB_SETTINGSMAX) text.resize(text.rfind('\n', CB_SETTINGSMAX - 1) + 1);
+
+    for (start = 0; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
 }
 
-// The offset of the line "key=..." in text and the length of its value, or npos.
-static size_t FindSettingLine(const std::string& text, PCSZ pszKey, size_t* pcchValue) {
-    const size_t cchKey = std::strlen(pszKey);
-    size_t ich = 0;
+// Where the settings are written: the file itself, or the file a symbolic link there leads to,
+// so that a settings file kept elsewhere (a dotfiles repository) stays a link.
+static std::filesystem::path WrittenFile(std::filesystem::path file) {
+    std::error_code ec;
+    int cLinks;
 
-    while (ich < text.size()) {
-        size_t ichEnd = text.find('\n', ich);
-        if (ichEnd == std::string::npos) ichEnd = text.size();
-        if (ichEnd - ich > cchKey && text.compare(ich, cchKey, pszKey) == 0 && text[ich + cchKey] == '=') {
-            size_t cchValue = ichEnd - ich - cchKey - 1;
-            if (cchValue > 0 && text[ich + cchKey + 1 + cchValue - 1] == '\r') cchValue--;
-            *pcchValue = cchValue;
-            return ich;
-        }
-        ich = ichEnd + 1;
+    for (cLinks = 0; cLinks < CLINKSMAX && std::filesystem::is_symlink(file, ec); cLinks++) {
+        std::filesystem::path target = std::filesystem::read_symlink(file, ec);
+        if (ec) break;
+        file = target.is_absolute() ? target : file.parent_path() / target;
     }
-    return std::string::npos;
+    return file;
+}
+
+// Writes the lines beside the file under a name of its own ("x": never over another's) and renames
+// them over it, so that the file is always either the old settings or the new ones, whoever else
+// writes it at the same time.
+static void WriteSettingLines(const std::vector<std::string>& lines) {
+    std::filesystem::path file = SettingsFile();
+    std::filesystem::path pathTemp;
+    std::error_code ec;
+    CHAR szSuffix[16];
+    FILE* pf;
+    BOOL fWritten = TRUE;
+
+    if (file.empty()) return;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    file = WrittenFile(file);
+
+    std::snprintf(szSuffix, sizeof(szSuffix), ".%08x",
+                  (unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
+    pathTemp = file;
+    pathTemp += szSuffix;
+    pf = std::fopen(pathTemp.c_str(), "wx");
+    if (!pf) return;
+    for (const std::string& line : lines) fWritten = fWritten && std::fprintf(pf, "%s\n", line.c_str()) >= 0;
+    fWritten = std::fclose(pf) == 0 && fWritten;
+    if (!fWritten || std::rename(pathTemp.c_str(), file.c_str()) != 0) std::remove(pathTemp.c_str());
+}
+
+static BOOL IsKeyLine(const std::string& line, PCSZ pszKey, size_t cchKey) {
+    return line.size() > cchKey && line.compare(0, cchKey, pszKey) == 0 && line[cchKey] == '=';
+}
+
+std::vector<std::string> QuerySettingValues(PCSZ pszKey) {
+    std::vector<std::string> values;
+    size_t cchKey = std::strlen(pszKey);
+
+    for (const std::string& line : ReadSettingLines())
+        if (IsKeyLine(line, pszKey, cchKey)) values.push_back(line.substr(cchKey + 1));
+    return values;
+}
+
+void SaveSettingValues(PCSZ pszKey, const std::vector<std::string>& values) {
+    std::vector<std::string> lines, keyLines;
+    size_t cchKey = std::strlen(pszKey);
+    size_t cbFile = 0;
+    BOOL fPlaced = FALSE;
+
+    for (const std::string& value : values) {
+        if (value.find_first_of(std::string("\n\0", 2)) != std::string::npos) continue;
+        keyLines.push_back(std::string(pszKey) + "=" + value);
+        cbFile += keyLines.back().size() + 1;
+    }
+    // The key's lines go where its first line was (at the end when it had none); the other keys'
+    // lines stay in their order while they fit in what a start reads back.
+    for (std::string& line : ReadSettingLines()) {
+        if (IsKeyLine(line, pszKey, cchKey)) {
+            if (!fPlaced) lines.insert(lines.end(), keyLines.begin(), keyLines.end());
+            fPlaced = TRUE;
+            continue;
+        }
+        if (line.empty() || cbFile + line.size() + 1 > CB_SETTINGSMAX) continue;
+        cbFile += line.size() + 1;
+        lines.push_back(std::move(line));
+    }
+    if (!fPlaced) lines.insert(lines.end(), keyLines.begin(), keyLines.end());
+    WriteSettingLines(lines);
 }
 
 BOOL QuerySetting(PCSZ pszKey, PSZ pszValue, ULONG cbValue) {
-    std::string text = ReadSettingsText(SettingsDirectory());
-    size_t cchValue = 0;
-    size_t ich = FindSettingLine(text, pszKey, &cchValue);
+    std::vector<std::string> values = QuerySettingValues(pszKey);
 
-    if (ich == std::string::npos || cchValue >= cbValue) return FALSE;
-    std::memcpy(pszValue, text.data() + ich + std::strlen(pszKey) + 1, cchValue);
-    pszValue[cchValue] = '\0';
+    if (values.empty()) return FALSE;
+    std::string& value = values.front();
+    if (!value.empty() && value.back() == '\r') value.pop_back();
     // A value with a zero byte in it is damaged.
-    return std::strlen(pszValue) == cchValue;
+    if (value.size() >= cbValue || value.find('\0') != std::string::npos) return FALSE;
+    std::memcpy(pszValue, value.c_str(), value.size() + 1);
+    return TRUE;
 }
 
-void WriteSetting(PCSZ pszKey, PCSZ pszValue) {
-    std::filesystem::path dir = SettingsDirectory();
-    std::filesystem::path pathTemp;
-    std::error_code ec;
-    std::string text;
-    size_t ich, cchValue = 0;
-    CHAR szSuffix[16];
-    FILE* pf;
-    BOOL fWritten;
-
-    if (dir.empty()) return;
-    // The other settings stay as they are; this one's line is replaced, or added at the end.
-    text = ReadSettingsText(dir);
-    ich = FindSettingLine(text, pszKey, &cchValue);
-    std::string line = std::string(pszKey) + "=" + pszValue;
-    if (ich != std::string::npos) {
-        size_t ichEnd = text.find('\n', ich);
-        text.replace(ich, (ichEnd == std::string::npos ? text.size() : ichEnd) - ich, line);
-    } else {
-        if (!text.empty() && text.back() != '\n') text += '\n';
-        text += line + "\n";
-    }
-    std::filesystem::create_directories(dir, ec);
-
-    // Written beside the file under a name of its own ("x": never over another's) and then renamed
-    // over it, so that the file is always either the old settings or the new ones, whoever else
-    // writes it at the same time.
-    std::snprintf(szSuffix, sizeof(szSuffix), ".%08x",
-                  (unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
-    pathTemp = dir / (std::string("settings") + szSuffix);
-    pf = std::fopen(pathTemp.c_str(), "wx");
-    if (!pf) return;
-    fWritten = std::fwrite(text.data(), 1, text.size(), pf) == text.size();
-    fWritten = std::fclose(pf) == 0 && fWritten;
-    if (!fWritten || std::rename(pathTemp.c_str(), (dir / "settings").c_str()) != 0) std::remove(pathTemp.c_str());
-}
+void WriteSetting(PCSZ pszKey, PCSZ pszValue) { SaveSettingValues(pszKey, {pszValue}); }

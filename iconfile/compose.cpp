@@ -25,7 +25,7 @@ void CloseMemoryPS(HPS hps, HDC hdc) {
 void DeleteImageBitmaps(const ICONBITMAPS& entry) {
     GpiDeleteBitmap(entry.hbmMask);
     if (entry.hbmColor != NULLHANDLE) GpiDeleteBitmap(entry.hbmColor);
-    GpiDeleteBitmap(entry.hbmImage);
+    if (entry.hbmImage != NULLHANDLE) GpiDeleteBitmap(entry.hbmImage);
     delete[] entry.pbAlphaPels;
 }
 
@@ -61,7 +61,7 @@ void BlendOverBackdrop(PBYTE pbPels, const BYTE* pbAlphaPels, size_t cPels) {
         const BYTE* pbOwn = pbAlphaPels + 4 * i;
         PBYTE pb = pbPels + 4 * i;
         const ULONG a = pbOwn[3];
-        for (int k = 0; k < 3; ++k) pb[k] = (BYTE)((pbOwn[k] * a + pb[k] * (255 - a) + 127) / 255);
+        for (int k = 0; k < 3; ++k) pb[k] = BlendChannel(pbOwn[k], pb[k], a);
     }
 }
 
@@ -91,44 +91,35 @@ HBITMAP ComposeAlphaImage(HPS hps, HBITMAP hbmImage, BITMAPINFOHEADER2* pbmp, PC
 
 }  // namespace
 
-// Each pel becomes ((backdrop AND upper mask half) OR colour) XOR lower mask half, the order
-// real files keep their AND and XOR rows in: with white as foreground and black as background a
-// mask bit stands for all ones or all zeros.
-HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd, const BYTE* pbAlphaPels) {
-    HDC hdc;
-    HPS hps = OpenMemoryPS(cx, cy, &hdc);
+namespace {
 
+// A new cx x cy bitmap in the display's format, selected in a new memory presentation space with
+// white as foreground and black as background, so that a mask bit stands for all ones or all
+// zeros; NULLHANDLE, with nothing left open, when either cannot be made.
+HBITMAP BeginComposition(LONG cx, LONG cy, HPS* phps, HDC* phdc, BITMAPINFOHEADER2* pbmp) {
+    *phps = OpenMemoryPS(cx, cy, phdc);
     LONG alFormats[2] = {0, 0};
-    GpiQueryDeviceBitmapFormats(hps, 2, alFormats);
-    BITMAPINFOHEADER2 bmp;
-    std::memset(&bmp, 0, sizeof bmp);
-    bmp.cbFix = sizeof bmp;
-    bmp.cx = (ULONG)cx;
-    bmp.cy = (ULONG)cy;
-    bmp.cPlanes = (USHORT)alFormats[0];
-    bmp.cBitCount = (USHORT)alFormats[1];
-    HBITMAP hbmImage = GpiCreateBitmap(hps, &bmp, 0, nullptr, nullptr);
-    if (hbmImage == NULLHANDLE || GpiSetBitmap(hps, hbmImage) == HBM_ERROR) {
+    GpiQueryDeviceBitmapFormats(*phps, 2, alFormats);
+    std::memset(pbmp, 0, sizeof *pbmp);
+    pbmp->cbFix = sizeof *pbmp;
+    pbmp->cx = (ULONG)cx;
+    pbmp->cy = (ULONG)cy;
+    pbmp->cPlanes = (USHORT)alFormats[0];
+    pbmp->cBitCount = (USHORT)alFormats[1];
+    const HBITMAP hbmImage = GpiCreateBitmap(*phps, pbmp, 0, nullptr, nullptr);
+    if (hbmImage == NULLHANDLE || GpiSetBitmap(*phps, hbmImage) == HBM_ERROR) {
         if (hbmImage != NULLHANDLE) GpiDeleteBitmap(hbmImage);
-        CloseMemoryPS(hps, hdc);
+        CloseMemoryPS(*phps, *phdc);
         return NULLHANDLE;
     }
+    GpiSetColor(*phps, CLR_WHITE);
+    GpiSetBackColor(*phps, CLR_BLACK);
+    return hbmImage;
+}
 
-    if (pbAlphaPels) {
-        hbmImage = ComposeAlphaImage(hps, hbmImage, &bmp, pbd, pbAlphaPels);
-        CloseMemoryPS(hps, hdc);
-        return hbmImage;
-    }
-    GpiSetColor(hps, CLR_WHITE);
-    GpiSetBackColor(hps, CLR_BLACK);
-    // Bitmaps of the image's own size are composed in one pass over the rows; any others through
-    // the fill and the three blits, which clip them.
-    if (GpiComposeIconImage(hps, hbmMask, hbmColor, pbd->rgbLight, pbd->rgbDark, pbd->cxSquare)) {
-        CloseMemoryPS(hps, hdc);
-        return hbmImage;
-    }
+// The general path: the fill and the three blits, which also clip bitmaps of other sizes.
+void ComposeByBlits(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd) {
     FillBackdrop(hps, cx, cy, pbd);
-
     // Target corners are inclusive and the source's upper right is exclusive, so both rectangles
     // are (cx + 1) x (cy + 1) pels: copied pel for pel, the extra column and row clipped away.
     POINTL aptlUpper[4] = {{0, 0}, {cx, cy}, {0, cy}, {cx + 1, 2 * cy + 1}};
@@ -136,7 +127,34 @@ HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACK
     GpiWCBitBlt(hps, hbmMask, 4, aptlUpper, ROP_SRCAND, BBO_OR);
     if (hbmColor != NULLHANDLE) GpiWCBitBlt(hps, hbmColor, 4, aptlLower, ROP_SRCPAINT, BBO_OR);
     GpiWCBitBlt(hps, hbmMask, 4, aptlLower, ROP_SRCINVERT, BBO_OR);
+}
 
+}  // namespace
+
+// Each pel becomes ((backdrop AND upper mask half) OR colour) XOR lower mask half, the order
+// real files keep their AND and XOR rows in. Bitmaps of the image's own size are composed in one
+// pass over the rows, any others by the blits.
+HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd, const BYTE* pbAlphaPels) {
+    HPS hps;
+    HDC hdc;
+    BITMAPINFOHEADER2 bmp;
+    HBITMAP hbmImage = BeginComposition(cx, cy, &hps, &hdc, &bmp);
+    if (hbmImage == NULLHANDLE) return NULLHANDLE;
+    if (pbAlphaPels)
+        hbmImage = ComposeAlphaImage(hps, hbmImage, &bmp, pbd, pbAlphaPels);
+    else if (!GpiComposeIconImage(hps, hbmMask, hbmColor, pbd->rgbLight, pbd->rgbDark, pbd->cxSquare))
+        ComposeByBlits(hps, hbmMask, hbmColor, cx, cy, pbd);
+    CloseMemoryPS(hps, hdc);
+    return hbmImage;
+}
+
+HBITMAP ComposeImageByBlits(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd) {
+    HPS hps;
+    HDC hdc;
+    BITMAPINFOHEADER2 bmp;
+    const HBITMAP hbmImage = BeginComposition(cx, cy, &hps, &hdc, &bmp);
+    if (hbmImage == NULLHANDLE) return NULLHANDLE;
+    ComposeByBlits(hps, hbmMask, hbmColor, cx, cy, pbd);
     CloseMemoryPS(hps, hdc);
     return hbmImage;
 }

@@ -108,6 +108,7 @@ typedef struct _ICONTABLE {
     ULONG cbBitmaps;  // what the bitmaps of its images take, at most CB_MAXIMAGEBITMAPS
     ICONFORMAT format;
     BACKDROP backdrop;
+    BOOL fComposed;  // the readers compose each hbmImage over backdrop; else they leave it NULLHANDLE
     // While a converted Windows file is read: the alpha pels of its elements, by element, which
     // the readers copy into the entries they make; NULL for other elements, and outside the read.
     const BYTE* apbAlphaPels[MAX_IMAGES];
@@ -137,8 +138,10 @@ ICONSTATUS ReadIconFile(PCSZ pszFileName, PBYTE* ppb, PULONG pcb);
 
 // Recognises the cb bytes at pb (any layout: OS/2 1.x and 2.x, single images and arrays, Windows
 // icons and cursors) and fills *ptbl with the bitmaps of their images composed over *pbd, which
-// then belong to the caller (DeleteIconBitmaps). fIconFile selects the Windows converter (icon
-// or cursor). ICON_OK, ICON_NOTICONFILE or ICON_NOIMAGES; the table is filled either way.
+// then belong to the caller (DeleteIconBitmaps). With pbd NULL no image is composed (hbmImage is
+// NULLHANDLE), for a caller that composes the pels itself; the same images are taken and skipped.
+// fIconFile selects the Windows converter (icon or cursor). ICON_OK, ICON_NOTICONFILE or
+// ICON_NOIMAGES; the table is filled either way.
 ICONSTATUS DecodeIconBitmaps(const BYTE* pb, ULONG cb, BOOL fIconFile, PCBACKDROP pbd, PICONTABLE ptbl);
 
 // Deletes the bitmaps of one image, the mask first, and frees its alpha pels.

@@ -103,6 +103,72 @@ BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image) try {
     return FALSE;
 }
 
+namespace {
+
+// The pels of one image composed straight from its mask and colour bitmaps over the backdrop into
+// image, with no composed bitmap to read back: the one-pass composition writes them, or for an
+// image with alpha pels the blend of its own colours over the backdrop, as ComposeImage makes
+// either. FALSE, with image left empty, for a mask of another size than cx x 2cy, which goes
+// through ComposeImage and QueryBitmapPels instead. Buffers come before the presentation space.
+BOOL ComposeEntryPels(const ICONBITMAPS& entry, const BACKDROP& backdrop, DecodedImage& image) try {
+    const LONG cx = entry.cx, cy = entry.cy;
+    LONG cxMask, cyMask;
+    if (cx <= 0 || cy <= 0 || !QueryBitmapSize(entry.hbmMask, &cxMask, &cyMask) || cxMask != cx || cyMask != 2 * cy)
+        return FALSE;
+    const size_t cbMaskRow = RowBytes(cx, 1), cPels = (size_t)cx * (size_t)cy;
+    std::vector<BYTE> abMask(cbMaskRow * (size_t)cyMask);
+    image.cx = cx;
+    image.cy = cy;
+    image.fColor = entry.hbmColor != NULLHANDLE;
+    image.info = entry.info;
+    image.pels.resize(cPels);
+    image.alpha.resize(cPels);
+    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
+    image.cInverted = 0;
+
+    HDC hdc;
+    HPS hps = OpenMemoryPS(cx, cy, &hdc);
+    GpiSetBitmap(hps, entry.hbmMask);
+    BOOL fOk = QueryBitmapRows(hps, cx, 0, cyMask, 1, abMask.data());
+    CloseMemoryPS(hps, hdc);
+    if (fOk && !entry.pbAlphaPels)
+        fOk = GpiComposeIconPels(entry.hbmMask, entry.hbmColor, cx, cy, backdrop.rgbLight, backdrop.rgbDark,
+                                 backdrop.cxSquare, 0xFFFFFF, 0, image.pels.data());
+    for (LONG y = 0; fOk && y < cy; ++y) {
+        const BYTE* pbXor = &abMask[(size_t)y * cbMaskRow];
+        const BYTE* pbAnd = &abMask[(size_t)(y + cy) * cbMaskRow];
+        for (LONG x = 0; x < cx; ++x) {
+            const size_t i = (size_t)y * (size_t)cx + (size_t)x;
+            const BYTE bit = (BYTE)(0x80 >> (x % 8));
+            const bool fAnd = (pbAnd[x / 8] & bit) != 0, fXor = (pbXor[x / 8] & bit) != 0;
+            image.alpha[i] = fAnd && !fXor ? 0 : 255;
+            if (fAnd && fXor) ++image.cInverted;
+            if (!entry.pbAlphaPels) continue;
+            const BYTE* pb = entry.pbAlphaPels + 4 * i;
+            TakeAlphaPel(pb, image, i);
+            const ULONG rgb = BackdropPel(backdrop, x, y);
+            image.pels[i] = ((uint32_t)BlendChannel(pb[2], rgb >> 16 & 0xFF, pb[3]) << 16) |
+                            ((uint32_t)BlendChannel(pb[1], rgb >> 8 & 0xFF, pb[3]) << 8) |
+                            BlendChannel(pb[0], rgb & 0xFF, pb[3]);
+        }
+    }
+    if (!fOk) image = DecodedImage();
+    return fOk;
+} catch (const std::bad_alloc&) {
+    image = DecodedImage();
+    return FALSE;
+}
+
+// The pels of one image over the backdrop: composed straight into memory where that can be done,
+// else through a composed bitmap of the entry's own, read back.
+BOOL DecodeEntryPels(ICONBITMAPS& entry, const BACKDROP& backdrop, DecodedImage& image) {
+    if (ComposeEntryPels(entry, backdrop, image)) return TRUE;
+    entry.hbmImage = ComposeImage(entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, &backdrop, entry.pbAlphaPels);
+    return QueryBitmapPels(entry, image);
+}
+
+}  // namespace
+
 BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py) {
     if (image.info.type != IMAGETYPE_POINTER && image.info.type != IMAGETYPE_COLORPOINTER) return FALSE;
     if (image.cx <= 0 || image.cy <= 0) return FALSE;
@@ -121,7 +187,7 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
         return;
     }
     ICONTABLE tbl;
-    out.status = DecodeIconBitmaps(pb, cb, fIconFile, &backdrop, &tbl);
+    out.status = DecodeIconBitmaps(pb, cb, fIconFile, nullptr, &tbl);
     out.format = tbl.format;
     try {
         out.skipped.reserve((size_t)(tbl.cSkipped + tbl.cEntries));
@@ -130,9 +196,9 @@ void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& 
         out.skipped.clear();
     }
     for (LONG i = 0; i < tbl.cEntries; ++i) {
-        const ICONBITMAPS& entry = tbl.aEntries[i];
+        ICONBITMAPS& entry = tbl.aEntries[i];
         DecodedImage image;
-        if (!QueryBitmapPels(entry, image)) {
+        if (!DecodeEntryPels(entry, backdrop, image)) {
             // Within the room reserved above, so that nothing is allocated here.
             if (out.skipped.size() < out.skipped.capacity())
                 out.skipped.push_back({entry.info.iElement, "has pels that cannot be read"});

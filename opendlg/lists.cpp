@@ -103,6 +103,17 @@ static void CloseSearch(HDIR hdir) {
     if (hdir != HDIR_CREATE) DosFindClose(hdir);
 }
 
+LONG ListFiles(HWND hwndFiles) {
+    PBYTE pbFind = (PBYTE)malloc(CBFINDBUF);
+    LONG cFiles = 0;
+    HDIR hdir;
+
+    ListSearch(pbFind, ATTR_FILESEARCH, IsListedFile, hwndFiles, &cFiles, &hdir);
+    CloseSearch(hdir);
+    free(pbFind);
+    return cFiles;
+}
+
 LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles) {
     HPOINTER hptrOld;
     PBYTE pbFind;

@@ -26,6 +26,9 @@ void FillDriveList(HWND hwndDrives);
 void ShowPathAndVolume(HWND hwndDlg, ULONG idPath, ULONG idVolume, ULONG idFree);
 
 LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles);
+// The files of the current directory that the file list shows, inserted into hwndFiles in its
+// sorted order (a list box); returns how many.
+LONG ListFiles(HWND hwndFiles);
 void RefreshOpenDlg(HWND hwndDlg);
 
 MRESULT OpenDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

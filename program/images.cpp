@@ -88,3 +88,13 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
     if (iImage < 0 || iImage >= cImages) return FALSE;
     return QueryBitmapPels(BitmapsOf(&aImages[iImage]), image);
 }
+
+BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image) {
+    static const BACKDROP bdWhite = {0xFFFFFF, 0xFFFFFF, 0};
+    if (iImage < 0 || iImage >= cImages) return FALSE;
+    IMAGEENTRY entry = aImages[iImage];
+    entry.hbmImage = ComposeImage(entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, &bdWhite, entry.pbAlphaPels);
+    BOOL fOk = entry.hbmImage != NULLHANDLE && QueryBitmapPels(BitmapsOf(&entry), image);
+    if (entry.hbmImage != NULLHANDLE) GpiDeleteBitmap(entry.hbmImage);
+    return fOk;
+}

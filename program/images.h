@@ -43,5 +43,9 @@ void ReleaseIconFile(void);
 
 // The pels of aImages[iImage]; FALSE when iImage is not a valid entry.
 BOOL QueryImagePels(LONG iImage, DecodedImage& image);
+// The same image composed over white, whatever the viewer's backdrop, so that its inverting pels
+// show as they look over white (what other programs get when it is copied); its alpha and own
+// colours as QueryImagePels gives them.
+BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image);
 
 #endif

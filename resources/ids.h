@@ -7,6 +7,15 @@
 #define IDM_FILE 1
 #define IDM_OPEN 257
 #define IDM_EXIT 258
+#define IDM_NEXTFILE 259
+#define IDM_PREVFILE 260
+#define IDM_CLEARRECENT 261
+// The recent files, most recent first: eight consecutive commands.
+#define IDM_RECENT1 264
+#define CRECENTMAX 8
+
+#define IDM_EDIT 3
+#define IDM_COPY 769
 
 // The View menu: what the images are composed over. The four commands are consecutive.
 #define IDM_VIEW 2

@@ -27,9 +27,7 @@ struct BenchIcon {
         char name[] = "/tmp/tarvelo-thumbnailer-bench-XXXXXX";
         dir = mkdtemp(name);
         path = dir + "/seven.ico";
-        std::vector<fixture::WinImage> images;
-        for (uint32_t side : {16, 24, 32, 48, 64, 128, 256}) images.push_back(benchfiles::Bitmap32(side));
-        const fixture::Bytes bytes = fixture::WinFile(1, images);
+        const fixture::Bytes bytes = benchfiles::WinIconSeven32();
         FILE* file = std::fopen(path.c_str(), "wb");
         std::fwrite(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);

@@ -89,6 +89,14 @@ inline Bytes WinIconPng256() {
     return fixture::WinFile(1, images);
 }
 
+// A Windows icon of seven 32-bit bitmaps with alpha, 16 to 256 pels: what desktops and converters
+// are timed on as whole processes.
+inline Bytes WinIconSeven32() {
+    std::vector<fixture::WinImage> images;
+    for (uint32_t side : {16, 24, 32, 48, 64, 128, 256}) images.push_back(Bitmap32(side));
+    return fixture::WinFile(1, images);
+}
+
 inline Bytes WinIconPngOnly() { return fixture::WinFile(1, {Png(256)}); }
 
 inline Bytes Png256() { return fixture::EncodePng(256, 256, Picture(256)); }

@@ -325,7 +325,7 @@ APIRET DosSetCurrentDir(PCSZ pszDir) {
 
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf) {
     if (!pszPathName || !*pszPathName || !pInfoBuf) return ERROR_INVALID_PARAMETER;
-    if (ulInfoLevel != FIL_QUERYFULLNAME) return ERROR_INVALID_LEVEL;
+    if (ulInfoLevel != FIL_QUERYFULLNAME && ulInfoLevel != FIL_QUERYHOSTNAME) return ERROR_INVALID_LEVEL;
     Location location{nullptr, {}};
     if (NeedsDriveTable(pszPathName)) {
         APIRET rc = ResolveName(pszPathName, &location);
@@ -334,7 +334,9 @@ APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULO
         APIRET rc = LocateHostPath(Loaded(), pszPathName, &location);
         if (rc != NO_ERROR) return rc;
     }
-    std::string name = std::string(1, location.drive->letter) + ":\\" + JoinComponents(location.components, '\\');
+    std::string name = ulInfoLevel == FIL_QUERYHOSTNAME
+                           ? HostPath(*location.drive, location.components)
+                           : std::string(1, location.drive->letter) + ":\\" + JoinComponents(location.components, '\\');
     if (name.size() + 1 > cbInfoBuf) return ERROR_BUFFER_OVERFLOW;
     std::memcpy(pInfoBuf, name.c_str(), name.size() + 1);
     return NO_ERROR;

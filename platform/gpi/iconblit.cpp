@@ -1,16 +1,12 @@
 // An icon composed in one pass over its rows: the backdrop, the AND, OR and XOR blits of its mask
 // halves and colour bitmap, each target pel written once instead of four times.
-#include <atomic>
 #include <new>
 #include <vector>
 
 #include "gpi/gpi_internal.h"
-#include "gpi/gpi_testing.h"
 
 namespace platform::gpi {
 namespace {
-
-std::atomic<bool> onePassComposition{true};
 
 // One row: d = ((backdrop AND andBits) OR colour) XOR xorBits, where a mask bit stands for
 // values[1] when set and values[0] when clear. The loop is compiled for wider vectors too, taken
@@ -35,29 +31,23 @@ __attribute__((target_clones("avx2", "default"))) void ComposeRow(
     }
 }
 
-}  // namespace
-
-namespace testing {
-
-void EnableOnePassComposition(bool enabled) { onePassComposition = enabled; }
-
-}  // namespace testing
-}  // namespace platform::gpi
-
-using namespace platform::gpi;
-
-BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark, LONG cxSquare) try {
-    const PresentationSpace* ps = PresentationSpaces().Find(hps);
-    if (!onePassComposition || !ps || ps->kind != PsKind::Memory || hbmMask == ps->bitmap || hbmColor == ps->bitmap)
-        return FALSE;
-    Bitmap* target = Bitmaps().Find(ps->bitmap);
+// The mask and colour bitmap of an image of cx x cy, when they are what a one-pass composition
+// takes: a monochrome mask of cx x 2cy and a display colour bitmap (if any) of cx x cy.
+bool TakeIconBitmaps(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const Bitmap** ppMask,
+                     const Bitmap** ppColour) {
     const Bitmap* mask = Bitmaps().Find(hbmMask);
     const Bitmap* colour = hbmColor != NULLHANDLE ? Bitmaps().Find(hbmColor) : nullptr;
-    if (!target || target->mono || !mask || !mask->mono || (hbmColor != NULLHANDLE && (!colour || colour->mono)))
-        return FALSE;
-    const LONG cx = target->cx, cy = target->cy;
-    if (mask->cx != cx || mask->cy != 2 * cy || (colour && (colour->cx != cx || colour->cy != cy))) return FALSE;
+    if (!mask || !mask->mono || (hbmColor != NULLHANDLE && (!colour || colour->mono))) return false;
+    if (mask->cx != cx || mask->cy != 2 * cy || (colour && (colour->cx != cx || colour->cy != cy))) return false;
+    *ppMask = mask;
+    *ppColour = colour;
+    return true;
+}
 
+// Composes the rows of the image into pels (cx per row, bottom row first), a mask bit standing
+// for values[1] when set and values[0] when clear.
+void ComposeIconRows(uint32_t* pels, LONG cx, LONG cy, const Bitmap& mask, const Bitmap* colour, ULONG rgbLight,
+                     ULONG rgbDark, LONG cxSquare, const uint32_t values[2]) {
     // The backdrop's two kinds of row, one beginning with a light square and one with a dark one,
     // and a black row that a monochrome image ORs in place of colour.
     const size_t n = static_cast<size_t>(cx);
@@ -71,14 +61,41 @@ BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLi
         lightFirst[x] = oddSquare ? dark : light;
         darkFirst[x] = cxSquare > 0 && !oddSquare ? dark : light;
     }
-    const uint32_t values[2] = {BackgroundOf(*ps), ForegroundOf(*ps)};
     for (LONG y = 0; y < cy; ++y) {
         const bool oddSquare = cxSquare > 0 && (y / cxSquare) % 2 != 0;
-        ComposeRow(target->pels.data() + static_cast<size_t>(y) * n, oddSquare ? darkFirst : lightFirst,
-                   mask->bits.data() + static_cast<size_t>(cy + y) * mask->stride,
-                   mask->bits.data() + static_cast<size_t>(y) * mask->stride,
+        ComposeRow(pels + static_cast<size_t>(y) * n, oddSquare ? darkFirst : lightFirst,
+                   mask.bits.data() + static_cast<size_t>(cy + y) * mask.stride,
+                   mask.bits.data() + static_cast<size_t>(y) * mask.stride,
                    colour ? colour->pels.data() + static_cast<size_t>(y) * n : black, n, values);
     }
+}
+
+}  // namespace
+
+}  // namespace platform::gpi
+
+using namespace platform::gpi;
+
+BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark, LONG cxSquare) try {
+    const PresentationSpace* ps = PresentationSpaces().Find(hps);
+    if (!ps || ps->kind != PsKind::Memory || hbmMask == ps->bitmap || hbmColor == ps->bitmap) return FALSE;
+    Bitmap* target = Bitmaps().Find(ps->bitmap);
+    const Bitmap *mask, *colour;
+    if (!target || target->mono || !TakeIconBitmaps(hbmMask, hbmColor, target->cx, target->cy, &mask, &colour))
+        return FALSE;
+    const uint32_t values[2] = {BackgroundOf(*ps), ForegroundOf(*ps)};
+    ComposeIconRows(target->pels.data(), target->cx, target->cy, *mask, colour, rgbLight, rgbDark, cxSquare, values);
+    return TRUE;
+} catch (const std::bad_alloc&) {
+    return FALSE;
+}
+
+BOOL GpiComposeIconPels(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, ULONG rgbLight, ULONG rgbDark,
+                        LONG cxSquare, ULONG rgbOne, ULONG rgbZero, PULONG pulPels) try {
+    const Bitmap *mask, *colour;
+    if (cx <= 0 || cy <= 0 || !TakeIconBitmaps(hbmMask, hbmColor, cx, cy, &mask, &colour)) return FALSE;
+    const uint32_t values[2] = {rgbZero & kRgbMask, rgbOne & kRgbMask};
+    ComposeIconRows(pulPels, cx, cy, *mask, colour, rgbLight, rgbDark, cxSquare, values);
     return TRUE;
 } catch (const std::bad_alloc&) {
     return FALSE;

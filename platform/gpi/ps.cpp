@@ -5,7 +5,6 @@
 
 #include "gpi/desktop.h"
 #include "gpi/gpi_internal.h"
-#include "gpi/gpi_testing.h"
 
 namespace platform::gpi {
 
@@ -74,19 +73,6 @@ bool IsDesktopPS(HPS hps) {
     return ps && ps->kind == PsKind::Desktop;
 }
 
-namespace testing {
-
-size_t LiveBitmaps() { return Bitmaps().Live(); }
-size_t LivePresentationSpaces() { return PresentationSpaces().Live(); }
-size_t LiveDeviceContexts() { return DeviceContexts().Live(); }
-size_t LiveBitmapBytes() {
-    size_t cb = 0;
-    Bitmaps().ForEach(
-        [&](uint32_t, const Bitmap* bitmap) { cb += bitmap->pels.size() * sizeof(uint32_t) + bitmap->bits.size(); });
-    return cb;
-}
-
-}  // namespace testing
 }  // namespace platform::gpi
 
 using namespace platform::gpi;

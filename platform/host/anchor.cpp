@@ -23,7 +23,6 @@ WindowHost*& Host() {
 }  // namespace
 
 void InstallWindowHost(WindowHost* host) { Host() = host; }
-WindowHost* InstalledWindowHost() { return Host(); }
 
 }  // namespace platform
 

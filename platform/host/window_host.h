@@ -23,7 +23,6 @@ public:
 };
 
 void InstallWindowHost(WindowHost* host);
-WindowHost* InstalledWindowHost();
 
 }  // namespace platform
 

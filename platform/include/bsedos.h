@@ -64,6 +64,7 @@ typedef HDIR* PHDIR;
 // Information levels.
 #define FIL_STANDARD 1
 #define FIL_QUERYFULLNAME 5
+#define FIL_QUERYHOSTNAME 0x100  // the window system's own level: the name on the host system
 #define FSAIL_QUERYNAME 1
 #define FSIL_ALLOC 1
 #define FSIL_VOLSER 2
@@ -176,10 +177,11 @@ APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);
 APIRET DosSetDefaultDisk(ULONG disknum);
 APIRET DosSetCurrentDir(PCSZ pszDir);
 APIRET DosQueryCurrentDir(ULONG disknum, PBYTE pBuf, PULONG pcbBuf);
-// FIL_QUERYFULLNAME only: the fully qualified name "X:\DIR\NAME" of a name as DosOpen takes it,
-// into pInfoBuf (cbInfoBuf bytes with the terminating zero). A host name (one with neither "\"
-// nor ":") is taken from the process's working directory and placed on the drive whose root
-// holds it; ERROR_PATH_NOT_FOUND when no drive does. The name need not exist.
+// FIL_QUERYFULLNAME: the fully qualified name "X:\DIR\NAME" of a name as DosOpen takes it, into
+// pInfoBuf (cbInfoBuf bytes with the terminating zero). A host name (one with neither "\" nor
+// ":") is taken from the process's working directory and placed on the drive whose root holds
+// it; ERROR_PATH_NOT_FOUND when no drive does. The name need not exist. FIL_QUERYHOSTNAME: the
+// same name as an absolute path of the host ("/DIR/NAME"), for keeping it beyond this run.
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
 APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel, PFSQBUFFER2 pfsqb,
                         PULONG pcbBuffLength);

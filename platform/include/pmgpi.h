@@ -132,6 +132,11 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
 // of cx x cy, neither of them the target: for anything else it draws nothing and returns FALSE,
 // and the caller draws with the fill and the blits themselves.
 BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLight, ULONG rgbDark, LONG cxSquare);
+// The same composition of an image of cx x cy written into memory instead of a bitmap: pulPels
+// gets cx x cy pels of 0x00RRGGBB, bottom row first, a mask's 1 bits taking rgbOne and its 0 bits
+// rgbZero. For the same bitmaps only, else FALSE with nothing written.
+BOOL GpiComposeIconPels(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, ULONG rgbLight, ULONG rgbDark,
+                        LONG cxSquare, ULONG rgbOne, ULONG rgbZero, PULONG pulPels);
 
 BOOL GpiMove(HPS hps, PPOINTL pptlPoint);
 LONG GpiLine(HPS hps, PPOINTL pptlEndPoint);

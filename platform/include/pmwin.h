@@ -543,9 +543,46 @@ static_assert(sizeof(DLGTITEM) == 30, "dialog template item");
 #define MIA_DISABLED 0x4000
 #define MIA_CHECKED 0x2000
 
-// Menu messages; mp1 is MPFROM2SHORT(item id, TRUE to search the submenus too).
+// Menu messages. For those that name an item, mp1 is MPFROM2SHORT(item id, TRUE to search the
+// submenus too). Each submenu is a menu window of its own, whose handle MM_QUERYITEM gives.
+#define MM_INSERTITEM 0x0180          // mp1 PMENUITEM, mp2 the text; returns the position or MIT_ERROR
+#define MM_DELETEITEM 0x0181          // returns the number of items left in the menu
+#define MM_QUERYITEM 0x0182           // mp2 PMENUITEM, filled in; returns TRUE when the item is there
+#define MM_QUERYITEMCOUNT 0x0184      // returns the number of items of the menu itself
+#define MM_QUERYITEMTEXT 0x018B       // mp1 MPFROM2SHORT(id, cchMax), mp2 the buffer; returns the length
+#define MM_ITEMPOSITIONFROMID 0x018F  // mp1 MPFROM2SHORT(id, FALSE); returns the position or MIT_NONE
 #define MM_SETITEMATTR 0x0192
 #define MM_QUERYITEMATTR 0x0193
+
+#define MIT_END (-1)
+#define MIT_NONE (-1)
+#define MIT_ERROR (-1)
+
+typedef struct _MENUITEM {
+    SHORT iPosition;  // MIT_END: after the last item
+    USHORT afStyle;   // MIS_*
+    USHORT afAttribute;
+    USHORT id;
+    HWND hwndSubMenu;  // the submenu's window, or NULLHANDLE
+    ULONG hItem;
+} MENUITEM;
+typedef MENUITEM* PMENUITEM;
+
+// Direct manipulation: files dragged from another program (a file manager) onto a window. While
+// they are over it the window gets DM_DRAGOVER and answers DOR_DROP to take them (the default is
+// DOR_NEVERDROP); when they are dropped it gets DM_DROP, sent, with mp1 a PDRAGFILES that is valid
+// during the message only. Each entry is one URI as the other program gave it ("file:///...").
+#define DM_DRAGOVER 0x032E
+#define DM_DROP 0x032F
+#define DOR_NODROP 0x0000
+#define DOR_DROP 0x0001
+#define DOR_NEVERDROP 0x0002
+
+typedef struct _DRAGFILES {
+    ULONG cFiles;
+    PCSZ* apszUris;
+} DRAGFILES;
+typedef DRAGFILES* PDRAGFILES;
 
 // Accelerator tables (RT_ACCELTABLE resources): USHORT cAccel, USHORT codepage, then cAccel
 // entries of USHORT fs, key and cmd. The key is a character (AF_CHAR) or a VK_* (AF_VIRTUALKEY).
@@ -662,6 +699,27 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
 // Menus: the check mark of an item, searched for in the submenus too.
 BOOL WinCheckMenuItem(HWND hwndMenu, USHORT id, BOOL fCheck);
 BOOL WinIsMenuItemChecked(HWND hwndMenu, USHORT id);
+
+// The warning sound, as when a command has nothing to do (WA_WARNING, WA_NOTE or WA_ERROR).
+#define WA_WARNING 0
+#define WA_NOTE 1
+#define WA_ERROR 2
+BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
+
+// The clipboard, opened for the program between WinOpenClipbrd and WinCloseClipbrd.
+// WinSetClipbrdData with CF_PICTURE takes a PICTURE, copied: pels with their transparency, which
+// other programs paste as an image with an alpha channel. rgfFmtInfo is 0.
+#define CF_PICTURE 0x0100
+typedef struct _PICTURE {
+    LONG cx;
+    LONG cy;
+    const ULONG* pulArgb;  // cx x cy pels 0xAARRGGBB, bottom row first, not premultiplied
+} PICTURE;
+typedef PICTURE* PPICTURE;
+BOOL WinOpenClipbrd(HAB hab);
+BOOL WinEmptyClipbrd(HAB hab);
+BOOL WinSetClipbrdData(HAB hab, PVOID pData, ULONG fmt, ULONG rgfFmtInfo);
+BOOL WinCloseClipbrd(HAB hab);
 
 // Pointers.
 HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fLoad);

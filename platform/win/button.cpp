@@ -111,13 +111,18 @@ QString MnemonicTextForQt(std::string_view bytes) {
     QString text = DisplayText(bytes);
     QString out;
     out.reserve(text.size() + 1);
-    for (QChar c : text) {
-        if (c == u'&')
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (c == u'&') {
             out += u"&&";
-        else if (c == u'~')
+        } else if (c == u'~' && i + 1 < text.size() && text[i + 1] == u'~') {
+            out += u'~';  // "~~" is a tilde of the text
+            ++i;
+        } else if (c == u'~') {
             out += u'&';
-        else
+        } else {
             out += c;
+        }
     }
     return out;
 }

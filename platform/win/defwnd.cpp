@@ -17,6 +17,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             // Keys nobody handled travel up the owner chain.
             if (FindWindow(window->owner)) return WinSendMsg(window->owner, msg, mp1, mp2);
             return nullptr;
+        case DM_DRAGOVER: return MRFROMLONG(DOR_NEVERDROP);
         default: return nullptr;
     }
 }

@@ -66,7 +66,6 @@ public:
     ListControl(ItemModel* model, USHORT selectCode, USHORT enterCode)
         : model_(model), selectCode_(selectCode), enterCode_(enterCode) {}
 
-    ItemModel* Model() const { return model_; }
     LONG Selection() const { return selected_; }
     // The user selected `row` (LIT_NONE: nothing) or confirmed the selection in the widget. The
     // owner hears of it through a message the control posts to itself.
@@ -80,9 +79,6 @@ public:
 protected:
     // Makes the widget show Selection(); called only while the model is not held.
     virtual void ShowSelection() = 0;
-    // True while the control changes its model or widget itself: what the widget reports then is
-    // not the user's doing.
-    bool Busy() const { return busy_; }
 
 private:
     MRESULT InsertItem(Window& window, LONG where, PCSZ text);
@@ -97,6 +93,8 @@ private:
     USHORT selectCode_;
     USHORT enterCode_;
     LONG selected_ = LIT_NONE;
+    // True while the control changes its model or widget itself: what the widget reports then is
+    // not the user's doing.
     bool busy_ = false;
 };
 

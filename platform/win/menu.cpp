@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <cstring>
 
 #include "win/controls.h"
@@ -95,23 +96,47 @@ void SetAttributes(QAction& action, USHORT mask, USHORT value) {
     }
 }
 
-// The item of that id among the widget's actions, and among its submenus' when fSubmenus is set.
-QAction* FindItem(const QWidget& menu, USHORT id, bool fSubmenus) {
+// The item of that id among the widget's actions, and among its submenus' when fSubmenus is set;
+// *pholder becomes the menu that holds it.
+QAction* FindItem(QWidget& menu, USHORT id, bool fSubmenus, QWidget** pholder = nullptr) {
     for (QAction* action : menu.actions()) {
-        if (action->isSeparator()) continue;
-        if (action->data().toUInt() == id) return action;
+        if (action->data().isValid() && action->data().toUInt() == id) {
+            if (pholder) *pholder = &menu;
+            return action;
+        }
         if (QMenu* submenu = action->menu(); submenu && fSubmenus)
-            if (QAction* found = FindItem(*submenu, id, true)) return found;
+            if (QAction* found = FindItem(*submenu, id, true, pholder)) return found;
     }
     return nullptr;
 }
 
-QAction* AddItem(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const MenuItem& item) {
+// The window of each submenu: a menu window of its own (under HWND_OBJECT, since Qt places the
+// popup), so that items can be inserted into it and deleted from it.
+constexpr char kSubmenuHwndProperty[] = "tarvelo_submenu_hwnd";
+// An item's text as the program gave it, "~" and all.
+constexpr char kTextProperty[] = "tarvelo_text";
+
+HWND SubmenuWindow(const QAction& action) {
+    QMenu* submenu = action.menu();
+    return submenu ? submenu->property(kSubmenuHwndProperty).toUInt() : NULLHANDLE;
+}
+
+void CreateSubmenuWindow(QMenu* submenu, HWND hwndFrame) {
+    HWND hwnd = WinCreateWindow(HWND_OBJECT, WC_MENU, nullptr, 0, 0, 0, 0, 0, hwndFrame, HWND_TOP, 0, nullptr, nullptr);
+    Window* window = FindWindow(hwnd);
+    if (!window) return;
+    window->widget = submenu;
+    submenu->setProperty(kSubmenuHwndProperty, QVariant(static_cast<uint>(hwnd)));
+}
+
+// Adds the item to the menu (a QMenuBar or a QMenu) before `before`, or at its end for nullptr.
+QAction* AddItem(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const MenuItem& item, QAction* before = nullptr) {
     QString text = MnemonicTextForQt(item.text);
     if (item.style & MIS_SEPARATOR) {
         QAction* separator = new QAction(menu);
         separator->setSeparator(true);
-        menu->addAction(separator);
+        separator->setData(QVariant(static_cast<uint>(item.id)));
+        menu->insertAction(before, separator);
         return separator;
     }
     QAction* action;
@@ -123,8 +148,9 @@ QAction* AddItem(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const MenuItem& i
                 WinSendMsg(hwndFrame, WM_INITMENU, MPFROMSHORT(id), MPFROMHWND(hwndMenu));
         });
         AddItems(submenu, hwndMenu, hwndFrame, item.submenu);
+        CreateSubmenuWindow(submenu, hwndFrame);
         action = submenu->menuAction();
-        menu->addAction(action);
+        menu->insertAction(before, action);
     } else {
         action = new QAction(text, menu);
         USHORT id = item.id;
@@ -133,15 +159,31 @@ QAction* AddItem(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const MenuItem& i
             if (action->isCheckable()) action->setChecked(!checked);
             if (WinIsWindow(NULLHANDLE, hwndFrame)) PostCommand(hwndFrame, id, CMDSRC_MENU, TRUE);
         });
-        menu->addAction(action);
+        menu->insertAction(before, action);
     }
     action->setData(QVariant(static_cast<uint>(item.id)));
+    action->setProperty(kTextProperty, QByteArray(item.text.data(), static_cast<qsizetype>(item.text.size())));
     SetAttributes(*action, MIA_DISABLED | MIA_CHECKED, item.attribute);
     return action;
 }
 
 void AddItems(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const std::vector<MenuItem>& items) {
     for (const MenuItem& item : items) AddItem(menu, hwndMenu, hwndFrame, item);
+}
+
+// The submenu windows of the menu's items, and theirs in turn.
+void DestroySubmenuWindows(const QWidget& menu) {
+    for (QAction* action : menu.actions()) {
+        if (QMenu* submenu = action->menu()) {
+            DestroySubmenuWindows(*submenu);
+            if (HWND hwnd = SubmenuWindow(*action)) {
+                submenu->setProperty(kSubmenuHwndProperty, QVariant());
+                // The menu bar owns the popup; the window only names it.
+                if (Window* window = FindWindow(hwnd)) window->widget = nullptr;
+                WinDestroyWindow(hwnd);
+            }
+        }
+    }
 }
 
 QWidget* CreateMenuWidget(Window& window, QWidget* parent, PVOID) {
@@ -160,16 +202,77 @@ QWidget* CreateMenuWidget(Window& window, QWidget* parent, PVOID) {
     return bar;
 }
 
+// Positions count every item of the menu, separators among them.
+MRESULT InsertMenuItem(Window& window, const MENUITEM* pmi, PCSZ pszText) {
+    if (!pmi || !window.widget || (pmi->afStyle & MIS_SUBMENU)) return MRFROMLONG(MIT_ERROR);
+    QList<QAction*> actions = window.widget->actions();
+    if (pmi->iPosition != MIT_END && (pmi->iPosition < 0 || pmi->iPosition > actions.size()))
+        return MRFROMLONG(MIT_ERROR);
+    MenuItem item;
+    item.style = pmi->afStyle;
+    item.attribute = pmi->afAttribute;
+    item.id = pmi->id;
+    if (pszText) item.text = pszText;
+    QAction* before = pmi->iPosition == MIT_END || pmi->iPosition == actions.size() ? nullptr : actions[pmi->iPosition];
+    QAction* action = AddItem(window.widget, window.hwnd, window.owner, item, before);
+    return MRFROMLONG(window.widget->actions().indexOf(action));
+}
+
 MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg != MM_SETITEMATTR && msg != MM_QUERYITEMATTR) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     Window* window = FindWindow(hwnd);
-    QAction* action =
-        window && window->widget ? FindItem(*window->widget, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)) : nullptr;
-    if (!action) return msg == MM_SETITEMATTR ? MRFROMLONG(FALSE) : MRFROMLONG(0);
-    USHORT mask = SHORT1FROMMP(mp2);
-    if (msg == MM_QUERYITEMATTR) return MRFROMLONG(AttributesOf(*action) & mask);
-    SetAttributes(*action, mask, SHORT2FROMMP(mp2));
-    return MRFROMLONG(TRUE);
+    if (!window || !window->widget) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    QWidget& menu = *window->widget;
+    switch (msg) {
+        case WM_DESTROY: DestroySubmenuWindows(menu); return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        case MM_INSERTITEM: return InsertMenuItem(*window, static_cast<const MENUITEM*>(mp1), static_cast<PCSZ>(mp2));
+        case MM_QUERYITEMCOUNT: return MRFROMLONG(menu.actions().size());
+        case MM_ITEMPOSITIONFROMID: {
+            QAction* action = FindItem(menu, SHORT1FROMMP(mp1), false);
+            return MRFROMLONG(action ? menu.actions().indexOf(action) : MIT_NONE);
+        }
+        case MM_SETITEMATTR:
+        case MM_QUERYITEMATTR:
+        case MM_QUERYITEM:
+        case MM_QUERYITEMTEXT:
+        case MM_DELETEITEM: break;
+        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+    QWidget* holder = nullptr;
+    QAction* action = FindItem(menu, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), &holder);
+    switch (msg) {
+        case MM_DELETEITEM:
+            // Submenus stay: their windows live as long as the menu bar.
+            if (action && !action->menu()) delete action;
+            return MRFROMLONG(menu.actions().size());
+        case MM_QUERYITEM: {
+            auto* pmi = static_cast<MENUITEM*>(mp2);
+            if (!action || !pmi) return MRFROMLONG(FALSE);
+            pmi->iPosition = static_cast<SHORT>(holder->actions().indexOf(action));
+            pmi->afStyle = action->isSeparator() ? MIS_SEPARATOR : action->menu() ? MIS_SUBMENU | MIS_TEXT : MIS_TEXT;
+            pmi->afAttribute = AttributesOf(*action);
+            pmi->id = SHORT1FROMMP(mp1);
+            pmi->hwndSubMenu = SubmenuWindow(*action);
+            pmi->hItem = 0;
+            return MRFROMLONG(TRUE);
+        }
+        case MM_QUERYITEMATTR: return MRFROMLONG(action ? AttributesOf(*action) & SHORT1FROMMP(mp2) : 0);
+        case MM_QUERYITEMTEXT: {
+            // Searched for in the submenus too, as the home system's menu bar does.
+            QAction* item = FindItem(menu, SHORT1FROMMP(mp1), true);
+            auto* pch = static_cast<char*>(mp2);
+            const SHORT cchMax = static_cast<SHORT>(SHORT2FROMMP(mp1));
+            if (!item || !pch || cchMax <= 0) return MRFROMLONG(0);
+            QByteArray text = item->property(kTextProperty).toByteArray();
+            const qsizetype cch = std::min<qsizetype>(text.size(), cchMax - 1);
+            std::memcpy(pch, text.constData(), static_cast<size_t>(cch));
+            pch[cch] = '\0';
+            return MRFROMLONG(cch);
+        }
+        default:
+            if (!action) return MRFROMLONG(FALSE);
+            SetAttributes(*action, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+            return MRFROMLONG(TRUE);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // WinMessageBox: a dialog the dialog manager runs from a template made here, the caption as its
 // title, the text above an OK button. The box is fitted to its text when it is initialised.
+#include <QApplication>
 #include <QFontMetrics>
 
 #include "win/dialog.h"
@@ -97,6 +98,11 @@ MRESULT MessageBoxDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
+size_t& AlarmCount() {
+    static size_t count = 0;
+    return count;
+}
+
 }  // namespace platform::win
 
 using namespace platform::win;
@@ -107,4 +113,11 @@ ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCapti
     ULONG result = RunDialogBox(hwndParent, hwndOwner, MessageBoxDlgProc,
                                 MessageBoxTemplate(pszText, pszCaption, idWindow), {}, nullptr);
     return result == MBID_OK ? MBID_OK : MBID_ERROR;
+}
+
+BOOL WinAlarm(HWND, ULONG rgfType) {
+    if (!qApp || rgfType > WA_ERROR) return FALSE;
+    ++AlarmCount();
+    QApplication::beep();
+    return TRUE;
 }

@@ -54,6 +54,9 @@ bool InPostedMessage();
 // Frames (frame.cpp).
 void RegisterFrameClass();
 
+// Message boxes (msgbox.cpp): how many times WinAlarm has sounded.
+size_t& AlarmCount();
+
 // Focus (focus.cpp).
 void InstallFocusTracking();
 

@@ -1,6 +1,9 @@
 #include "win/win_testing.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QWindow>
 
@@ -113,5 +116,37 @@ Pels GrabWidget(HWND hwnd) {
 }
 
 size_t LiveWindows() { return LiveWindowCount(); }
+
+bool DropUris(HWND hwnd, POINTL point, const std::vector<std::string>& uris) {
+    Window* window = FindWindow(hwnd);
+    if (!window || !window->widget) return false;
+    QByteArray list;
+    for (const std::string& uri : uris) list += QByteArray(uri.data(), static_cast<qsizetype>(uri.size())) + "\r\n";
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), list);
+    QPointF at = PointToQt(*window, point);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window->widget, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window->widget, &drop);
+    return drop.isAccepted();
+}
+
+Picture ClipboardPicture() {
+    Picture picture;
+    QImage image = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) return picture;
+    picture.cx = image.width();
+    picture.cy = image.height();
+    picture.argb.resize(static_cast<size_t>(picture.cx) * picture.cy);
+    for (LONG y = 0; y < picture.cy; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(picture.cy - 1 - y));
+        for (LONG x = 0; x < picture.cx; ++x) picture.argb[static_cast<size_t>(y) * picture.cx + x] = row[x];
+    }
+    return picture;
+}
+
+size_t Alarms() { return AlarmCount(); }
 
 }  // namespace platform::win::testing

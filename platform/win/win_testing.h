@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,22 @@ Pels GrabBackingImage(HWND hwnd);
 Pels GrabWidget(HWND hwnd);
 
 size_t LiveWindows();
+
+// Files dropped on `hwnd` at `point` as a file manager drops them: a text/uri-list of `uris`
+// through Qt's drag-enter and drop events. True when the window took the drop.
+bool DropUris(HWND hwnd, POINTL point, const std::vector<std::string>& uris);
+
+// The image on the clipboard, 0xAARRGGBB, bottom row first (cx and cy 0 when it holds none).
+struct Picture {
+    LONG cx = 0;
+    LONG cy = 0;
+    std::vector<uint32_t> argb;
+    uint32_t At(LONG x, LONG y) const { return argb[static_cast<size_t>(y) * cx + x]; }
+};
+Picture ClipboardPicture();
+
+// How many times WinAlarm has sounded since the process started.
+size_t Alarms();
 
 }  // namespace platform::win::testing
 

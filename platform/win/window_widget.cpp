@@ -1,10 +1,16 @@
 #include "win/window_widget.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QUrl>
 #include <QWheelEvent>
+
+#include <string>
+#include <vector>
 
 #include "win/system.h"
 
@@ -15,6 +21,7 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : 
     setFocusPolicy(Qt::StrongFocus);
     // The backing image covers every pel; Qt need not clear the widget first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAcceptDrops(true);
 }
 
 void WindowWidget::paintEvent(QPaintEvent* event) { PaintWindow(hwnd_, this, event->rect()); }
@@ -104,5 +111,48 @@ void WindowWidget::resizeEvent(QResizeEvent*) { TakeGeometry(); }
 void WindowWidget::moveEvent(QMoveEvent*) { TakeGeometry(); }
 
 bool WindowWidget::focusNextPrevChild(bool) { return false; }
+
+namespace {
+
+// The dragged URIs as the other program wrote them (text/uri-list keeps a name's bytes, escaped,
+// even where they are not UTF-8); Qt's parsed URLs when it offers no such list.
+std::vector<std::string> DraggedUris(const QMimeData& data) {
+    std::vector<std::string> uris;
+    if (data.hasFormat(QStringLiteral("text/uri-list"))) {
+        for (const QByteArray& line : data.data(QStringLiteral("text/uri-list")).split('\n')) {
+            QByteArray uri = line.trimmed();
+            if (!uri.isEmpty() && !uri.startsWith('#')) uris.emplace_back(uri.constData(), uri.size());
+        }
+    } else {
+        for (const QUrl& url : data.urls()) uris.push_back(url.toEncoded().toStdString());
+    }
+    return uris;
+}
+
+}  // namespace
+
+void WindowWidget::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void WindowWidget::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls() && FindWindow(hwnd_) &&
+        LONGFROMMR(WinSendMsg(hwnd_, DM_DRAGOVER, nullptr, nullptr)) == DOR_DROP)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void WindowWidget::dropEvent(QDropEvent* event) {
+    std::vector<std::string> uris = DraggedUris(*event->mimeData());
+    std::vector<PCSZ> pointers;
+    for (const std::string& uri : uris) pointers.push_back(uri.c_str());
+    DRAGFILES files{static_cast<ULONG>(pointers.size()), pointers.data()};
+    if (pointers.empty() || !FindWindow(hwnd_) ||
+        LONGFROMMR(WinSendMsg(hwnd_, DM_DRAGOVER, nullptr, nullptr)) != DOR_DROP) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    WinSendMsg(hwnd_, DM_DROP, &files, nullptr);
+}
 
 }  // namespace platform::win

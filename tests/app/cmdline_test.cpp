@@ -17,7 +17,7 @@ using apptest::Title;
 
 struct Parsed {
     int iExit;
-    std::string file;  // "(none)" when no file was given
+    std::string files;  // the files given, each followed by "|"
     std::string out, err;
 };
 
@@ -25,54 +25,77 @@ Parsed Parse(std::vector<std::string> args) {
     args.insert(args.begin(), "tarvelo");
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
-    PCSZ pszFile = nullptr;
+    std::vector<PCSZ> files;
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    int iExit = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &pszFile);
-    Parsed parsed{iExit, pszFile ? pszFile : "(none)", "", ""};
+    int iExit = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), files);
+    Parsed parsed{iExit, "", "", ""};
+    for (PCSZ pszFile : files) parsed.files += std::string(pszFile) + "|";
     parsed.out = ::testing::internal::GetCapturedStdout();
     parsed.err = ::testing::internal::GetCapturedStderr();
     return parsed;
 }
 
-TEST(CommandLine, OptionsFilesAndUris) {
+// Only options can be wrong on the command line: names and URIs are the window's to judge.
+TEST(CommandLine, OptionsAndFiles) {
     const struct {
         std::vector<std::string> args;
         int iExit;
-        std::string file;
+        std::string files;
     } cases[] = {
-        {{}, -1, "(none)"},
-        {{"a.ico"}, -1, "a.ico"},
-        {{"-"}, -1, "-"},
-        {{"--", "--help"}, -1, "--help"},
-        {{"--help"}, 0, "(none)"},
-        {{"--version"}, 0, "(none)"},
-        {{"--bogus"}, 2, "(none)"},
-        {{"-x", "a.ico"}, 2, "(none)"},
-        {{"a.ico", "b.ico"}, 2, "a.ico"},
-        {{"file:///tmp/a%20b.ico"}, -1, "/tmp/a b.ico"},
-        {{"FILE:///tmp/%E2%82%AC.ico"}, -1, "/tmp/\xE2\x82\xAC.ico"},
-        {{"file://localhost/tmp/a.ico"}, -1, "/tmp/a.ico"},
-        {{"file://elsewhere/tmp/a.ico"}, 2, "(none)"},
-        {{"file:/tmp/a.ico"}, 2, "(none)"},
-        {{"file:///tmp/a%2.ico"}, 2, "(none)"},
-        {{"file:///tmp/a%zz.ico"}, 2, "(none)"},
-        {{"file:///tmp/a%00.ico"}, 2, "(none)"},
-        {{"file:///tmp/a.ico#frag"}, 2, "(none)"},
+        {{}, -1, ""},
+        {{"a.ico"}, -1, "a.ico|"},
+        {{"a.ico", "b.ico", "file:///c.ico"}, -1, "a.ico|b.ico|file:///c.ico|"},
+        {{"-"}, -1, "-|"},
+        {{"--", "--help", "-x"}, -1, "--help|-x|"},
+        {{"file://elsewhere/tmp/a.ico"}, -1, "file://elsewhere/tmp/a.ico|"},
+        {{"--help"}, 0, ""},
+        {{"a.ico", "--version"}, 0, ""},
+        {{"--bogus"}, 2, ""},
+        {{"a.ico", "-x"}, 2, ""},
     };
     for (const auto& c : cases) {
         std::string what = c.args.empty() ? "(no arguments)" : c.args[0];
         Parsed parsed = Parse(c.args);
         EXPECT_EQ(parsed.iExit, c.iExit) << what;
-        EXPECT_EQ(parsed.file, c.file) << what;
+        if (c.iExit == -1) {
+            EXPECT_EQ(parsed.files, c.files) << what;
+        }
         if (c.iExit == 2) {
             EXPECT_NE(parsed.err.find("tarvelo"), std::string::npos) << what;
             EXPECT_TRUE(parsed.out.empty()) << what;
         }
     }
-    EXPECT_EQ(Parse({"--help"}).out.rfind("usage: tarvelo [FILE]\n", 0), 0u);
+    EXPECT_EQ(Parse({"--help"}).out.rfind("usage: tarvelo [FILE...]\n", 0), 0u);
     EXPECT_EQ(Parse({"--version"}).out, "tarvelo " TARVELO_VERSION "\n");
-    EXPECT_NE(Parse({"--bogus"}).err.find("usage: tarvelo [FILE]"), std::string::npos);
+    EXPECT_NE(Parse({"--bogus"}).err.find("usage: tarvelo [FILE...]"), std::string::npos);
+}
+
+TEST(FileUri, PathsOfThisMachineAndWhatCannotBeOne) {
+    const struct {
+        const char* uri;
+        const char* path;  // nullptr: refused
+    } cases[] = {
+        {"file:///tmp/a%20b.ico", "/tmp/a b.ico"},
+        {"FILE:///tmp/%E2%82%AC.ico", "/tmp/\xE2\x82\xAC.ico"},
+        {"file://localhost/tmp/a.ico", "/tmp/a.ico"},
+        {"file:///tmp/%ff.ico", "/tmp/\xFF.ico"},
+        {"file://elsewhere/tmp/a.ico", nullptr},
+        {"file:/tmp/a.ico", nullptr},
+        {"file:///tmp/a%2.ico", nullptr},
+        {"file:///tmp/a%zz.ico", nullptr},
+        {"file:///tmp/a%00.ico", nullptr},
+        {"file:///tmp/a.ico#frag", nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string path(c.uri);
+        EXPECT_TRUE(IsFileUri(c.uri)) << c.uri;
+        EXPECT_EQ(DecodeFileUri(c.uri, NULL), c.path != nullptr) << c.uri;
+        if (c.path && DecodeFileUri(c.uri, path.data())) {
+            EXPECT_STREQ(path.c_str(), c.path) << c.uri;
+        }
+    }
+    EXPECT_FALSE(IsFileUri("/tmp/file:a.ico"));
 }
 
 class StartFileTest : public ::testing::Test {
@@ -114,15 +137,8 @@ protected:
 
 // Relative and absolute paths and a URI all open the file on its drive and in its directory.
 TEST_F(StartFileTest, OpensTheFileInItsDirectory) {
-    std::string uri = "file://" + dir_.path() + "/d/icons/sun%20ray.ico";
-    std::vector<char> uriBytes(uri.begin(), uri.end());
-    uriBytes.push_back('\0');
-    char* argv[] = {const_cast<char*>("tarvelo"), uriBytes.data()};
-    PCSZ pszFromUri = nullptr;
-    ASSERT_EQ(ParseCommandLine(2, argv, &pszFromUri), -1);
-
-    for (const std::string& path :
-         {std::string("d/icons/sun ray.ico"), dir_ / "d/icons/sun ray.ico", std::string(pszFromUri)}) {
+    const std::string uri = "file://" + dir_.path() + "/d/icons/sun%20ray.ico";
+    for (const std::string& path : {std::string("d/icons/sun ray.ico"), dir_ / "d/icons/sun ray.ico", uri}) {
         platform::dos::SetDriveTable({{'C', dir_.path()}, {'D', dir_ / "d"}}, 'C');
         Started started = Start(path);
         EXPECT_EQ(started.failure, "") << path;

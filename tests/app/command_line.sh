@@ -11,7 +11,7 @@ fail() {
 }
 
 out=$(run --help 2>/dev/null) || fail "--help exits with $?"
-[[ $out == "usage: tarvelo [FILE]"* ]] || fail "--help prints: $out"
+[[ $out == "usage: tarvelo [FILE...]"* ]] || fail "--help prints: $out"
 out=$(run --version 2>/dev/null) || fail "--version exits with $?"
 [[ $out =~ ^tarvelo\ [0-9]+\.[0-9]+ ]] || fail "--version prints: $out"
 for option in --help --version; do
@@ -20,5 +20,5 @@ done
 err=$(run --bogus 2>&1 >/dev/null)
 status=$?
 [ "$status" -eq 2 ] || fail "a bad option exits with $status"
-[[ $err == *"usage: tarvelo [FILE]"* ]] || fail "a bad option prints on stderr: $err"
+[[ $err == *"usage: tarvelo [FILE...]"* ]] || fail "a bad option prints on stderr: $err"
 echo "PASSED: --help, --version and a bad option, without a display"

@@ -36,10 +36,14 @@ inline void CloseFromWindowManager(const char* pszTitlePrefix) {
 
 // The last step closes the frame as the window manager does; the program's loop then ends.
 // pszFile is the file named on the command line.
-inline int RunProgramWith(Steps steps, PCSZ pszFile = NULL) {
+// files are the paths and URIs named on the command line.
+inline int RunProgramWithFiles(Steps steps, const std::vector<PCSZ>& files) {
     steps.push_back([] { CloseFromWindowManager("Tarvelo"); });
     platform::win::testing::RunWhenIdle(std::move(steps));
-    return RunProgram(pszFile);
+    return RunProgram(static_cast<ULONG>(files.size()), files.data());
+}
+inline int RunProgramWith(Steps steps, PCSZ pszFile = NULL) {
+    return RunProgramWithFiles(std::move(steps), pszFile ? std::vector<PCSZ>{pszFile} : std::vector<PCSZ>{});
 }
 
 // The file's bytes into the image table through the loader, as an opened file would be.

@@ -6,7 +6,7 @@
 #include "win/win_testing.h"
 
 TEST(ProgramStart, WithoutAFrameReturnsZeroAndLeavesNoWindow) {
-    EXPECT_EQ(RunProgram(NULL), 0);
+    EXPECT_EQ(RunProgram(0, NULL), 0);
     EXPECT_EQ(hwndFrame, NULLHANDLE);
     EXPECT_EQ(platform::win::testing::LiveWindows(), 0u);
 }

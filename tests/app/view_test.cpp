@@ -61,7 +61,7 @@ TEST(Exit, FromTheMenuF3AndCtrlQ) {
     };
     for (size_t i = 0; i < ways.size(); i++) {
         RunWhenIdle(Steps(1, ways[i]));
-        EXPECT_EQ(RunProgram(NULL), 0) << i;
+        EXPECT_EQ(RunProgram(0, NULL), 0) << i;
         EXPECT_EQ(platform::win::testing::PendingSteps(), 0u) << i;
         EXPECT_EQ(platform::win::testing::LiveWindows(), 0u) << i;
     }
@@ -98,6 +98,39 @@ TEST_F(ViewTest, SettingsThatCannotBeReadGiveWhite) {
     EXPECT_EQ(RunProgramWith({[&] { idm = CheckedBackdrop(); }, [] { PostCommand(IDM_GREY); }}), 0);
     EXPECT_EQ(idm, static_cast<ULONG>(IDM_WHITE));
     std::filesystem::remove(SettingsPath());
+}
+
+// A settings file kept elsewhere (a dotfiles repository) through a symbolic link stays a link:
+// the settings are written beside the file it leads to, and renamed over that file.
+TEST_F(ViewTest, ASettingsFileThatIsALinkIsWrittenThroughIt) {
+    namespace fs = std::filesystem;
+    const fs::path settings = SettingsPath(), config = settings.parent_path();
+    const fs::path dotfiles = config.parent_path() / "dotfiles";
+    fs::create_directories(config);
+    fs::create_directories(dotfiles);
+    const struct {
+        fs::path link;  // what the link says
+        bool fTargetExists;
+    } cases[] = {
+        {"../dotfiles/tarvelo-settings", true},
+        {dotfiles / "not-yet-there", false},
+    };
+    for (const auto& c : cases) {
+        const fs::path target = c.link.is_absolute() ? c.link : config / c.link;
+        fs::remove(settings);
+        if (c.fTargetExists) std::ofstream(target) << "backdrop=grey\n";
+        fs::create_symlink(c.link, settings);
+        EXPECT_EQ(RunProgramWith({[] { PostCommand(IDM_BLACK); }}), 0);
+        EXPECT_TRUE(fs::is_symlink(settings)) << c.link;
+        EXPECT_EQ(fs::read_symlink(settings), c.link);
+        std::ifstream in(target);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "backdrop=black\n") << c.link;
+        // Nothing left beside either of them.
+        EXPECT_EQ(std::distance(fs::directory_iterator(config), {}), 1) << c.link;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dotfiles), {}), c.fTargetExists ? 1 : 2) << c.link;
+    }
+    fs::remove(settings);
+    fs::remove_all(dotfiles);
 }
 
 // ---- The frame fitted to the file ----

@@ -60,7 +60,7 @@ TEST_F(Package, HoldsTheProgramsTheModulesAndWhatTheDesktopReads) {
     // The entries name the programs where the package puts them.
     const std::string entry =
         RunCommand("cat '" + dir_->path() + "/root/usr/share/applications/tarvelo.desktop'", &status);
-    EXPECT_NE(entry.find("Exec=/usr/bin/tarvelo %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Exec=/usr/bin/tarvelo %U\n"), std::string::npos) << entry;
 
     const std::string control = RunCommand("dpkg-deb -f '" + deb_ + "' Package Version Depends", &status);
     EXPECT_NE(control.find("Package: tarvelo\n"), std::string::npos) << control;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
@@ -169,6 +170,38 @@ TEST_F(ThumbnailerTest, TransparentPelsGetAlphaZeroAndInvertedOnesShowAsOverWhit
             }
     }
     EXPECT_TRUE(Leftovers().empty());
+}
+
+// A 32-bit entry with alpha keeps it: 4 x 4, column x of alpha 0, 64, 192, 255, all blue. At
+// size 2 each pel averages a 2 x 2 block's alpha, and its colour stays blue.
+TEST_F(ThumbnailerTest, PartlyTransparentPelsKeepTheFilesAlpha) {
+    WinImage img;
+    img.cx = img.cy = 4;
+    img.bitCount = 32;
+    Bytes pels;
+    for (int i = 0; i < 16; ++i) pels.insert(pels.end(), {0xFF, 0, 0, std::array<uint8_t, 4>{0, 64, 192, 255}[i % 4]});
+    img.xorBits = pels;
+    img.andBits = Bytes{};
+    const std::string input = Write("soft.ico", WinFile(1, {img}));
+    const struct {
+        const char* size;
+        std::vector<uint32_t> row;  // 0xAARRGGBB, every row alike
+    } cases[] = {
+        {"4", {0, 0x400000FF, 0xC00000FF, 0xFF0000FF}},
+        {"2", {0x200000FF, 0xE00000FF}},
+    };
+    for (const auto& c : cases) {
+        const std::string output = dir_ / (std::string("soft") + c.size + ".png");
+        const ThumbnailRun run = Thumbnail(std::string("-s ") + c.size + " " + input + " " + output);
+        ASSERT_EQ(run.status, 0) << run.err;
+        uint32_t cx = 0, cy = 0;
+        const std::vector<uint32_t> written = ReadRgba(output, &cx, &cy);
+        ASSERT_EQ(cx, c.row.size());
+        for (uint32_t i = 0; i < written.size(); ++i) {
+            // A transparent pel's colour does not matter.
+            EXPECT_EQ(written[i] >> 24 ? written[i] : 0, c.row[i % cx]) << "size " << c.size << ", pel " << i;
+        }
+    }
 }
 
 TEST_F(ThumbnailerTest, TakesAPathOrAFileUri) {

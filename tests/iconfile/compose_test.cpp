@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "gpi/gpi_testing.h"
-#include "iconfile/iconfile.h"
+#include "iconfile/iconfile_internal.h"
 #include "support/icon_builder.h"
 
 using fixture::Bytes;
@@ -22,10 +22,13 @@ protected:
     }
     void TearDown() override { WinReleasePS(hps_); }
 
-    // The pels ComposeImage makes, read back as the decoder reads them; the bitmaps then go.
-    std::vector<uint32_t> Composed(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const BACKDROP& bd) {
-        const ICONBITMAPS entry = {
-            ComposeImage(hbmMask, hbmColor, cx, cy, &bd), hbmMask, hbmColor, cx, cy, {}, nullptr};
+    // The pels ComposeImage makes (or its general path alone), read back as the decoder reads
+    // them; the bitmaps then go.
+    std::vector<uint32_t> Composed(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const BACKDROP& bd,
+                                   bool fByBlits = false) {
+        const HBITMAP hbmImage = fByBlits ? ComposeImageByBlits(hbmMask, hbmColor, cx, cy, &bd)
+                                          : ComposeImage(hbmMask, hbmColor, cx, cy, &bd);
+        const ICONBITMAPS entry = {hbmImage, hbmMask, hbmColor, cx, cy, {}, nullptr};
         DecodedImage image;
         EXPECT_TRUE(QueryBitmapPels(entry, image));
         DeleteImageBitmaps(entry);
@@ -132,7 +135,6 @@ TEST_F(ComposeImageTest, OnePassGivesThePelsOfTheFillAndTheThreeBlits) {
                          std::to_string(img.colourBitCount) + " bits, squares of " + std::to_string(bd.cxSquare));
             std::vector<uint32_t> pels[2];
             for (bool onePass : {true, false}) {
-                gt::EnableOnePassComposition(onePass);
                 const uint32_t seed = static_cast<uint32_t>(img.cx * 7 + img.cy);
                 HBITMAP hbmMask =
                     Make(img.cx, 2 * img.cy, 1, kBlackWhite, fixture::Pattern(RowBytes(img.cx, 1) * 2 * img.cy, seed));
@@ -140,9 +142,8 @@ TEST_F(ComposeImageTest, OnePassGivesThePelsOfTheFillAndTheThreeBlits) {
                 HBITMAP hbmColor = bits == 0 ? NULLHANDLE
                                              : Make(img.cx, img.cy, bits, bits <= 8 ? kGreyRamp : Bytes{},
                                                     fixture::Pattern(RowBytes(img.cx, bits) * img.cy, seed + 1));
-                pels[onePass] = Composed(hbmMask, hbmColor, img.cx, img.cy, bd);
+                pels[onePass] = Composed(hbmMask, hbmColor, img.cx, img.cy, bd, !onePass);
             }
-            gt::EnableOnePassComposition(true);
             ASSERT_EQ(pels[1].size(), static_cast<size_t>(img.cx * img.cy));
             EXPECT_EQ(pels[1], pels[0]);
         }

@@ -622,6 +622,58 @@ TEST_F(LoadIconFileTest, ConvertedWindowsPelsShowTheBackdropAndItsInverse) {
     }
 }
 
+// DecodeIconImages composes its pels in memory, without the composed bitmap the viewer draws:
+// they must be that bitmap's pels, read back, for every kind of image and backdrop; an image whose
+// mask has another size goes the viewer's way.
+TEST_F(LoadIconFileTest, DecodedPelsAreThoseOfTheViewersComposedBitmaps) {
+    WinImage png, alpha, palette, mono;
+    png.cx = png.cy = 20;
+    std::vector<uint32_t> argb(20 * 20);
+    for (size_t i = 0; i < argb.size(); ++i)
+        argb[i] = static_cast<uint32_t>(i * 37 % 256) << 24 | static_cast<uint32_t>(i * 2654435761u >> 8);
+    png.png = fixture::EncodePng(20, 20, argb);
+    alpha.bitCount = 32;
+    alpha.cx = alpha.cy = 17;
+    palette.bitCount = 4;
+    Os2Image wideMask = Colour(BFT_COLORICON, 8, 16, 16, 5);
+    wideMask.maskCx = 24;
+    const std::vector<Bytes> files = {
+        fixture::Os2Array(Os2::V2, {Colour(BFT_COLORICON, 8, 32, 32, 1), Mono(BFT_ICON, 9, 5, 2), wideMask}),
+        fixture::Os2Single(Os2::V1, Colour(BFT_COLORICON, 24, 7, 3, 3)),
+        WinFile(kIcon, {mono, palette, png, alpha}),
+    };
+    const BACKDROP backdrops[] = {
+        kWhite,
+        {0x123456, 0xABCDEF, 0},
+        {0xCCCCCC, 0x666666, 1},
+        {0xF0E0D0, 0x102030, 3},
+        {0xFFFFFF, 0x000000, 0x7FFFFFFF},
+        {0xFFFFFF, 0x000000, -4},
+        {0xFF123456, 0xEE654321, 2},
+    };
+    for (size_t f = 0; f < files.size(); ++f) {
+        const Bytes& file = files[f];
+        for (const BACKDROP& bd : backdrops) {
+            SCOPED_TRACE("file " + std::to_string(f) + ", squares of " + std::to_string(bd.cxSquare));
+            DecodedFile decoded;
+            DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, bd, decoded);
+            ICONTABLE tbl;
+            DecodeIconBitmaps(file.data(), static_cast<ULONG>(file.size()), TRUE, &bd, &tbl);
+            ASSERT_EQ(decoded.images.size(), static_cast<size_t>(tbl.cEntries));
+            for (LONG i = 0; i < tbl.cEntries; ++i) {
+                DecodedImage viewer;
+                ASSERT_TRUE(QueryBitmapPels(tbl.aEntries[i], viewer));
+                const DecodedImage& image = decoded.images[static_cast<size_t>(i)];
+                EXPECT_EQ(image.pels, viewer.pels) << "image " << i;
+                EXPECT_EQ(image.alpha, viewer.alpha) << "image " << i;
+                EXPECT_EQ(image.ownColours, viewer.ownColours) << "image " << i;
+                EXPECT_EQ(image.cInverted, viewer.cInverted) << "image " << i;
+            }
+            DeleteIconBitmaps(&tbl);
+        }
+    }
+}
+
 // Files of every kind decoded on 8 threads at once, each many times over, give what one thread
 // gives: nothing the decoder uses is shared between calls.
 TEST_F(LoadIconFileTest, EightThreadsDecodeTheSameFilesAsOne) {

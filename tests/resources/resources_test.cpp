@@ -2,6 +2,7 @@
 // the menu and the program icon, read back with a bounds-checked byte reader.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -290,8 +291,13 @@ TEST(MenuResource, FileAndViewMenus) {
          IDM_FILE,
          "~File",
          {{MIS_TEXT, 0, IDM_OPEN, "~Open...", {}},
+          {MIS_TEXT, 0, IDM_NEXTFILE, "~Next File\tPage Down", {}},
+          {MIS_TEXT, 0, IDM_PREVFILE, "~Previous File\tPage Up", {}},
+          {MIS_SEPARATOR, 0, 0, "", {}},
+          {MIS_TEXT, MIA_DISABLED, IDM_CLEARRECENT, "~Clear Recent Files", {}},
           {MIS_SEPARATOR, 0, 0, "", {}},
           {MIS_TEXT, 0, IDM_EXIT, "E~xit\tF3", {}}}},
+        {MIS_TEXT | MIS_SUBMENU, 0, IDM_EDIT, "~Edit", {{MIS_TEXT, 0, IDM_COPY, "~Copy\tCtrl+C", {}}}},
         {MIS_TEXT | MIS_SUBMENU,
          0,
          IDM_VIEW,
@@ -318,6 +324,11 @@ TEST(MenuResource, KeysOfTheMenuCommands) {
         uint16_t fs, key, cmd;
     } expected[] = {
         {AF_VIRTUALKEY, VK_F3, IDM_EXIT},
+        {AF_VIRTUALKEY, VK_PAGEDOWN, IDM_NEXTFILE},
+        {AF_VIRTUALKEY, VK_SPACE, IDM_NEXTFILE},
+        {AF_VIRTUALKEY, VK_PAGEUP, IDM_PREVFILE},
+        {AF_VIRTUALKEY, VK_BACKSPACE, IDM_PREVFILE},
+        {AF_CHAR | AF_CONTROL, 'c', IDM_COPY},
         {AF_CHAR | AF_CONTROL, 'q', IDM_EXIT},
         {AF_CHAR | AF_CONTROL, '+', IDM_ZOOMIN},
         {AF_CHAR | AF_CONTROL, '=', IDM_ZOOMIN},

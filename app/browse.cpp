@@ -1,0 +1,150 @@
+// Browsing a collection: Next and Previous through the directory of the file shown, in the Open
+// dialog's order and with its filter, or through the list of files given at once (the command
+// line, a drop). A file that shows nothing is passed over; at either end the walk stops.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/app.h"
+#include "iconfile/iconfile.h"
+#include "opendlg/opendlg.h"
+
+// The hidden list box a directory is listed into, so that it sorts as the Open dialog's does.
+#define ID_WALKLIST 0x7F00
+
+// The file the walk goes on from: its name and its directory, as a full name "X:\DIR"; empty
+// before the first file.
+static CHAR szShownName[CCHMAXPATH];
+static CHAR szShownDir[CCHMAXPATH * 16];
+
+// The files given at once, as absolute paths, and which of them is shown; empty when the walk
+// goes through the directory.
+static std::vector<std::string> aWalkList;
+static size_t iWalkShown = 0;
+
+void NoteShownFile(PCSZ pszName, BOOL fInCurrentDir) {
+    ULONG ulDrive, ulMap, cbDir = sizeof(szShownDir) - 3;
+
+    snprintf(szShownName, sizeof(szShownName), "%s", pszName);
+    szShownDir[0] = '\0';
+    if (!fInCurrentDir) return;
+    if (DosQueryCurrentDisk(&ulDrive, &ulMap) != NO_ERROR) return;
+    szShownDir[0] = (CHAR)('A' + ulDrive - 1);
+    szShownDir[1] = ':';
+    szShownDir[2] = '\\';
+    if (DosQueryCurrentDir(ulDrive, (PBYTE)szShownDir + 3, &cbDir) != NO_ERROR) szShownDir[0] = '\0';
+}
+
+void EndWalkList(void) {
+    aWalkList.clear();
+    iWalkShown = 0;
+}
+
+static std::string ListItemText(HWND hwndList, LONG iItem) {
+    CHAR szItem[CCHMAXPATH];
+
+    szItem[0] = '\0';
+    WinSendMsg(hwndList, LM_QUERYITEMTEXT, MPFROM2SHORT(iItem, sizeof(szItem)), MPFROMP(szItem));
+    return szItem;
+}
+
+// The directory of the file shown, listed as the Open dialog lists it: from where the file's
+// name sorts, the first file in that direction that shows. The file shown itself is passed over,
+// whether it is still there or not.
+static BOOL StepInDirectory(HWND hwnd, LONG iStep) {
+    std::string name = szShownName;
+    HWND hwndList;
+    LONG iItem, cItems;
+    BOOL fShown = FALSE;
+
+    if (!szShownDir[0] || !EnterDirectory(szShownDir)) return FALSE;
+    hwndList = WinCreateWindow(hwnd, WC_LISTBOX, NULL, 0, 0, 0, 0, 0, hwnd, HWND_BOTTOM, ID_WALKLIST, NULL, NULL);
+    if (!hwndList) return FALSE;
+    ListFiles(hwndList);
+    iItem = SHORT1FROMMR(WinSendMsg(hwndList, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(name.c_str())));
+    WinSendMsg(hwndList, LM_DELETEITEM, MPFROMSHORT(iItem), MPVOID);
+    cItems = SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+
+    if (iStep < 0) iItem--;
+    for (; iItem >= 0 && iItem < cItems; iItem += iStep) {
+        std::string item = ListItemText(hwndList, iItem);
+        if (item == name) continue;
+        if (OpenListedFile(hwnd, item.c_str())) {
+            // The Open dialog selects it when it opens next.
+            iLastFile = iItem;
+            fShown = TRUE;
+            break;
+        }
+    }
+    WinDestroyWindow(hwndList);
+    return fShown;
+}
+
+static BOOL StepInList(HWND hwnd, LONG iStep) {
+    size_t i;
+
+    for (i = iWalkShown + iStep; i < aWalkList.size(); i += iStep) {
+        if (OpenFilePath(hwnd, aWalkList[i].c_str(), TRUE)) {
+            iWalkShown = i;
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+void StepFile(HWND hwnd, LONG iStep) {
+    BOOL fShown = aWalkList.empty() ? StepInDirectory(hwnd, iStep) : StepInList(hwnd, iStep);
+
+    if (fShown) return;
+    // Back where the file shown is, for the Open dialog.
+    if (szShownDir[0]) EnterDirectory(szShownDir);
+    WinAlarm(HWND_DESKTOP, WA_WARNING);
+}
+
+void OpenFileList(HWND hwnd, ULONG cFiles, const PCSZ* apszFiles, BOOL fUris) {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    ULONG i;
+
+    for (i = 0; i < cFiles; i++) {
+        std::string path = apszFiles[i];
+        if (fUris || IsFileUri(path.c_str())) {
+            if (!IsFileUri(path.c_str()) || !DecodeFileUri(path.c_str(), NULL)) {
+                ShowOpenFailure(path.c_str(), "is not a file URI of this machine");
+                continue;
+            }
+            DecodeFileUri(path.c_str(), path.data());
+            path.resize(strlen(path.c_str()));
+        }
+        // Opening a file changes the working directory: relative paths are taken from where they
+        // were given.
+        std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        paths.push_back(ec || path.empty() ? path : absolute.string());
+    }
+    if (paths.empty()) return;
+
+    EndWalkList();
+    if (paths.size() > 1) aWalkList = paths;
+    if (OpenFilePath(hwnd, paths.front().c_str(), FALSE)) AddRecentFile();
+}
+
+static std::vector<std::string> aDropped;
+
+void TakeDroppedFiles(const DRAGFILES* pdf) {
+    ULONG i;
+
+    aDropped.clear();
+    for (i = 0; pdf && i < pdf->cFiles; i++) aDropped.push_back(pdf->apszUris[i]);
+}
+
+void OpenDroppedFiles(HWND hwnd) {
+    std::vector<std::string> uris;
+    std::vector<PCSZ> apszUris;
+
+    uris.swap(aDropped);
+    for (const std::string& uri : uris) apszUris.push_back(uri.c_str());
+    OpenFileList(hwnd, (ULONG)apszUris.size(), apszUris.data(), TRUE);
+}
