@@ -63,25 +63,26 @@ inline BOOL ReadInfoHeader2(BYTEREADER* prdr, uint64_t off, BITMAPINFOHEADER2* p
 }
 
 // usType, cbSize, xHotspot, yHotspot and offBits: the same in both versions of a file header.
-inline void ReadFileFields(BYTEREADER* prdr, uint64_t off, USHORT* pusType, ULONG* pcbSize, SHORT* pxHotspot,
-                           SHORT* pyHotspot, ULONG* poffBits) {
-    *pusType = ReadUShort(prdr, off);
-    *pcbSize = ReadULong(prdr, off + 2);
-    *pxHotspot = (SHORT)ReadUShort(prdr, off + 6);
-    *pyHotspot = (SHORT)ReadUShort(prdr, off + 8);
-    *poffBits = ReadULong(prdr, off + 10);
+// Assigned member by member, as the records are packed and their fields may lie unaligned.
+template <typename FILEHEADER>
+void ReadFileFields(BYTEREADER* prdr, uint64_t off, FILEHEADER* phdr) {
+    phdr->usType = ReadUShort(prdr, off);
+    phdr->cbSize = ReadULong(prdr, off + 2);
+    phdr->xHotspot = (SHORT)ReadUShort(prdr, off + 6);
+    phdr->yHotspot = (SHORT)ReadUShort(prdr, off + 8);
+    phdr->offBits = ReadULong(prdr, off + 10);
 }
 
 inline BOOL ReadFileHeader(BYTEREADER* prdr, uint64_t off, BITMAPFILEHEADER* phdr) {
     if (!Require(prdr, off, sizeof *phdr)) return FALSE;
-    ReadFileFields(prdr, off, &phdr->usType, &phdr->cbSize, &phdr->xHotspot, &phdr->yHotspot, &phdr->offBits);
+    ReadFileFields(prdr, off, phdr);
     return ReadInfoHeader(prdr, off + 14, &phdr->bmp);
 }
 
 // The file fields and the cbFix bytes of its information header.
 inline BOOL ReadFileHeader2(BYTEREADER* prdr, uint64_t off, BITMAPFILEHEADER2* phdr) {
     if (!Require(prdr, off, 14)) return FALSE;
-    ReadFileFields(prdr, off, &phdr->usType, &phdr->cbSize, &phdr->xHotspot, &phdr->yHotspot, &phdr->offBits);
+    ReadFileFields(prdr, off, phdr);
     return ReadInfoHeader2(prdr, off + 14, &phdr->bmp2);
 }
 
