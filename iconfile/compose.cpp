@@ -1,8 +1,6 @@
 // The composition of each image from its mask and colour bitmaps over a backdrop, and the
 // memory presentation spaces the decoder draws in.
 #include <cstring>
-#include <new>
-#include <vector>
 
 #include "iconfile/iconfile_internal.h"
 
@@ -54,45 +52,6 @@ void FillBackdrop(HPS hps, LONG cx, LONG cy, PCBACKDROP pbd) {
     }
 }
 
-// Blends each of the cPels B, G, R, A pels at pbAlphaPels over the backdrop pel in place at
-// pbPels (B, G, R, 0): colour x a + backdrop x (1 - a), rounded to the nearest.
-void BlendOverBackdrop(PBYTE pbPels, const BYTE* pbAlphaPels, size_t cPels) {
-    for (size_t i = 0; i < cPels; ++i) {
-        const BYTE* pbOwn = pbAlphaPels + 4 * i;
-        PBYTE pb = pbPels + 4 * i;
-        const ULONG a = pbOwn[3];
-        for (int k = 0; k < 3; ++k) pb[k] = BlendChannel(pbOwn[k], pb[k], a);
-    }
-}
-
-// The image of cx x cy alpha pels over the backdrop: the backdrop is filled into hbmImage, which
-// hps has selected, read back and blended, and the result made a new bitmap in its place.
-HBITMAP ComposeAlphaImage(HPS hps, HBITMAP hbmImage, BITMAPINFOHEADER2* pbmp, PCBACKDROP pbd, const BYTE* pbAlphaPels) {
-    const LONG cx = (LONG)pbmp->cx, cy = (LONG)pbmp->cy;
-    const size_t cPels = (size_t)cx * (size_t)cy;
-    BITMAPINFOHEADER2 bmi = *pbmp;
-    bmi.cPlanes = 1;
-    bmi.cBitCount = 32;
-    std::vector<BYTE> abPels;
-    BOOL fRead = FALSE;
-    try {
-        abPels.resize(4 * cPels);
-        FillBackdrop(hps, cx, cy, pbd);
-        fRead = GpiQueryBitmapBits(hps, 0, cy, abPels.data(), (PBITMAPINFO2)&bmi) == cy;
-    } catch (const std::bad_alloc&) {
-        fRead = FALSE;
-    }
-    GpiSetBitmap(hps, NULLHANDLE);
-    GpiDeleteBitmap(hbmImage);
-    if (!fRead) return NULLHANDLE;
-    BlendOverBackdrop(abPels.data(), pbAlphaPels, cPels);
-    return GpiCreateBitmap(hps, pbmp, CBM_INIT, abPels.data(), (PBITMAPINFO2)&bmi);
-}
-
-}  // namespace
-
-namespace {
-
 // A new cx x cy bitmap in the display's format, selected in a new memory presentation space with
 // white as foreground and black as background, so that a mask bit stands for all ones or all
 // zeros; NULLHANDLE, with nothing left open, when either cannot be made.
@@ -140,10 +99,15 @@ HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACK
     BITMAPINFOHEADER2 bmp;
     HBITMAP hbmImage = BeginComposition(cx, cy, &hps, &hdc, &bmp);
     if (hbmImage == NULLHANDLE) return NULLHANDLE;
-    if (pbAlphaPels)
-        hbmImage = ComposeAlphaImage(hps, hbmImage, &bmp, pbd, pbAlphaPels);
-    else if (!GpiComposeIconImage(hps, hbmMask, hbmColor, pbd->rgbLight, pbd->rgbDark, pbd->cxSquare))
+    if (pbAlphaPels) {
+        if (!GpiBlendIconImage(hps, pbAlphaPels, pbd->rgbLight, pbd->rgbDark, pbd->cxSquare)) {
+            GpiSetBitmap(hps, NULLHANDLE);
+            GpiDeleteBitmap(hbmImage);
+            hbmImage = NULLHANDLE;
+        }
+    } else if (!GpiComposeIconImage(hps, hbmMask, hbmColor, pbd->rgbLight, pbd->rgbDark, pbd->cxSquare)) {
         ComposeByBlits(hps, hbmMask, hbmColor, cx, cy, pbd);
+    }
     CloseMemoryPS(hps, hdc);
     return hbmImage;
 }

@@ -16,21 +16,6 @@ HBITMAP ComposeImageByBlits(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy,
 HPS OpenMemoryPS(LONG cx, LONG cy, HDC* phdc);
 void CloseMemoryPS(HPS hps, HDC hdc);
 
-// The backdrop's pel at x, y (0x00RRGGBB): rgbLight, or rgbDark on the dark squares of a
-// checkerboard, the lower-left square light.
-inline ULONG BackdropPel(const BACKDROP& bd, LONG x, LONG y) {
-    // No bitmap side exceeds 0xFFFF, so a larger square changes nothing.
-    const LONG cxSquare = bd.cxSquare < 0x10000 ? bd.cxSquare : 0x10000;
-    const bool fDark = cxSquare > 0 && (x / cxSquare + y / cxSquare) % 2 != 0;
-    return (fDark ? bd.rgbDark : bd.rgbLight) & 0xFFFFFF;
-}
-
-// One channel of a pel of the file's own colour blended over the backdrop by its alpha a:
-// colour x a + backdrop x (1 - a), rounded to the nearest.
-inline BYTE BlendChannel(ULONG own, ULONG backdrop, ULONG a) {
-    return (BYTE)((own * a + backdrop * (255 - a) + 127) / 255);
-}
-
 // What a Windows conversion keeps that the OS/2 form cannot say: for each element of the result,
 // the directory entry it came from, that entry's own depth and table, and its alpha pels; and the
 // entries it left out, with the reason. It lives no longer than the file image it was made from.

@@ -154,7 +154,10 @@ BOOL ComposeEntryPels(const ICONBITMAPS& entry, const BACKDROP& backdrop, Decode
     GpiSetBitmap(hps, entry.hbmMask);
     BOOL fOk = QueryBitmapRows(hps, cx, 0, cyMask, 1, abMask.data());
     CloseMemoryPS(hps, hdc);
-    if (fOk && !entry.pbAlphaPels)
+    if (fOk && entry.pbAlphaPels)
+        fOk = GpiBlendIconPels(entry.pbAlphaPels, cx, cy, backdrop.rgbLight, backdrop.rgbDark, backdrop.cxSquare,
+                               image.pels.data());
+    else if (fOk)
         fOk = GpiComposeIconPels(entry.hbmMask, entry.hbmColor, cx, cy, backdrop.rgbLight, backdrop.rgbDark,
                                  backdrop.cxSquare, 0xFFFFFF, 0, image.pels.data());
     for (LONG y = 0; fOk && y < cy; ++y) {
@@ -163,13 +166,7 @@ BOOL ComposeEntryPels(const ICONBITMAPS& entry, const BACKDROP& backdrop, Decode
                     &image.cInverted);
         if (!entry.pbAlphaPels) continue;
         for (LONG x = 0; x < cx; ++x) {
-            const size_t i = iRow + (size_t)x;
-            const BYTE* pb = entry.pbAlphaPels + 4 * i;
-            TakeAlphaPel(pb, image, i);
-            const ULONG rgb = BackdropPel(backdrop, x, y);
-            image.pels[i] = ((uint32_t)BlendChannel(pb[2], rgb >> 16 & 0xFF, pb[3]) << 16) |
-                            ((uint32_t)BlendChannel(pb[1], rgb >> 8 & 0xFF, pb[3]) << 8) |
-                            BlendChannel(pb[0], rgb & 0xFF, pb[3]);
+            TakeAlphaPel(entry.pbAlphaPels + 4 * (iRow + (size_t)x), image, iRow + (size_t)x);
         }
     }
     if (!fOk) image = DecodedImage();

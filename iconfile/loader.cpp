@@ -10,24 +10,20 @@
 
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile_internal.h"
+#include "iconfile/os2headers.h"
 #include "iconfile/winheaders.h"
 
 namespace {
 
-constexpr ULONG CB_FILEHEADER1 = 26;
-constexpr ULONG CB_INFOHEADER1 = 12;
-constexpr ULONG CB_INFOHEADER2 = 64;
-constexpr ULONG CB_MININFOHEADER2 = 16;
-
-// Where one image's fields lie in the two OS/2 formats, counted from its mask file header.
+// Where one image's headers lie in the two OS/2 formats, counted from its mask file header.
 struct OS2FORMAT {
     ULONG cbFileHeader;  // BITMAPFILEHEADER or BITMAPFILEHEADER2
     ULONG cbRgb;         // RGB or RGB2
     ULONG cbFix;         // what a single-image file must hold at offset 14
-    BOOL fLongSizes;     // cx and cy are 32 bits wide
+    BOOL fOS2v2;
 };
-const OS2FORMAT fmtOS2v1 = {26, 3, CB_INFOHEADER1, FALSE};
-const OS2FORMAT fmtOS2v2 = {78, 4, CB_INFOHEADER2, TRUE};
+const OS2FORMAT fmtOS2v1 = {sizeof(BITMAPFILEHEADER), sizeof(RGB), CB_INFOHEADER1, FALSE};
+const OS2FORMAT fmtOS2v2 = {sizeof(BITMAPFILEHEADER2), sizeof(RGB2), CB_INFOHEADER2, TRUE};
 
 // Why an element is skipped.
 constexpr PCSZ SKIP_OUTSIDE = "lies outside the file";
@@ -43,9 +39,7 @@ BOOL IsImageType(USHORT usType) {
     return usType == BFT_ICON || usType == BFT_COLORICON || usType == BFT_POINTER || usType == BFT_COLORPOINTER;
 }
 
-BOOL IsInfoHeaderSize(ULONG cbFix) {
-    return cbFix == CB_INFOHEADER1 || (cbFix >= CB_MININFOHEADER2 && cbFix <= CB_INFOHEADER2);
-}
+BOOL IsInfoHeaderSize(ULONG cbFix) { return cbFix == CB_INFOHEADER1 || IsInfoHeader2Size(cbFix); }
 
 // The bytes the raster core keeps for a cx x cy bitmap: the raw bits of a monochrome one, display
 // pels of any other. Both sides are at most 0xFFFF.
@@ -53,15 +47,31 @@ uint64_t BitmapBytes(uint64_t cx, uint64_t cy, ULONG cBitCount) {
     return cBitCount == 1 ? RowBytes(cx, 1) * cy : 4 * cx * cy;
 }
 
-// cx at offset 18 of a file header, cy at 20 (1.x) or 22 (2.x).
-void ReadImageSize(BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmt, ULONG* pcx, ULONG* pcy) {
-    if (fmt.fLongSizes) {
-        *pcx = ReadULong(prdr, offHeader + 18);
-        *pcy = ReadULong(prdr, offHeader + 22);
-    } else {
-        *pcx = ReadUShort(prdr, offHeader + 18);
-        *pcy = ReadUShort(prdr, offHeader + 20);
+// A file header of the format's version, a 1.x one in the form of a 2.x one. NULL, or why it
+// cannot be read.
+PCSZ ReadImageFileHeader(BYTEREADER* prdr, uint64_t off, const OS2FORMAT& fmt, BITMAPFILEHEADER2* phdr) {
+    if (fmt.fOS2v2) {
+        if (ReadFileHeader2(prdr, off, phdr)) return nullptr;
+        return InBuffer(prdr, off, 18) && !IsInfoHeader2Size(ReadULong(prdr, off + 14)) ? SKIP_INFOHEADER
+                                                                                        : SKIP_OUTSIDE;
     }
+    BITMAPFILEHEADER hdr;
+    if (!ReadFileHeader(prdr, off, &hdr)) return SKIP_OUTSIDE;
+    *phdr = WidenFileHeader(hdr);
+    return nullptr;
+}
+
+// An information header as bitmap creation reads it: by its cbFix, a 1.x one in the form of a
+// 2.x one. NULL, or why it cannot be read.
+PCSZ ReadAnyInfoHeader(BYTEREADER* prdr, uint64_t off, BITMAPINFOHEADER2* phdr) {
+    const ULONG cbFix = ReadULong(prdr, off);
+    if (!prdr->fOk) return SKIP_OUTSIDE;
+    if (!IsInfoHeaderSize(cbFix)) return SKIP_INFOHEADER;
+    if (cbFix != CB_INFOHEADER1) return ReadInfoHeader2(prdr, off, phdr) ? nullptr : SKIP_OUTSIDE;
+    BITMAPINFOHEADER hdr;
+    if (!ReadInfoHeader(prdr, off, &hdr)) return SKIP_OUTSIDE;
+    *phdr = WidenInfoHeader(hdr);
+    return nullptr;
 }
 
 // The entries of a colour table: 2^n, or cclrUsed when that is smaller and not 0; none above 8
@@ -72,44 +82,22 @@ ULONG ColorTableEntries(ULONG cBitCount, ULONG cClrUsed) {
     return cEntries;
 }
 
-// A bitmap's information header as bitmap creation reads it, by its cbFix. NULL, or why it
-// cannot be read.
-struct INFOFIELDS {
-    ULONG cbFix;
-    uint64_t cx;
-    uint64_t cy;
-    ULONG cBitCount;
-    ULONG cColors;
-};
-PCSZ ReadInfoFields(BYTEREADER* prdr, uint64_t offInfo, INFOFIELDS* pinfo) {
-    const ULONG cbFix = ReadULong(prdr, offInfo);
-    if (!prdr->fOk) return SKIP_OUTSIDE;
-    if (!IsInfoHeaderSize(cbFix)) return SKIP_INFOHEADER;
-    if (!Require(prdr, offInfo, cbFix)) return SKIP_OUTSIDE;
-    const BOOL fShort = cbFix == CB_INFOHEADER1;
-    pinfo->cbFix = cbFix;
-    pinfo->cx = fShort ? ReadUShort(prdr, offInfo + 4) : ReadULong(prdr, offInfo + 4);
-    pinfo->cy = fShort ? ReadUShort(prdr, offInfo + 6) : ReadULong(prdr, offInfo + 8);
-    pinfo->cBitCount = ReadUShort(prdr, offInfo + (fShort ? 10 : 14));
-    pinfo->cColors = ColorTableEntries(pinfo->cBitCount, cbFix >= 36 ? ReadULong(prdr, offInfo + 32) : 0);
-    if (pinfo->cx == 0 || pinfo->cy == 0 || pinfo->cx > 0xFFFF || pinfo->cy > 0xFFFF) return SKIP_SIZE;
-    if (pinfo->cBitCount == 0 || pinfo->cBitCount > 32) return SKIP_BITCOUNT;
-    return nullptr;
-}
-
 // Creates a bitmap from the information header at offInfo, its colour table behind it and the
 // pels at offBits, once all three are known to lie inside the file and the bitmap fits in the
 // *pcbLeft bytes still free, which it then takes. NULLHANDLE, with *ppszSkip saying why, when
 // it cannot.
 HBITMAP CreateFileBitmap(HPS hps, BYTEREADER* prdr, uint64_t offInfo, ULONG offBits, uint64_t* pcbLeft,
                          PCSZ* ppszSkip) {
-    INFOFIELDS info;
-    if ((*ppszSkip = ReadInfoFields(prdr, offInfo, &info)) != nullptr) return NULLHANDLE;
+    BITMAPINFOHEADER2 info;
+    if ((*ppszSkip = ReadAnyInfoHeader(prdr, offInfo, &info)) != nullptr) return NULLHANDLE;
     const uint64_t cx = info.cx, cy = info.cy;
-    const BOOL fShort = info.cbFix == CB_INFOHEADER1;
-    const uint64_t cbRow = RowBytes(cx, info.cBitCount);
-    if (!Require(prdr, offInfo + info.cbFix, (uint64_t)info.cColors * (fShort ? 3 : 4)) ||
-        !Require(prdr, offBits, cbRow * cy)) {
+    *ppszSkip = cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF ? SKIP_SIZE
+                : info.cBitCount == 0 || info.cBitCount > 32     ? SKIP_BITCOUNT
+                                                                 : nullptr;
+    if (*ppszSkip) return NULLHANDLE;
+    const uint64_t cbTable =
+        (uint64_t)ColorTableEntries(info.cBitCount, info.cclrUsed) * (info.cbFix == CB_INFOHEADER1 ? 3 : 4);
+    if (!Require(prdr, offInfo + info.cbFix, cbTable) || !Require(prdr, offBits, RowBytes(cx, info.cBitCount) * cy)) {
         *ppszSkip = SKIP_BITS;
         return NULLHANDLE;
     }
@@ -149,22 +137,21 @@ ICONIMAGETYPE ImageTypeOf(USHORT usType) {
 PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS2FORMAT& fmtFile, HPS hps,
                  ICONIMAGEINFO info) {
     const OS2FORMAT& fmt = ReadULong(prdr, offHeader + 14) == CB_INFOHEADER1 ? fmtOS2v1 : fmtFile;
-    const USHORT usType = ReadUShort(prdr, offHeader);
-    const ULONG offMaskBits = ReadULong(prdr, offHeader + 10);
-    const BOOL fColor = usType == BFT_COLORICON || usType == BFT_COLORPOINTER;
+    BITMAPFILEHEADER2 bfhMask, bfhColor;
+    if (const PCSZ pszSkip = ReadImageFileHeader(prdr, offHeader, fmt, &bfhMask)) return pszSkip;
+    const BOOL fColor = bfhMask.usType == BFT_COLORICON || bfhMask.usType == BFT_COLORPOINTER;
     const uint64_t offColor = offHeader + fmt.cbFileHeader + 2 * fmt.cbRgb;
-    const ULONG offColorBits = fColor ? ReadULong(prdr, offColor + 10) : 0;
-    ULONG cx, cy;
-    ReadImageSize(prdr, fColor ? offColor : offHeader, fmt, &cx, &cy);
-    if (!fColor) cy /= 2;
-    // The mask is 1 bit per pel, as the composition and the readers of its pels take it.
-    const USHORT cMaskBitCount = ReadUShort(prdr, offHeader + 14 + (fmt.fLongSizes ? 14 : 10));
-    info.type = ImageTypeOf(usType);
-    info.xHotspot = (SHORT)ReadUShort(prdr, offHeader + 6);
-    info.yHotspot = (SHORT)ReadUShort(prdr, offHeader + 8);
-    if (!prdr->fOk) return SKIP_OUTSIDE;
+    if (fColor) {
+        if (const PCSZ pszSkip = ReadImageFileHeader(prdr, offColor, fmt, &bfhColor)) return pszSkip;
+    }
+    const ULONG cx = fColor ? bfhColor.bmp2.cx : bfhMask.bmp2.cx;
+    const ULONG cy = fColor ? bfhColor.bmp2.cy : bfhMask.bmp2.cy / 2;
+    info.type = ImageTypeOf(bfhMask.usType);
+    info.xHotspot = bfhMask.xHotspot;
+    info.yHotspot = bfhMask.yHotspot;
     if (cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF) return SKIP_SIZE;
-    if (cMaskBitCount != 1) return SKIP_MASKDEPTH;
+    // The mask is 1 bit per pel, as the composition and the readers of its pels take it.
+    if (bfhMask.bmp2.cBitCount != 1) return SKIP_MASKDEPTH;
 
     const BYTE* pbFileAlphaPels =
         fColor && info.iElement >= 0 && info.iElement < MAX_IMAGES ? ptbl->apbAlphaPels[info.iElement] : nullptr;
@@ -184,14 +171,14 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     info.cBitCount = 1;
     info.cColors = 2;
     if (fColor) {
-        hbmColor = CreateFileBitmap(hps, prdr, offColor + 14, offColorBits, &cbLeft, &pszSkip);
+        hbmColor = CreateFileBitmap(hps, prdr, offColor + 14, bfhColor.offBits, &cbLeft, &pszSkip);
         if (hbmColor == NULLHANDLE) return pszSkip;
-        INFOFIELDS fields;
-        ReadInfoFields(prdr, offColor + 14, &fields);
-        info.cBitCount = (USHORT)fields.cBitCount;
-        info.cColors = fields.cColors;
+        BITMAPINFOHEADER2 infoColor;
+        ReadAnyInfoHeader(prdr, offColor + 14, &infoColor);
+        info.cBitCount = infoColor.cBitCount;
+        info.cColors = ColorTableEntries(infoColor.cBitCount, infoColor.cclrUsed);
     }
-    HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, offMaskBits, &cbLeft, &pszSkip);
+    HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, bfhMask.offBits, &cbLeft, &pszSkip);
     HBITMAP hbmImage = NULLHANDLE;
     if (hbmMask != NULLHANDLE && ptbl->fComposed) {
         hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels.get());
@@ -241,21 +228,21 @@ void LoadArray(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) 
     LONG cSkipped = 0;
     for (LONG iElement = 0; ptbl->cEntries < MAX_IMAGES; ++iElement) {
         rdr.fOk = TRUE;
-        const ULONG offNext = ReadULong(&rdr, offElement + 6);
-        ICONIMAGEINFO info = {};
-        info.iElement = iElement;
-        info.cxDisplay = ReadUShort(&rdr, offElement + 10);
-        info.cyDisplay = ReadUShort(&rdr, offElement + 12);
-        if (!rdr.fOk) {
+        BITMAPARRAYFILEHEADER2 bafh;
+        if (!ReadArrayFields(&rdr, offElement, &bafh)) {
             NoteSkipped(ptbl->aSkipped, &ptbl->cSkipped, iElement, SKIP_OUTSIDE);
             break;
         }
-        if (const PCSZ pszSkip = LoadImageAt(ptbl, &rdr, offElement + 14, fmt, hps, info)) {
+        ICONIMAGEINFO info = {};
+        info.iElement = iElement;
+        info.cxDisplay = bafh.cxDisplay;
+        info.cyDisplay = bafh.cyDisplay;
+        if (const PCSZ pszSkip = LoadImageAt(ptbl, &rdr, offElement + CB_ARRAYFIELDS, fmt, hps, info)) {
             NoteSkipped(ptbl->aSkipped, &ptbl->cSkipped, iElement, pszSkip);
             ++cSkipped;
         }
-        if (cSkipped >= MAX_IMAGES || offNext == 0) break;
-        offElement = offNext;
+        if (cSkipped >= MAX_IMAGES || bafh.offNext == 0) break;
+        offElement = bafh.offNext;
     }
     CloseMemoryPS(hps, hdc);
 }
@@ -293,7 +280,7 @@ std::vector<BYTE> RewriteEarlyOS2Image(const BYTE* pb) {
     std::vector<BYTE> ab;
     try {
         const ULONG cbBits = (ULONG)RowBytes(pb[14] | (pb[15] << 8), 1) * (pb[16] | (pb[17] << 8));
-        ab.assign(CB_FILEHEADER1 + 2 * 3 + cbBits, 0);
+        ab.assign((ULONG)sizeof(BITMAPFILEHEADER) + 2 * 3 + cbBits, 0);
     } catch (const std::bad_alloc&) {
         return {};
     }
@@ -301,12 +288,13 @@ std::vector<BYTE> RewriteEarlyOS2Image(const BYTE* pb) {
     const USHORT usMaskType = usType == BFT_COLORICON ? BFT_ICON : usType == BFT_COLORPOINTER ? BFT_POINTER : usType;
     ab[0] = (BYTE)usMaskType;
     ab[1] = (BYTE)(usMaskType >> 8);
-    ab[2] = CB_FILEHEADER1;
+    ab[2] = (ULONG)sizeof(BITMAPFILEHEADER);
     std::memcpy(&ab[6], pb + 6, 4);  // hotspot
-    ab[10] = CB_FILEHEADER1 + 2 * 3;
+    ab[10] = (ULONG)sizeof(BITMAPFILEHEADER) + 2 * 3;
     ab[14] = CB_INFOHEADER1;
-    std::memcpy(&ab[18], pb + 14, 8);                                                   // cx, cy, planes, bit count
-    std::memcpy(&ab[CB_FILEHEADER1], pb + OFF_EARLYTABLE, ab.size() - CB_FILEHEADER1);  // table and rows
+    std::memcpy(&ab[18], pb + 14, 8);  // cx, cy, planes, bit count
+    std::memcpy(&ab[(ULONG)sizeof(BITMAPFILEHEADER)], pb + OFF_EARLYTABLE,
+                ab.size() - (ULONG)sizeof(BITMAPFILEHEADER));  // table and rows
     return ab;
 }
 
@@ -350,7 +338,7 @@ ICONFORMAT RecognizeFormat(BYTEREADER* prdr) {
     const ULONG cbFix = ReadULong(prdr, offInfo);
     if (!prdr->fOk) return ICONFORMAT_UNKNOWN;
     if (cbFix == CB_INFOHEADER1) return ICONFORMAT_OS2V1;
-    if (cbFix >= CB_MININFOHEADER2 && cbFix <= CB_INFOHEADER2) return ICONFORMAT_OS2V2;
+    if (IsInfoHeader2Size(cbFix)) return ICONFORMAT_OS2V2;
     return ICONFORMAT_UNKNOWN;
 }
 

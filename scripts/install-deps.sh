@@ -7,7 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libpng-dev libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils xclip
   fontconfig fonts-dejavu-core
   clang libclang-rt-14-dev clang-format
   shared-mime-info desktop-file-utils libglib2.0-bin

@@ -1,6 +1,7 @@
 // The Open dialog's refresh of its directory and file lists over large directories, against
-// listing and sorting the same directory with `ls -f | sort`, and against the least a refresh must
-// do besides: one stat of every file on one thread. Run with QT_QPA_PLATFORM=offscreen.
+// listing and sorting the same directory with `ls -f | sort`, and against the floors under a
+// refresh: reading the directory, reading it and looking at every entry on four threads, and
+// sorting the names. Run with QT_QPA_PLATFORM=offscreen.
 // Each benchmark runs five times, interleaved with the others; at the end the program prints the
 // ratios against their goals, each the median of the five repetitions' own ratios.
 #include <dirent.h>
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app.h"
@@ -96,23 +99,59 @@ void BM_LsSort(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// What the file search cannot do without: each record tells its file as it is when the call that
-// returns it runs, so every file is looked at once per refresh, and on this kind of machine a thread
-// started for a batch of 71 costs more than it saves. The names are read beforehand.
-void BM_StatEach(benchmark::State& state) {
-    const TempDir& dir = DirectoryOf(static_cast<int>(state.range(0)));
-    const int directory = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// The floors under a refresh, each over the same directory: reading its names, reading them and
+// looking at each on four threads (each through its own opening of the directory), and sorting
+// the names once read.
+std::vector<std::string> NamesIn(int directory) {
     std::vector<std::string> names;
-    if (DIR* reader = fdopendir(dup(directory))) {
+    if (DIR* reader = fdopendir(openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))) {
         while (dirent* entry = readdir(reader)) names.emplace_back(entry->d_name);
         closedir(reader);
     }
+    return names;
+}
+
+void BM_Getdents(benchmark::State& state) {
+    const TempDir& dir = DirectoryOf(static_cast<int>(state.range(0)));
+    const int directory = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (auto _ : state) benchmark::DoNotOptimize(NamesIn(directory));
+    close(directory);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_GetdentsAndStat4(benchmark::State& state) {
+    const TempDir& dir = DirectoryOf(static_cast<int>(state.range(0)));
+    const int directory = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    constexpr size_t kChunk = 16;
     for (auto _ : state) {
-        struct stat st;
-        for (const std::string& name : names)
-            benchmark::DoNotOptimize(fstatat(directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW));
+        const std::vector<std::string> names = NamesIn(directory);
+        std::atomic<size_t> claimed{0};
+        auto work = [&] {
+            const int own = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat st;
+            for (size_t begin; (begin = claimed.fetch_add(kChunk)) < names.size();)
+                for (size_t i = begin; i < std::min(begin + kChunk, names.size()); ++i)
+                    benchmark::DoNotOptimize(fstatat(own, names[i].c_str(), &st, AT_SYMLINK_NOFOLLOW));
+            close(own);
+        };
+        std::thread threads[3] = {std::thread(work), std::thread(work), std::thread(work)};
+        work();
+        for (std::thread& thread : threads) thread.join();
     }
     close(directory);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_SortNames(benchmark::State& state) {
+    const TempDir& dir = DirectoryOf(static_cast<int>(state.range(0)));
+    const int directory = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const std::vector<std::string> names = NamesIn(directory);
+    close(directory);
+    for (auto _ : state) {
+        std::vector<std::string> sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        benchmark::DoNotOptimize(sorted.data());
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -125,7 +164,13 @@ void DirectorySizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Refresh)->Apply(DirectorySizes);
 BENCHMARK(BM_LsSort)->Apply(DirectorySizes);
-BENCHMARK(BM_StatEach)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+void Floor(benchmark::internal::Benchmark* b) {
+    b->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions);
+}
+
+BENCHMARK(BM_Getdents)->Apply(Floor);
+BENCHMARK(BM_GetdentsAndStat4)->Apply(Floor);
+BENCHMARK(BM_SortNames)->Apply(Floor);
 
 // Shows the aggregates of each benchmark and keeps every repetition's time for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -191,6 +236,9 @@ int main(int argc, char** argv) {
     std::printf("\nmedians of %d repetitions' ratios:\n", kRepetitions);
     PrintRatio(reporter, "refresh 100,000 / ls -f | sort 100,000:", "BM_Refresh/100000", "BM_LsSort/100000", 1.5);
     PrintRatio(reporter, "refresh 100,000 / refresh 10,000:", "BM_Refresh/100000", "BM_Refresh/10000", 11);
-    PrintRatio(reporter, "stats alone 100,000 / ls -f | sort:", "BM_StatEach/100000", "BM_LsSort/100000");
+    std::printf("floors under the first, each / ls -f | sort 100,000:\n");
+    PrintRatio(reporter, "  getdents alone:", "BM_Getdents/100000", "BM_LsSort/100000");
+    PrintRatio(reporter, "  getdents + stat of each, 4 threads:", "BM_GetdentsAndStat4/100000", "BM_LsSort/100000");
+    PrintRatio(reporter, "  sorting the names:", "BM_SortNames/100000", "BM_LsSort/100000");
     return 0;
 }

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <mutex>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -280,6 +282,10 @@ APIRET ReadDirectory(int directory, const struct stat& here, std::shared_ptr<Dir
     while (dirent* entry = readdir(reader)) {
         std::string_view name = entry->d_name;
         if (name.size() > CCHMAXPATHCOMP - 1) continue;
+        if (read->names.size() + name.size() + 1 > std::numeric_limits<uint32_t>::max()) {
+            closedir(reader);
+            return ERROR_NOT_ENOUGH_MEMORY;  // more than the 32-bit offsets of the names reach
+        }
         read->starts.push_back(static_cast<uint32_t>(read->names.size()));
         read->types.push_back(entry->d_type);
         read->names.append(name);

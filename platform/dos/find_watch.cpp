@@ -41,19 +41,21 @@ bool NotifiesEveryChange(int directory) {
 
 }  // namespace
 
-// The process's one notification queue, made at the first watch and kept: closing a queue waits
-// for the kernel to retire its watches, several milliseconds, while removing one watch does not.
-// Two watches of one directory share the kernel's watch and both hear each of its events.
+// The process's one notification queue, made at the first watch and kept to the end, past every
+// search: closing a queue waits for the kernel to retire its watches, several milliseconds, while
+// removing one watch does not. Two watches of one directory share the kernel's watch and both
+// hear each of its events.
 class Notifier {
 public:
     static Notifier& Instance() {
-        static Notifier notifier;
-        return notifier;
+        static Notifier* notifier = new Notifier;
+        return *notifier;
     }
 
     std::unique_ptr<DirectoryWatch> Add(int directory) {
         std::lock_guard<std::mutex> lock(mutex);
         if (queue < 0 || ForkCount() != forks) return nullptr;
+        CatchUp();      // so that what searches that never catch up left in the queue does not pile up
         char path[64];  // the open directory itself, not its path, which may name another by now
         std::snprintf(path, sizeof path, "/proc/self/fd/%d", directory);
         const int descriptor = inotify_add_watch(queue, path, kWatched);
@@ -75,7 +77,7 @@ public:
         if (watches.count(watch->descriptor_) == 0 && ForkCount() == forks) inotify_rm_watch(queue, watch->descriptor_);
     }
 
-    // Hands every queued event to the watches of its directory.
+    // Hands every queued event to the watches of its directory. The caller holds the mutex.
     void CatchUp() {
         if (ForkCount() != forks) {  // the queue is the parent's too: what it holds is not ours alone
             for (auto& [descriptor, watch] : watches) watch->Lose();

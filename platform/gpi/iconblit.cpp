@@ -1,5 +1,8 @@
 // An icon composed in one pass over its rows: the backdrop, the AND, OR and XOR blits of its mask
-// halves and colour bitmap, each target pel written once instead of four times.
+// halves and colour bitmap, each target pel written once instead of four times; or the backdrop
+// and the icon's own pels blended over it by their alpha.
+#include <bit>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -31,6 +34,45 @@ __attribute__((target_clones("avx2", "default"))) void ComposeRow(
     }
 }
 
+// One row: each pel 0xAARRGGBB of own blended over the backdrop, colour x a + backdrop x (1 - a)
+// per channel, rounded to the nearest. Red and blue are worked on together, 16 bits apart; a
+// channel's sum v stays below 65,408, and (v + 1 + (v >> 8)) >> 8 is v / 255 for every such v.
+__attribute__((target_clones("avx2", "default"))) void BlendRow(uint32_t* __restrict d,
+                                                                const uint32_t* __restrict backdrop,
+                                                                const uint32_t* __restrict own, size_t n) {
+    for (size_t x = 0; x < n; ++x) {
+        const uint32_t a = own[x] >> 24, b = 255 - a;
+        uint32_t rb = (own[x] & 0xFF00FF) * a + (backdrop[x] & 0xFF00FF) * b + 0x7F007F;
+        rb = ((rb + 0x10001 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+        uint32_t g = ((own[x] >> 8) & 0xFF) * a + ((backdrop[x] >> 8) & 0xFF) * b + 127;
+        g = (g + 1 + (g >> 8)) >> 8;
+        d[x] = rb | (g << 8);
+    }
+}
+
+// The backdrop's two kinds of row, one beginning with a light square and one with a dark one.
+class BackdropRows {
+public:
+    BackdropRows(size_t n, ULONG rgbLight, ULONG rgbDark, LONG cxSquare) : n_(n), cxSquare_(cxSquare), rows_(2 * n) {
+        const uint32_t light = rgbLight & kRgbMask, dark = rgbDark & kRgbMask;
+        for (size_t x = 0; x < n; ++x) {
+            const bool oddSquare = cxSquare > 0 && (static_cast<int64_t>(x) / cxSquare) % 2 != 0;
+            rows_[x] = oddSquare ? dark : light;
+            rows_[n + x] = cxSquare > 0 && !oddSquare ? dark : light;
+        }
+    }
+    // The backdrop of row y, counted from the bottom.
+    const uint32_t* Row(LONG y) const {
+        const bool oddSquare = cxSquare_ > 0 && (y / cxSquare_) % 2 != 0;
+        return rows_.data() + (oddSquare ? n_ : 0);
+    }
+
+private:
+    size_t n_;
+    LONG cxSquare_;
+    std::vector<uint32_t> rows_;
+};
+
 // The mask and colour bitmap of an image of cx x cy, when they are what a one-pass composition
 // takes: a monochrome mask of cx x 2cy and a display colour bitmap (if any) of cx x cy.
 bool TakeIconBitmaps(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const Bitmap** ppMask,
@@ -48,25 +90,34 @@ bool TakeIconBitmaps(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, const 
 // for values[1] when set and values[0] when clear.
 void ComposeIconRows(uint32_t* pels, LONG cx, LONG cy, const Bitmap& mask, const Bitmap* colour, ULONG rgbLight,
                      ULONG rgbDark, LONG cxSquare, const uint32_t values[2]) {
-    // The backdrop's two kinds of row, one beginning with a light square and one with a dark one,
-    // and a black row that a monochrome image ORs in place of colour.
+    // A black row is what a monochrome image ORs in place of colour.
     const size_t n = static_cast<size_t>(cx);
-    std::vector<uint32_t> rows(3 * n);
-    uint32_t* lightFirst = rows.data();
-    uint32_t* darkFirst = lightFirst + n;
-    const uint32_t* black = darkFirst + n;
-    const uint32_t light = rgbLight & kRgbMask, dark = rgbDark & kRgbMask;
-    for (size_t x = 0; x < n; ++x) {
-        const bool oddSquare = cxSquare > 0 && (static_cast<int64_t>(x) / cxSquare) % 2 != 0;
-        lightFirst[x] = oddSquare ? dark : light;
-        darkFirst[x] = cxSquare > 0 && !oddSquare ? dark : light;
-    }
+    const BackdropRows backdrop(n, rgbLight, rgbDark, cxSquare);
+    const std::vector<uint32_t> black(n, 0);
     for (LONG y = 0; y < cy; ++y) {
-        const bool oddSquare = cxSquare > 0 && (y / cxSquare) % 2 != 0;
-        ComposeRow(pels + static_cast<size_t>(y) * n, oddSquare ? darkFirst : lightFirst,
+        ComposeRow(pels + static_cast<size_t>(y) * n, backdrop.Row(y),
                    mask.bits.data() + static_cast<size_t>(cy + y) * mask.stride,
                    mask.bits.data() + static_cast<size_t>(y) * mask.stride,
-                   colour ? colour->pels.data() + static_cast<size_t>(y) * n : black, n, values);
+                   colour ? colour->pels.data() + static_cast<size_t>(y) * n : black.data(), n, values);
+    }
+}
+
+// Blends the cx x cy B, G, R, A pels at pbPels over the backdrop into pels (cx per row, bottom row
+// first).
+void BlendIconRows(uint32_t* pels, LONG cx, LONG cy, const BYTE* pbPels, ULONG rgbLight, ULONG rgbDark, LONG cxSquare) {
+    const size_t n = static_cast<size_t>(cx);
+    const BackdropRows backdrop(n, rgbLight, rgbDark, cxSquare);
+    std::vector<uint32_t> own(n);
+    for (LONG y = 0; y < cy; ++y) {
+        // B, G, R, A bytes read as a little-endian word are 0xAARRGGBB.
+        const BYTE* pb = pbPels + static_cast<size_t>(y) * n * 4;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(own.data(), pb, n * 4);
+        } else {
+            for (size_t x = 0; x < n; ++x)
+                own[x] = pb[4 * x] | (pb[4 * x + 1] << 8) | (pb[4 * x + 2] << 16) | (uint32_t{pb[4 * x + 3]} << 24);
+        }
+        BlendRow(pels + static_cast<size_t>(y) * n, backdrop.Row(y), own.data(), n);
     }
 }
 
@@ -96,6 +147,25 @@ BOOL GpiComposeIconPels(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, ULO
     if (cx <= 0 || cy <= 0 || !TakeIconBitmaps(hbmMask, hbmColor, cx, cy, &mask, &colour)) return FALSE;
     const uint32_t values[2] = {rgbZero & kRgbMask, rgbOne & kRgbMask};
     ComposeIconRows(pulPels, cx, cy, *mask, colour, rgbLight, rgbDark, cxSquare, values);
+    return TRUE;
+} catch (const std::bad_alloc&) {
+    return FALSE;
+}
+
+BOOL GpiBlendIconImage(HPS hps, const BYTE* pbPels, ULONG rgbLight, ULONG rgbDark, LONG cxSquare) try {
+    const PresentationSpace* ps = PresentationSpaces().Find(hps);
+    Bitmap* target = ps && ps->kind == PsKind::Memory ? Bitmaps().Find(ps->bitmap) : nullptr;
+    if (!target || target->mono || !pbPels) return FALSE;
+    BlendIconRows(target->pels.data(), target->cx, target->cy, pbPels, rgbLight, rgbDark, cxSquare);
+    return TRUE;
+} catch (const std::bad_alloc&) {
+    return FALSE;
+}
+
+BOOL GpiBlendIconPels(const BYTE* pbPels, LONG cx, LONG cy, ULONG rgbLight, ULONG rgbDark, LONG cxSquare,
+                      PULONG pulPels) try {
+    if (cx <= 0 || cy <= 0 || !pbPels || !pulPels) return FALSE;
+    BlendIconRows(pulPels, cx, cy, pbPels, rgbLight, rgbDark, cxSquare);
     return TRUE;
 } catch (const std::bad_alloc&) {
     return FALSE;

@@ -137,6 +137,14 @@ BOOL GpiComposeIconImage(HPS hps, HBITMAP hbmMask, HBITMAP hbmColor, ULONG rgbLi
 // rgbZero. For the same bitmaps only, else FALSE with nothing written.
 BOOL GpiComposeIconPels(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, ULONG rgbLight, ULONG rgbDark,
                         LONG cxSquare, ULONG rgbOne, ULONG rgbZero, PULONG pulPels);
+// The same two calls for an icon whose pels carry an alpha channel: the backdrop as above, and
+// over it the cx x cy B, G, R, A pels at pbPels (bottom row first, 4 bytes each, no padding)
+// blended by their alpha, each pel colour x a + backdrop x (1 - a), rounded. Into the display
+// bitmap selected in the memory PS hps, its size being cx x cy, or into pulPels. FALSE, with
+// nothing drawn, when hps has no display bitmap selected or there is no memory for a row.
+BOOL GpiBlendIconImage(HPS hps, const BYTE* pbPels, ULONG rgbLight, ULONG rgbDark, LONG cxSquare);
+BOOL GpiBlendIconPels(const BYTE* pbPels, LONG cx, LONG cy, ULONG rgbLight, ULONG rgbDark, LONG cxSquare,
+                      PULONG pulPels);
 
 BOOL GpiMove(HPS hps, PPOINTL pptlPoint);
 LONG GpiLine(HPS hps, PPOINTL pptlEndPoint);

@@ -90,6 +90,9 @@ class QtWindowHost : public WindowHost {
 public:
     void Initialize() override {
         Clock().start();
+        // Menu bars stay inside their frames (FID_MENU): none goes to a desktop's global menu,
+        // whose lookup on the session bus would also hold up every start.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         if (!qApp) app_ = new QApplication(argc_, argv_);
         RegisterPredefinedClasses();
         InstallFocusTracking();

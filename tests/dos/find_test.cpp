@@ -362,6 +362,11 @@ TEST_F(DosFindTest, ClosingEarlyLeavesNoThreadBehind) {
 // A child forked in the middle of a search has none of its parent's threads; both finish the
 // search with every name.
 TEST_F(DosFindTest, AForkedChildFinishesTheSearch) {
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "ThreadSanitizer counts the parent's threads as the child's own and reports them at its exit";
+#endif
+#endif
     for (int i = 0; i < 3000; ++i) root_.WriteFile(std::to_string(i) + ".ico", "");
     std::vector<unsigned char> buffer(kBufferSize);
     HDIR hdir = HDIR_CREATE;

@@ -1,9 +1,11 @@
 // Helper of the end-to-end runs: writes the icon files the viewer is started among, closes a
 // window the way a window manager's close button does (WM_DELETE_WINDOW), since Xvfb runs none,
-// and reads what the screen shows inside a window.
+// reads what the screen shows inside a window, and drops files on a window as a file manager
+// does (the XDND protocol).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -134,6 +136,89 @@ int CloseWindow(const char* pszWindow) {
     return sent ? 0 : 1;
 }
 
+// Waits up to two seconds for a client message of that type to the window.
+bool WaitClientMessage(Display* display, Window window, Atom type, XEvent* event, Atom selection,
+                       const std::string& uris) {
+    for (int round = 0; round < 200; round++) {
+        while (XPending(display)) {
+            XNextEvent(display, event);
+            if (event->type == ClientMessage && event->xclient.window == window && event->xclient.message_type == type)
+                return true;
+            // The target reads the dropped URIs from the selection while the drop goes on.
+            if (event->type == SelectionRequest && event->xselectionrequest.selection == selection) {
+                XSelectionRequestEvent& request = event->xselectionrequest;
+                XEvent reply{};
+                reply.xselection.type = SelectionNotify;
+                reply.xselection.requestor = request.requestor;
+                reply.xselection.selection = request.selection;
+                reply.xselection.target = request.target;
+                reply.xselection.time = request.time;
+                reply.xselection.property = request.property ? request.property : request.target;
+                XChangeProperty(display, request.requestor, reply.xselection.property, request.target, 8,
+                                PropModeReplace, reinterpret_cast<const unsigned char*>(uris.data()),
+                                static_cast<int>(uris.size()));
+                XSendEvent(display, request.requestor, False, NoEventMask, &reply);
+                XFlush(display);
+            }
+        }
+        usleep(10000);
+    }
+    return false;
+}
+
+void SendXdnd(Display* display, Window target, const char* pszType, long l1, long l2, long l3, long l4, Window source) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = XInternAtom(display, pszType, False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(source);
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent(display, target, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Drops the URIs on the window at x, y (from its top left) as a text/uri-list: enter, position,
+// the target's status, drop, the selection it asks for, and its finished message. Status 0 when
+// the window took the drop, 1 when it refused it or did not answer.
+int DropUris(const char* pszWindow, const char* pszX, const char* pszY, int cUris, char** apszUris) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 1;
+    Window target = static_cast<Window>(std::strtoul(pszWindow, nullptr, 0));
+    Window source = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    Atom selection = XInternAtom(display, "XdndSelection", False);
+    Atom uriList = XInternAtom(display, "text/uri-list", False);
+    std::string uris;
+    for (int i = 0; i < cUris; i++) uris += std::string(apszUris[i]) + "\r\n";
+    XSetSelectionOwner(display, selection, source, CurrentTime);
+
+    int xRoot = 0, yRoot = 0;
+    Window child;
+    XTranslateCoordinates(display, target, DefaultRootWindow(display), std::atoi(pszX), std::atoi(pszY), &xRoot, &yRoot,
+                          &child);
+    XEvent event;
+    const long version = 5;
+    SendXdnd(display, target, "XdndEnter", version << 24, static_cast<long>(uriList), 0, 0, source);
+    SendXdnd(display, target, "XdndPosition", 0, (static_cast<long>(xRoot) << 16) | yRoot, CurrentTime,
+             static_cast<long>(XInternAtom(display, "XdndActionCopy", False)), source);
+    bool taken =
+        WaitClientMessage(display, source, XInternAtom(display, "XdndStatus", False), &event, selection, uris) &&
+        (event.xclient.data.l[1] & 1);
+    if (taken) {
+        SendXdnd(display, target, "XdndDrop", 0, CurrentTime, 0, 0, source);
+        taken =
+            WaitClientMessage(display, source, XInternAtom(display, "XdndFinished", False), &event, selection, uris);
+    } else {
+        SendXdnd(display, target, "XdndLeave", 0, 0, 0, 0, source);
+    }
+    XDestroyWindow(display, source);
+    XCloseDisplay(display);
+    return taken ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +227,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "close") return CloseWindow(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "find") return FindColour(argv[2], argv[3]);
     if (argc == 5 && std::string(argv[1]) == "pel") return ReadPel(argv[2], argv[3], argv[4]);
+    if (argc >= 6 && std::string(argv[1]) == "drop") return DropUris(argv[2], argv[3], argv[4], argc - 5, argv + 5);
     std::fprintf(stderr,
-                 "usage: e2e_helper icons DIR | corners FILE | close WINDOW | find WINDOW RRGGBB | pel WINDOW X Y\n");
+                 "usage: e2e_helper icons DIR | corners FILE | close WINDOW | find WINDOW RRGGBB | pel WINDOW X Y"
+                 " | drop WINDOW X Y URI...\n");
     return 2;
 }

@@ -485,6 +485,10 @@ TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreBlendedByIt) {
     const BACKDROP green = {0x008000, 0x008000, 0};
     EXPECT_EQ(WinPels(file, TRUE, 0), (std::vector<uint32_t>{0xFFFFFF, 0xC7D7E7, 0x8FAFCF, 0x5082B4, 0x2060A0}));
     EXPECT_EQ(WinPels(file, TRUE, 0, green), (std::vector<uint32_t>{0x008000, 0x087828, 0x107050, 0x19677D, 0x2060A0}));
+    // A checkerboard of 1-pel squares, white in the lower-left corner: white and green by turns.
+    const BACKDROP checkers = {0xFFFFFF, 0x008000, 1};
+    EXPECT_EQ(WinPels(file, TRUE, 0, checkers),
+              (std::vector<uint32_t>{0xFFFFFF, 0x087828, 0x8FAFCF, 0x19677D, 0x2060A0}));
     DecodedFile decoded;
     DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, kWhite, decoded);
     ASSERT_EQ(decoded.images.size(), 1u);

@@ -146,6 +146,11 @@ TEST_F(PixbufLoader, RefusesWhatItCannotShow) {
     }
 }
 
+// A module in someone else's process shows it nothing but its two entry points.
+TEST(PixbufLoaderModule, ExportsOnlyItsEntryPoints) {
+    EXPECT_EQ(ExportedNames(PIXBUF_MODULE), "fill_info\nfill_vtable\n");
+}
+
 // Loads on many threads at once each get their own image.
 TEST_F(PixbufLoader, LoadsOnManyThreadsAtOnce) {
     std::vector<Bytes> files;
