@@ -44,6 +44,20 @@ void TakeAlphaPel(const BYTE* pb, DecodedImage& image, size_t i) {
     image.ownColours[i] = ((uint32_t)pb[2] << 16) | ((uint32_t)pb[1] << 8) | pb[0];
 }
 
+// Gives image the entry's size, kind and info, and room for its pels, alpha and own colours.
+void SizeImage(const ICONBITMAPS& entry, DecodedImage& image) {
+    const size_t cPels = (size_t)entry.cx * (size_t)entry.cy;
+    image.cx = entry.cx;
+    image.cy = entry.cy;
+    image.fColor = entry.hbmColor != NULLHANDLE;
+    image.info = entry.info;
+    image.pels.resize(cPels);
+    image.alpha.resize(cPels);
+    image.ownColours.clear();
+    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
+    image.cInverted = 0;
+}
+
 }  // namespace
 
 // Every buffer is allocated before a presentation space is opened, so that running out of memory
@@ -57,16 +71,7 @@ BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image) try {
     const size_t cbMaskRow = RowBytes(cxMask, 1), cbStripRow = RowBytes(cx, 32);
     std::vector<BYTE> abMask(cbMaskRow * (size_t)cyMask);
     std::vector<BYTE> abStrip(cbStripRow * (size_t)(cy < CROWS_STRIP ? cy : CROWS_STRIP));
-    const size_t cPels = (size_t)cx * (size_t)cy;
-    image.cx = cx;
-    image.cy = cy;
-    image.fColor = entry.hbmColor != NULLHANDLE;
-    image.info = entry.info;
-    image.pels.resize(cPels);
-    image.alpha.resize(cPels);
-    image.ownColours.clear();
-    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
-    image.cInverted = 0;
+    SizeImage(entry, image);
 
     HDC hdc;
     HPS hps = OpenMemoryPS(cx, cy, &hdc);
@@ -138,16 +143,9 @@ BOOL ComposeEntryPels(const ICONBITMAPS& entry, const BACKDROP& backdrop, Decode
     LONG cxMask, cyMask;
     if (cx <= 0 || cy <= 0 || !QueryBitmapSize(entry.hbmMask, &cxMask, &cyMask) || cxMask != cx || cyMask != 2 * cy)
         return FALSE;
-    const size_t cbMaskRow = RowBytes(cx, 1), cPels = (size_t)cx * (size_t)cy;
+    const size_t cbMaskRow = RowBytes(cx, 1);
     std::vector<BYTE> abMask(cbMaskRow * (size_t)cyMask);
-    image.cx = cx;
-    image.cy = cy;
-    image.fColor = entry.hbmColor != NULLHANDLE;
-    image.info = entry.info;
-    image.pels.resize(cPels);
-    image.alpha.resize(cPels);
-    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
-    image.cInverted = 0;
+    SizeImage(entry, image);
 
     HDC hdc;
     HPS hps = OpenMemoryPS(cx, cy, &hdc);
