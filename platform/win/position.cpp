@@ -9,6 +9,21 @@ void PlaceChildWidgets(const Window& window) {
         if (Window* child = FindWindow(hwnd); child && child->widget) child->widget->setGeometry(QtGeometryOf(*child));
 }
 
+// The new position and size into the model and the widget's geometry; the size before.
+SIZEL PlaceWindow(Window& window, std::optional<POINTL> position, std::optional<SIZEL> size) {
+    SIZEL oldSize{window.cx, window.cy};
+    if (position) {
+        window.x = position->x;
+        window.y = position->y;
+    }
+    if (size) {
+        window.cx = std::max<LONG>(size->cx, 0);
+        window.cy = std::max<LONG>(size->cy, 0);
+    }
+    if (window.widget) window.widget->setGeometry(QtGeometryOf(window));
+    return oldSize;
+}
+
 }  // namespace
 
 void AfterSizeChange(Window& window, SIZEL oldSize) {
@@ -30,16 +45,7 @@ void AfterSizeChange(Window& window, SIZEL oldSize) {
 }
 
 void MoveAndSize(Window& window, std::optional<POINTL> position, std::optional<SIZEL> size) {
-    SIZEL oldSize{window.cx, window.cy};
-    if (position) {
-        window.x = position->x;
-        window.y = position->y;
-    }
-    if (size) {
-        window.cx = std::max<LONG>(size->cx, 0);
-        window.cy = std::max<LONG>(size->cy, 0);
-    }
-    if (window.widget) window.widget->setGeometry(QtGeometryOf(window));
+    SIZEL oldSize = PlaceWindow(window, position, size);
     if (window.cx != oldSize.cx || window.cy != oldSize.cy)
         AfterSizeChange(window, oldSize);
     else
@@ -61,10 +67,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         !window->widget->isVisible()) {
         // A top-level window that comes into view maps at its new place first and lays out its
         // children afterwards, before it is painted: the window system shows it sooner.
-        SIZEL oldSize{window->cx, window->cy};
-        if (position) window->x = position->x, window->y = position->y;
-        if (size) window->cx = std::max<LONG>(size->cx, 0), window->cy = std::max<LONG>(size->cy, 0);
-        window->widget->setGeometry(QtGeometryOf(*window));
+        SIZEL oldSize = PlaceWindow(*window, position, size);
         // Qt shows a window's children before it maps the window itself, and a menu bar measures
         // its text then: they come into view just after it instead.
         std::vector<QPointer<QWidget>> children;
