@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     png.png = EncodePng(8, 8, argb);
 
     std::vector<std::pair<std::string, Bytes>> seeds = {
+        {"os2-early.ico", Os2Early(Image(0x4349, 0, 32, 32))},
         {"os2v1-mono.ptr", Os2Single(Os2::V1, Image(0x5450, 0, 16, 16))},
         {"os2v1-colour.ptr", Os2Single(Os2::V1, Image(0x5043, 4, 16, 16))},
         {"os2v2-colour.ico", Os2Single(Os2::V2, Image(0x4943, 8, 8, 8))},

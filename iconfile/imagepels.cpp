@@ -44,6 +44,20 @@ void TakeAlphaPel(const BYTE* pb, DecodedImage& image, size_t i) {
     image.ownColours[i] = ((uint32_t)pb[2] << 16) | ((uint32_t)pb[1] << 8) | pb[0];
 }
 
+// Gives image the entry's size, kind and info, and room for its pels, alpha and own colours.
+void SizeImage(const ICONBITMAPS& entry, DecodedImage& image) {
+    const size_t cPels = (size_t)entry.cx * (size_t)entry.cy;
+    image.cx = entry.cx;
+    image.cy = entry.cy;
+    image.fColor = entry.hbmColor != NULLHANDLE;
+    image.info = entry.info;
+    image.pels.resize(cPels);
+    image.alpha.resize(cPels);
+    image.ownColours.clear();
+    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
+    image.cInverted = 0;
+}
+
 }  // namespace
 
 // Every buffer is allocated before a presentation space is opened, so that running out of memory
@@ -57,16 +71,7 @@ BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image) try {
     const size_t cbMaskRow = RowBytes(cxMask, 1), cbStripRow = RowBytes(cx, 32);
     std::vector<BYTE> abMask(cbMaskRow * (size_t)cyMask);
     std::vector<BYTE> abStrip(cbStripRow * (size_t)(cy < CROWS_STRIP ? cy : CROWS_STRIP));
-    const size_t cPels = (size_t)cx * (size_t)cy;
-    image.cx = cx;
-    image.cy = cy;
-    image.fColor = entry.hbmColor != NULLHANDLE;
-    image.info = entry.info;
-    image.pels.resize(cPels);
-    image.alpha.resize(cPels);
-    image.ownColours.clear();
-    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
-    image.cInverted = 0;
+    SizeImage(entry, image);
 
     HDC hdc;
     HPS hps = OpenMemoryPS(cx, cy, &hdc);
@@ -105,6 +110,29 @@ BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image) try {
 
 namespace {
 
+// For each byte of 8 mask bits, the alpha of its 8 pels: 0 for a set bit, else 255.
+struct AlphaBytes {
+    BYTE ab[256][8];
+    constexpr AlphaBytes() : ab() {
+        for (int bits = 0; bits < 256; ++bits)
+            for (int k = 0; k < 8; ++k) ab[bits][k] = (bits & (0x80 >> k)) ? 0 : 255;
+    }
+};
+constexpr AlphaBytes kAlphaBytes;
+
+// One row of cx pels from its AND and XOR mask rows: alpha 0 where the pel is transparent (AND 1,
+// XOR 0), else 255, and the pels that invert (AND 1, XOR 1) counted into *pcInverted.
+void TakeMaskRow(const BYTE* pbAnd, const BYTE* pbXor, LONG cx, BYTE* pbAlpha, ULONG* pcInverted) {
+    for (LONG x = 0; x < cx; x += 8) {
+        const unsigned cPels = cx - x < 8 ? (unsigned)(cx - x) : 8u;
+        const BYTE bAnd = pbAnd[x / 8], bXor = pbXor[x / 8];
+        // Only the bits of pels inside the row count.
+        const BYTE bInside = (BYTE)(0xFF00u >> cPels);
+        std::memcpy(pbAlpha + x, kAlphaBytes.ab[bAnd & ~bXor & 0xFF], cPels);
+        *pcInverted += (ULONG)__builtin_popcount(bAnd & bXor & bInside);
+    }
+}
+
 // The pels of one image composed straight from its mask and colour bitmaps over the backdrop into
 // image, with no composed bitmap to read back: the one-pass composition writes them, or for an
 // image with alpha pels the blend of its own colours over the backdrop, as ComposeImage makes
@@ -115,16 +143,9 @@ BOOL ComposeEntryPels(const ICONBITMAPS& entry, const BACKDROP& backdrop, Decode
     LONG cxMask, cyMask;
     if (cx <= 0 || cy <= 0 || !QueryBitmapSize(entry.hbmMask, &cxMask, &cyMask) || cxMask != cx || cyMask != 2 * cy)
         return FALSE;
-    const size_t cbMaskRow = RowBytes(cx, 1), cPels = (size_t)cx * (size_t)cy;
+    const size_t cbMaskRow = RowBytes(cx, 1);
     std::vector<BYTE> abMask(cbMaskRow * (size_t)cyMask);
-    image.cx = cx;
-    image.cy = cy;
-    image.fColor = entry.hbmColor != NULLHANDLE;
-    image.info = entry.info;
-    image.pels.resize(cPels);
-    image.alpha.resize(cPels);
-    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
-    image.cInverted = 0;
+    SizeImage(entry, image);
 
     HDC hdc;
     HPS hps = OpenMemoryPS(cx, cy, &hdc);
@@ -138,15 +159,12 @@ BOOL ComposeEntryPels(const ICONBITMAPS& entry, const BACKDROP& backdrop, Decode
         fOk = GpiComposeIconPels(entry.hbmMask, entry.hbmColor, cx, cy, backdrop.rgbLight, backdrop.rgbDark,
                                  backdrop.cxSquare, 0xFFFFFF, 0, image.pels.data());
     for (LONG y = 0; fOk && y < cy; ++y) {
-        const BYTE* pbXor = &abMask[(size_t)y * cbMaskRow];
-        const BYTE* pbAnd = &abMask[(size_t)(y + cy) * cbMaskRow];
+        const size_t iRow = (size_t)y * (size_t)cx;
+        TakeMaskRow(&abMask[(size_t)(y + cy) * cbMaskRow], &abMask[(size_t)y * cbMaskRow], cx, &image.alpha[iRow],
+                    &image.cInverted);
+        if (!entry.pbAlphaPels) continue;
         for (LONG x = 0; x < cx; ++x) {
-            const size_t i = (size_t)y * (size_t)cx + (size_t)x;
-            const BYTE bit = (BYTE)(0x80 >> (x % 8));
-            const bool fAnd = (pbAnd[x / 8] & bit) != 0, fXor = (pbXor[x / 8] & bit) != 0;
-            image.alpha[i] = fAnd && !fXor ? 0 : 255;
-            if (fAnd && fXor) ++image.cInverted;
-            if (entry.pbAlphaPels) TakeAlphaPel(entry.pbAlphaPels + 4 * i, image, i);
+            TakeAlphaPel(entry.pbAlphaPels + 4 * (iRow + (size_t)x), image, iRow + (size_t)x);
         }
     }
     if (!fOk) image = DecodedImage();

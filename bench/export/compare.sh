@@ -82,10 +82,12 @@ best_of_three() {
 export_all=$(best_of_three "$export_tool" --quiet "$tree" "$work/out/x")
 export_one=$(best_of_three "$export_tool" --quiet -j 1 "$tree" "$work/out/x")
 floor_best=""
+decode_best=""
 for _ in 1 2 3; do
   rm -rf "$work/out" && mkdir -p "$work/out"
-  read -r files images t < <("$build/bench/export/export_floor" "$tree" "$work/out")
+  read -r files images t decode < <("$build/bench/export/export_floor" "$tree" "$work/out")
   if [ -z "$floor_best" ] || less "$t" "$floor_best"; then floor_best=$t; fi
+  if [ -z "$decode_best" ] || less "$decode" "$decode_best"; then decode_best=$decode; fi
 done
 export_windows=$(best_of_three "$export_tool" --quiet "$work/windows" "$work/out/x")
 
@@ -146,7 +148,7 @@ PY
 
 windows_files=$(wc -l <"$work/windows-files")
 "$python" - "$files" "$images" "$export_all" "$export_one" "$floor_best" "$convert_time" "$pillow_time" \
-  "$export_windows" "$windows_files" "$seven_export" "$seven_convert" "$(nproc)" <<'PY'
+  "$export_windows" "$windows_files" "$seven_export" "$seven_convert" "$(nproc)" "$decode_best" <<'PY'
 import sys
 
 files, images = int(sys.argv[1]), int(sys.argv[2])
@@ -154,11 +156,13 @@ export_all, export_one, floor, convert, pillow, export_windows = map(float, sys.
 windows_files = int(sys.argv[9])
 seven_export, seven_convert = map(float, sys.argv[10:12])
 cpus = sys.argv[12]
+decode = float(sys.argv[13])
 print(f"{files} files, {images} images; seconds (best of three, convert once):")
 rows = [
     (f"tarvelo-export, {cpus} threads", export_all, True),
     ("tarvelo-export -j 1", export_one, True),
     ("floor: read and write, 1 thread", floor, True),
+    ("reading and decoding alone, 1 thread", decode, False),
     ("convert once per file", convert, False),
 ]
 for name, t, rate in rows:

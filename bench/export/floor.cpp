@@ -3,7 +3,8 @@
 // every file into the export's pels, packed as the PNG rows. Timed, on one thread: read each file
 // whole, make its output directory, encode each image with libpng at the export's settings (zlib
 // level 1, the Up filter) and write it as OUTDIR/<path under DIR>/NN.png, the export's layout.
-// Prints the files, the images and the seconds it took.
+// Prints the files, the images, the seconds it took, and the seconds that reading and decoding
+// took before (with the packing of the rows), which the export adds to the floor.
 #include <fcntl.h>
 #include <ftw.h>
 #include <png.h>
@@ -73,12 +74,14 @@ std::vector<Picture> Decode(const FloorFile& file) {
         Picture picture;
         picture.cx = static_cast<uint32_t>(image.cx);
         picture.cy = static_cast<uint32_t>(image.cy);
+        picture.rgbRows.resize(size_t{3} * picture.cx * picture.cy);
+        uint8_t* pb = picture.rgbRows.data();
         for (uint32_t y = picture.cy; y-- > 0;)
             for (uint32_t x = 0; x < picture.cx; ++x) {
                 const uint32_t pel = image.pels[static_cast<size_t>(y) * picture.cx + x];
-                picture.rgbRows.insert(
-                    picture.rgbRows.end(),
-                    {static_cast<uint8_t>(pel >> 16), static_cast<uint8_t>(pel >> 8), static_cast<uint8_t>(pel)});
+                *pb++ = static_cast<uint8_t>(pel >> 16);
+                *pb++ = static_cast<uint8_t>(pel >> 8);
+                *pb++ = static_cast<uint8_t>(pel);
             }
         pictures.push_back(std::move(picture));
     }
@@ -135,7 +138,9 @@ int main(int argc, char** argv) {
     nftw(gRoot.c_str(), AddFile, 16, FTW_PHYS);
     std::sort(gFiles.begin(), gFiles.end(), [](const FloorFile& a, const FloorFile& b) { return a.path < b.path; });
     const HAB hab = WinInitialize(0);
+    const auto decodeStart = std::chrono::steady_clock::now();
     for (FloorFile& file : gFiles) file.pictures = Decode(file);
+    const double decodeSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - decodeStart).count();
     WinTerminate(hab);
 
     const std::string outDir = argv[2];
@@ -161,6 +166,6 @@ int main(int argc, char** argv) {
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%zu %zu %.4f\n", gFiles.size(), cImages, seconds);
+    std::printf("%zu %zu %.4f %.4f\n", gFiles.size(), cImages, seconds, decodeSeconds);
     return 0;
 }

@@ -7,7 +7,7 @@
 #   - load and compose of an icon holding one 256 x 256 PNG against libpng decoding that PNG
 #     alone (<= 1.3);
 #   - the Open dialog's refresh of 100,000 files against `ls -f | sort` (<= 1.5) and against its
-#     refresh of 10,000 (<= 11), as its own benchmark prints them.
+#     refresh of 10,000 (<= 11), with the floors under the first, as its own benchmark prints them.
 # Usage: bench/iconfile/compare.sh [builddir]   (default build-bench, configured Release)
 # Pillow comes from Debian's python3-pil, installed here on demand (with sudo when not root).
 set -euo pipefail

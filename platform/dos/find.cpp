@@ -266,12 +266,13 @@ std::shared_ptr<DirectoryRead> SharedRead(const struct stat& here) {
     return read->watch->NamesChanged() ? nullptr : read;
 }
 
-// Reads every entry of the open directory, watched from before the first.
-APIRET ReadDirectory(int directory, const struct stat& here, std::shared_ptr<DirectoryRead>* out) {
+// Reads every entry of the open directory, watched from before the first when `watched`. Watching
+// a directory costs the host a walk over the entries it holds in memory.
+APIRET ReadDirectory(int directory, const struct stat& here, bool watched, std::shared_ptr<DirectoryRead>* out) {
     auto read = std::make_shared<DirectoryRead>();
     read->device = here.st_dev;
     read->inode = here.st_ino;
-    read->watch = DirectoryWatch::Start(directory);
+    if (watched) read->watch = DirectoryWatch::Start(directory);
     int readerFd = dup(directory);
     DIR* reader = readerFd >= 0 ? fdopendir(readerFd) : nullptr;
     if (!reader) {
@@ -338,8 +339,11 @@ APIRET StartSearch(std::string_view fileSpec, ULONG attributes, Search* search) 
     const bool atRoot =
         stat(drive->root.c_str(), &root) == 0 && root.st_dev == here.st_dev && root.st_ino == here.st_ino;
 
+    // A search for one name (a file the loader opens) gives a record or none: nothing to look at
+    // ahead, and nothing another search would share.
+    const bool wildcards = pattern.find_first_of("*?") != std::string_view::npos;
     search->read = SharedRead(here);
-    if (!search->read && (rc = ReadDirectory(search->directory, here, &search->read)) != NO_ERROR) return rc;
+    if (!search->read && (rc = ReadDirectory(search->directory, here, wildcards, &search->read)) != NO_ERROR) return rc;
     search->attributes = attributes;
     struct statvfs volume;
     search->readOnlyVolume = fstatvfs(search->directory, &volume) == 0 && (volume.f_flag & ST_RDONLY);

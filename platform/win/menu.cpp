@@ -257,7 +257,7 @@ MRESULT MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         case MM_QUERYITEMATTR: return MRFROMLONG(action ? AttributesOf(*action) & SHORT1FROMMP(mp2) : 0);
         case MM_QUERYITEMTEXT: {
-            // Searched for in the submenus too, as the home system's menu bar does.
+            // mp1's high word is the buffer's size here: the item is looked for in the submenus too.
             QAction* item = FindItem(menu, SHORT1FROMMP(mp1), true);
             auto* pch = static_cast<char*>(mp2);
             const SHORT cchMax = static_cast<SHORT>(SHORT2FROMMP(mp1));

@@ -25,8 +25,11 @@ struct MenuItem {
 bool ParseMenuTemplate(const BYTE* data, size_t size, std::vector<MenuItem>* items);
 
 // Creates the FID_MENU window of `hwndFrame` showing `items` as its menu bar: choosing an item
-// posts WM_COMMAND (CMDSRC_MENU) to the frame, opening a submenu sends WM_INITMENU. The menu
-// window answers MM_SETITEMATTR and MM_QUERYITEMATTR for MIA_CHECKED and MIA_DISABLED.
+// posts WM_COMMAND (CMDSRC_MENU) to the frame, opening a submenu sends WM_INITMENU. Each submenu
+// gets a menu window of its own (MM_QUERYITEM names it), destroyed with the menu bar. Menu windows
+// answer MM_SETITEMATTR and MM_QUERYITEMATTR for MIA_CHECKED and MIA_DISABLED, MM_QUERYITEM,
+// MM_QUERYITEMTEXT, MM_QUERYITEMCOUNT and MM_ITEMPOSITIONFROMID, and take items with
+// MM_INSERTITEM and MM_DELETEITEM (submenus excepted).
 HWND CreateMenuBar(HWND hwndFrame, const std::vector<MenuItem>& items);
 
 void RegisterMenuClass();

@@ -114,8 +114,8 @@ bool WindowWidget::focusNextPrevChild(bool) { return false; }
 
 namespace {
 
-// The dragged URIs as the other program wrote them (text/uri-list keeps a name's bytes, escaped,
-// even where they are not UTF-8); Qt's parsed URLs when it offers no such list.
+// The dragged URIs, one per line of the text/uri-list, escapes and all (a name's bytes that are not
+// UTF-8 stay escaped, so they come back exactly); Qt's parsed URLs when it offers no such list.
 std::vector<std::string> DraggedUris(const QMimeData& data) {
     std::vector<std::string> uris;
     if (data.hasFormat(QStringLiteral("text/uri-list"))) {

@@ -48,6 +48,20 @@ protected:
     void TearDown() override { std::remove(SettingsPath().c_str()); }
 };
 
+TEST_F(StudyTest, TheWindowOpensInTheMiddleOfTheScreen) {
+    SWP swp{};
+    LONG cxScreen = 0, cyScreen = 0;
+    EXPECT_EQ(RunProgramWith({[&] {
+                  WinQueryWindowPos(hwndFrame, &swp);
+                  cxScreen = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+                  cyScreen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+              }}),
+              0);
+    ASSERT_GT(swp.cx, 0);
+    EXPECT_EQ(swp.x, (cxScreen - swp.cx) / 2);
+    EXPECT_EQ(swp.y, (cyScreen - swp.cy) / 2);
+}
+
 // Every pel of the image is a 3 x 3 square of the client, and the bevel is 3 pels wide.
 TEST_F(StudyTest, ZoomShowsEachPelAsAnExactSquareAndIsKept) {
     platform::win::testing::Pels pels;

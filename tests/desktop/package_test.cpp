@@ -1,10 +1,15 @@
 // The Debian package as `cpack -G DEB` makes it from this build: what it holds, what it depends
-// on, and what lintian and appstreamcli say of it (each skipped when the tool is not installed).
+// on, what lintian and appstreamcli say of it (each skipped when the tool is not installed), and
+// what installing it with dpkg does, in a sandbox whose /usr, /var and /etc are overlays that
+// vanish with it (skipped unless root can make one).
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <string>
 
 #include "dos/temp_dir.h"
+#include "support/icon_builder.h"
 #include "support/run_command.h"
 
 namespace {
@@ -83,6 +88,41 @@ TEST_F(Package, AppStreamFileIsValid) {
         "appstreamcli validate --no-net '" + dir_->path() + "/root/usr/share/metainfo/" APPSTREAM_ID ".metainfo.xml'",
         &status);
     EXPECT_EQ(status, 0) << out;
+}
+
+// The package's files land where gdk-pixbuf and the MIME database look, and the triggers Debian
+// has for them take them in: gdk-pixbuf's own thumbnailer then reads an OS/2 icon named .ico.
+TEST_F(Package, InstallsWithDpkgAndTheSystemsTriggersTakeItIn) {
+#ifdef TARVELO_SANITIZED_BUILD
+    GTEST_SKIP() << "a sanitized build's loader loads only into sanitized programs";
+#endif
+    if (getuid() != 0) GTEST_SKIP() << "installing a package needs root";
+    if (!IsOnPath("bwrap")) GTEST_SKIP() << "bwrap is not installed";
+    int status = 0;
+    if (RunCommand("bwrap --help", &status).find("--tmp-overlay") == std::string::npos)
+        GTEST_SKIP() << "this bwrap makes no overlays";
+    const std::string sandbox =
+        "bwrap --dev-bind / / --overlay-src /usr --tmp-overlay /usr --overlay-src /var "
+        "--tmp-overlay /var --overlay-src /etc --tmp-overlay /etc --proc /proc ";
+    if (RunCommand(sandbox + "true", &status), status != 0) GTEST_SKIP() << "overlays cannot be mounted here";
+
+    fixture::Os2Image image;
+    image.type = 0x4943;  // "CI"
+    image.colourBitCount = 4;
+    dir_->WriteFile("os2.ico", fixture::AsString(fixture::Os2Array(fixture::Os2::V2, {image})));
+    const std::string icon = dir_->path() + "/os2.ico", thumbnail = dir_->path() + "/os2.png";
+    std::string script = "set -e\n";
+    script += "dpkg -i '" + deb_ + "' > /dev/null\n";
+    script += "echo \"loaders named os2ico: $(grep -c '\"os2ico\"' '" PIXBUF_CACHE "')\"\n";
+    script += "gio info -a standard::content-type '" + icon + "'\n";
+    script += "gdk-pixbuf-thumbnailer -s 32 '" + icon + "' '" + thumbnail + "'\n";
+    script += "echo thumbnail made\n";
+    dir_->WriteFile("install.sh", script);
+    const std::string out = RunCommand(sandbox + "bash '" + dir_->path() + "/install.sh'", &status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("loaders named os2ico: 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("standard::content-type: image/x-os2-icon\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("thumbnail made"), std::string::npos) << out;
 }
 
 }  // namespace

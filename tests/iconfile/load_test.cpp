@@ -304,6 +304,21 @@ TEST_F(LoadIconFileTest, EachImageSaysWhatItIsAndSkippedOnesSayWhy) {
     }
 }
 
+// A 2.x information header may stop after any of its fields: what it leaves out reads as 0, and
+// the image reads as with the whole header.
+TEST_F(LoadIconFileTest, ShortenedInfoHeadersReadAsWholeOnes) {
+    for (uint32_t cbFix : {16u, 18u, 40u, 64u}) {
+        SCOPED_TRACE(cbFix);
+        Os2Image mono = Mono(BFT_ICON, 16, 16, 5), colour = Colour(BFT_COLORICON, 4, 16, 16, 6);
+        mono.maskCbFix = colour.maskCbFix = cbFix;
+        const DecodedFile decoded = Decode(fixture::Os2Array(Os2::V2, {mono, colour}), TRUE);
+        ASSERT_EQ(decoded.images.size(), 2u);
+        EXPECT_EQ(decoded.images[0].pels, Expected(Os2::V2, mono, false));
+        EXPECT_EQ(decoded.images[1].pels, Expected(Os2::V2, colour, true));
+        EXPECT_EQ(decoded.images[1].info.cColors, 16u);
+    }
+}
+
 // Early OS/2 samples left out cbFix; such a file is read as 1.x when its sizes add up, and not
 // at all when they do not.
 TEST_F(LoadIconFileTest, AnEarlyLayoutWithoutCbFixReadsWhenItsSizesAddUp) {

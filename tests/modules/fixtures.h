@@ -26,6 +26,13 @@ inline fixture::Os2Image Image(uint16_t type, uint32_t size, uint16_t colourBits
     return image;
 }
 
+// The names a shared object exports (its defined dynamic symbols), sorted, one per line.
+inline std::string ExportedNames(const std::string& path) {
+    int status = 0;
+    const std::string names = RunCommand("nm -D --defined-only '" + path + "' | awk '{print $3}' | sort", &status);
+    return status == 0 ? names : "nm failed: " + names;
+}
+
 // Image iImage of the file as the export tool's --alpha PNG shows it, 0xAARRGGBB, top row first;
 // empty when the tool fails. It writes into `path`.out/.
 inline std::vector<uint32_t> Exported(const std::string& path, size_t iImage, uint32_t* pcx, uint32_t* pcy) {

@@ -40,16 +40,23 @@ protected:
     }
     static void TearDownTestSuite() { delete dir_; }
 
-    // The pixbuf gdk-pixbuf makes of the bytes, as a file named `name`, and its format's name.
-    static GdkPixbuf* Load(const std::string& name, const Bytes& bytes, std::string* pformat, GError** error) {
+    // What gdk-pixbuf says of the bytes as a file named `name` before loading it (the format's name
+    // and the size, as file choosers and thumbnailers ask), and the pixbuf it then makes.
+    struct Probe {
+        std::string format;
+        int cx = 0;
+        int cy = 0;
+    };
+    static GdkPixbuf* Load(const std::string& name, const Bytes& bytes, Probe* pprobe, GError** error) {
+        const std::string path = *dir_ / name;
         dir_->WriteFile(name, AsString(bytes));
-        GdkPixbufFormat* format = gdk_pixbuf_get_file_info((*dir_ / name).c_str(), nullptr, nullptr);
-        if (pformat) {
-            gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
-            *pformat = name ? name : "";
-            g_free(name);
+        if (pprobe) {
+            GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.c_str(), &pprobe->cx, &pprobe->cy);
+            gchar* formatName = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+            pprobe->format = formatName ? formatName : "";
+            g_free(formatName);
         }
-        return gdk_pixbuf_new_from_file((*dir_ / name).c_str(), error);
+        return gdk_pixbuf_new_from_file(path.c_str(), error);
     }
 
     static TempDir* dir_;
@@ -91,11 +98,13 @@ TEST_F(PixbufLoader, GivesTheLargestImageWithTheExportToolsPels) {
         {"hotspot-outside.ptr", Os2Single(Os2::V2, Image(CP, 32, 8, 12, 40, -3)), 0, 1, "31", "31"},
     };
     for (const Case& c : cases) {
-        std::string format;
+        Probe probe;
         GError* error = nullptr;
-        GdkPixbuf* pixbuf = Load(c.name, c.bytes, &format, &error);
+        GdkPixbuf* pixbuf = Load(c.name, c.bytes, &probe, &error);
         ASSERT_NE(pixbuf, nullptr) << c.name << ": " << (error ? error->message : "");
-        EXPECT_EQ(format, "os2ico") << c.name;
+        EXPECT_EQ(probe.format, "os2ico") << c.name;
+        EXPECT_EQ(probe.cx, gdk_pixbuf_get_width(pixbuf)) << c.name;
+        EXPECT_EQ(probe.cy, gdk_pixbuf_get_height(pixbuf)) << c.name;
         uint32_t cx = 0, cy = 0;
         const std::vector<uint32_t> expected = Exported(*dir_ / c.name, c.iImage, &cx, &cy);
         ASSERT_FALSE(expected.empty()) << c.name;
@@ -116,9 +125,9 @@ TEST_F(PixbufLoader, RefusesWhatItCannotShow) {
     if (access(PIXBUF_ICO_MODULE, R_OK) == 0) {
         WinImage win;
         win.bitCount = 4;
-        std::string format;
-        GdkPixbuf* pixbuf = Load("windows.ico", WinFile(1, {win}), &format, nullptr);
-        EXPECT_EQ(format, "ico");
+        Probe probe;
+        GdkPixbuf* pixbuf = Load("windows.ico", WinFile(1, {win}), &probe, nullptr);
+        EXPECT_EQ(probe.format, "ico");
         if (pixbuf) g_object_unref(pixbuf);
     }
 
@@ -144,6 +153,11 @@ TEST_F(PixbufLoader, RefusesWhatItCannotShow) {
         g_error_free(error);
         g_object_unref(loader);
     }
+}
+
+// A module in someone else's process shows it nothing but its two entry points.
+TEST(PixbufLoaderModule, ExportsOnlyItsEntryPoints) {
+    EXPECT_EQ(ExportedNames(PIXBUF_MODULE), "fill_info\nfill_vtable\n");
 }
 
 // Loads on many threads at once each get their own image.

@@ -23,7 +23,11 @@ std::vector<uint32_t> ImagePels(const QImage& image) {
     return pels;
 }
 
-TEST(QtPlugin, IsFound) { EXPECT_TRUE(QImageReader::supportedImageFormats().contains("os2ico")); }
+// Found where QT_PLUGIN_PATH says, and showing the program nothing but Qt's two entry points.
+TEST(QtPlugin, IsFoundAndExportsOnlyItsEntryPoints) {
+    EXPECT_TRUE(QImageReader::supportedImageFormats().contains("os2ico"));
+    EXPECT_EQ(ExportedNames(QT_IMAGE_PLUGIN), "qt_plugin_instance\nqt_plugin_query_metadata_v2\n");
+}
 
 // Every image of a 13-image array, by number, with the export tool's pels.
 TEST(QtPlugin, ReadsEveryImageOfAnArray) {

@@ -67,12 +67,13 @@ set(cases
   "tarvelo_pixbufloader tarvelo-thumbnailer/thumbnail.h compiles"
   "tarvelo_pixbufloader <gdk-pixbuf/gdk-pixbuf.h> compiles"
   "tarvelo_pixbufloader app/app.h              fails"
-  "tarvelo_pixbufloader program/handles.h      fails"
+  "tarvelo_pixbufloader program/images.h       fails"
   "tarvelo_pixbufloader <QImage>               fails"
   "tarvelo_qt_imageformat qt/os2ico_handler.h  compiles"
   "tarvelo_qt_imageformat iconfile/iconfile.h  compiles"
   "tarvelo_qt_imageformat win/window.h         fails"
   "tarvelo_qt_imageformat app/app.h            fails"
+  "tarvelo_qt_imageformat program/images.h     fails"
   "tarvelo_qt_imageformat <gdk-pixbuf/gdk-pixbuf.h> fails"
 )
 

@@ -1,4 +1,7 @@
 // Input from Qt's event path arriving as PM messages with PM coordinates and flags.
+#include <string>
+#include <vector>
+
 #include "support/pm_session.h"
 
 namespace wintest {
@@ -88,6 +91,32 @@ TEST_F(WinTest, UnhandledCharGoesToTheOwner) {
     std::vector<Received> expected = {{child, WM_CHAR, KC_VIRTUALKEY, MAKEULONG(0, VK_TAB)},
                                       {owner, WM_CHAR, KC_VIRTUALKEY, MAKEULONG(0, VK_TAB)}};
     EXPECT_EQ(Log(), expected);
+}
+
+// Files dropped by another program: a window that does not answer DM_DRAGOVER with DOR_DROP
+// refuses them and gets no DM_DROP; one that does gets the URIs exactly as they were dragged, the
+// escapes of bytes that are not UTF-8 (a Latin-1 name) kept.
+TEST_F(WinTest, DroppedFilesArriveAsTheUrisGivenOnlyWhereTheyAreTaken) {
+    const std::vector<std::string> uris = {"file:///tmp/a%20b.ico", "file:///tmp/%E9t%E9.ico"};
+    HWND hwnd = CreateTopLevel(200, 100);
+    RunUntilIdle();
+    std::vector<std::string> dropped;
+    bool fTake = false;
+    Handler() = [&](HWND, ULONG msg, MPARAM mp1, MPARAM, MRESULT* result) {
+        if (msg == DM_DRAGOVER && fTake) {
+            *result = MRFROMLONG(DOR_DROP);
+            return true;
+        }
+        if (msg != DM_DROP) return false;
+        const auto* pdf = static_cast<const DRAGFILES*>(mp1);
+        for (ULONG i = 0; i < pdf->cFiles; i++) dropped.push_back(pdf->apszUris[i]);
+        return true;
+    };
+    EXPECT_FALSE(platform::win::testing::DropUris(hwnd, POINTL{100, 50}, uris));
+    EXPECT_TRUE(dropped.empty());
+    fTake = true;
+    EXPECT_TRUE(platform::win::testing::DropUris(hwnd, POINTL{100, 50}, uris));
+    EXPECT_EQ(dropped, uris);
 }
 
 }  // namespace
