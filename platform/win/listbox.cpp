@@ -153,6 +153,11 @@ private:
                 return;
             }
         }
+        // No item begins with all that was typed: the new characters begin again.
+        if (prefix_ != text) {
+            prefix_.clear();
+            TypeAhead(text);
+        }
     }
 
     // Keys that move inside the list, and typed characters, which find the next item beginning

@@ -57,7 +57,30 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     std::optional<SIZEL> size;
     if (fl & SWP_MOVE) position = POINTL{x, y};
     if (fl & SWP_SIZE) size = SIZEL{cx, cy};
-    if (position || size) MoveAndSize(*window, position, size);
+    if ((fl & SWP_SHOW) && (position || size) && IsTopLevel(*window) && window->widget &&
+        !window->widget->isVisible()) {
+        // A top-level window that comes into view maps at its new place first and lays out its
+        // children afterwards, before it is painted: the window system shows it sooner.
+        SIZEL oldSize{window->cx, window->cy};
+        if (position) window->x = position->x, window->y = position->y;
+        if (size) window->cx = std::max<LONG>(size->cx, 0), window->cy = std::max<LONG>(size->cy, 0);
+        window->widget->setGeometry(QtGeometryOf(*window));
+        // Qt shows a window's children before it maps the window itself, and a menu bar measures
+        // its text then: they come into view just after it instead.
+        std::vector<QPointer<QWidget>> children;
+        for (QWidget* child : window->widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() || child->isHidden()) continue;
+            children.emplace_back(child);
+            child->hide();
+        }
+        WinShowWindow(hwnd, TRUE);
+        for (const QPointer<QWidget>& child : children)
+            if (child) child->show();
+        if ((window = FindWindow(hwnd)) && (window->cx != oldSize.cx || window->cy != oldSize.cy))
+            AfterSizeChange(*window, oldSize);
+    } else if (position || size) {
+        MoveAndSize(*window, position, size);
+    }
     if (!(window = FindWindow(hwnd))) return TRUE;
     if (fl & SWP_ZORDER)
         if (Window* parent = FindWindow(window->parent, true)) PlaceInZOrder(*parent, *window, hwndInsertBehind);

@@ -100,7 +100,9 @@ std::optional<uint32_t> ForegroundColorOf(const Window& window) {
 
 void ApplyPresParamsToWidgets(Window& window) {
     if (window.widget) {
-        window.widget->setFont(FontOf(window));
+        // Only a font that differs is set: a new font makes a widget measure its text again, and
+        // the first measuring loads the font database.
+        if (QFont font = FontOf(window); window.widget->font() != font) window.widget->setFont(font);
         if (std::optional<uint32_t> rgb = ForegroundColorOf(window)) {
             QPalette palette = window.widget->palette();
             QColor colour = QColor::fromRgb(*rgb);

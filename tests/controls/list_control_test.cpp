@@ -323,6 +323,8 @@ TEST_F(ListTest, MovingKeysSelectWhereTheCursorGoesAndALetterAgainGoesOn) {
         {[] { TypeText("s"); }, 2},
         {[] { TypeText("s"); }, 3},
         {[] { TypeText("s"); }, 1},
+        // No item begins with "sssst": the "t" begins again.
+        {[] { TypeText("t"); }, 4},
     };
     for (size_t i = 0; i < std::size(steps); i++) {
         // Every step starts from a list whose cursor is on the selected item but nothing is

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -334,10 +335,29 @@ TEST_F(DosFindTest, ASecondSearchSeesNamesChangedSinceTheFirst) {
     }
 }
 
+// TRUE while the thread has not begun to exit. A joined thread may still be listed for a moment
+// (join returns before the kernel reaps it), but by then it carries PF_EXITING in its flags.
+bool IsLiveThread(const char* pszTid) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", pszTid);
+    FILE* file = std::fopen(path, "r");
+    if (!file) return false;  // reaped since the directory was read
+    char stat[1024] = {};
+    const size_t cb = std::fread(stat, 1, sizeof stat - 1, file);
+    std::fclose(file);
+    stat[cb] = '\0';
+    const char* fields = std::strrchr(stat, ')');  // the name may hold spaces and parentheses
+    unsigned long flags = 0;
+    // state, ppid, pgrp, session, tty_nr and tpgid come before the flags.
+    if (!fields || std::sscanf(fields + 1, " %*c %*d %*d %*d %*d %*d %lu", &flags) != 1) return true;
+    const unsigned long kExiting = 0x4;  // PF_EXITING
+    return (flags & kExiting) == 0;
+}
+
 int ThreadCount() {
     int threads = 0;
     if (DIR* tasks = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(tasks)) threads += entry->d_name[0] != '.';
+        while (dirent* entry = readdir(tasks)) threads += entry->d_name[0] != '.' && IsLiveThread(entry->d_name);
         closedir(tasks);
     }
     return threads;
@@ -365,6 +385,11 @@ TEST_F(DosFindTest, AForkedChildFinishesTheSearch) {
 #if defined(__has_feature)
 #if __has_feature(thread_sanitizer)
     GTEST_SKIP() << "ThreadSanitizer counts the parent's threads as the child's own and reports them at its exit";
+#endif
+#if __has_feature(address_sanitizer)
+    // glibc's malloc is made safe for a forked child; this sanitizer's allocator is not, and a
+    // child forked while a looker holds its lock waits for it for ever.
+    GTEST_SKIP() << "AddressSanitizer's allocator may be locked by a looker at the fork";
 #endif
 #endif
     for (int i = 0; i < 3000; ++i) root_.WriteFile(std::to_string(i) + ".ico", "");
