@@ -6,6 +6,7 @@
 #define TARVELO_ICONFILE_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "os2.h"
@@ -111,7 +112,10 @@ typedef struct _ICONTABLE {
     BOOL fComposed;  // the readers compose each hbmImage over backdrop; else they leave it NULLHANDLE
     // While a converted Windows file is read: the alpha pels of its elements, by element, which
     // the readers copy into the entries they make; NULL for other elements, and outside the read.
+    // The decoded PNG blocks among them are in papbPngPels, and the first entry made from each
+    // takes the block itself instead of a copy.
     const BYTE* apbAlphaPels[MAX_IMAGES];
+    std::vector<std::unique_ptr<BYTE[]>>* papbPngPels;
 } ICONTABLE;
 typedef ICONTABLE* PICONTABLE;
 

@@ -126,6 +126,14 @@ ICONIMAGETYPE ImageTypeOf(USHORT usType) {
     }
 }
 
+// The conversion's hold on the decoded PNG block at pb, while no entry has taken it; else NULL.
+std::unique_ptr<BYTE[]>* PngPelsOwner(PICONTABLE ptbl, const BYTE* pb) {
+    if (!ptbl->papbPngPels) return nullptr;
+    for (std::unique_ptr<BYTE[]>& pbPels : *ptbl->papbPngPels)
+        if (pbPels.get() == pb) return &pbPels;
+    return nullptr;
+}
+
 // The image whose mask file header lies at offHeader goes into the table's next entry. A colour
 // image (its mask header's type is "CI" or "CP", whatever the file's name) has its colour file
 // header right behind the mask's two-entry colour table, and its colour bitmap is created first.
@@ -159,12 +167,16 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     // so that an image too large for what is left costs no work.
     const uint64_t cbImage = BitmapBytes(cx, cy, 32) * (pbFileAlphaPels ? 2 : 1);
     if (cbImage > CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps) return SKIP_BUDGET;
-    std::unique_ptr<BYTE[]> pbAlphaPels;
-    if (pbFileAlphaPels) {
-        pbAlphaPels.reset(new (std::nothrow) BYTE[BitmapBytes(cx, cy, 32)]);
-        if (!pbAlphaPels) return SKIP_BITMAP;
-        std::memcpy(pbAlphaPels.get(), pbFileAlphaPels, BitmapBytes(cx, cy, 32));
+    // A decoded PNG block that no entry has taken yet is taken at the end; any other alpha pels
+    // are copied first, so that nothing can fail once the image is made.
+    std::unique_ptr<BYTE[]>* ppbPngOwner = pbFileAlphaPels ? PngPelsOwner(ptbl, pbFileAlphaPels) : nullptr;
+    std::unique_ptr<BYTE[]> pbCopy;
+    if (pbFileAlphaPels && !ppbPngOwner) {
+        pbCopy.reset(new (std::nothrow) BYTE[BitmapBytes(cx, cy, 32)]);
+        if (!pbCopy) return SKIP_BITMAP;
+        std::memcpy(pbCopy.get(), pbFileAlphaPels, BitmapBytes(cx, cy, 32));
     }
+    const BYTE* pbAlphaPels = ppbPngOwner ? pbFileAlphaPels : pbCopy.get();
     uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps - cbImage;
     PCSZ pszSkip = nullptr;
     HBITMAP hbmColor = NULLHANDLE;
@@ -181,7 +193,7 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     HBITMAP hbmMask = CreateFileBitmap(hps, prdr, offHeader + 14, bfhMask.offBits, &cbLeft, &pszSkip);
     HBITMAP hbmImage = NULLHANDLE;
     if (hbmMask != NULLHANDLE && ptbl->fComposed) {
-        hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels.get());
+        hbmImage = ComposeImage(hbmMask, hbmColor, (LONG)cx, (LONG)cy, &ptbl->backdrop, pbAlphaPels);
         if (hbmImage == NULLHANDLE) pszSkip = SKIP_BITMAP;
     }
     if (hbmMask == NULLHANDLE || (ptbl->fComposed && hbmImage == NULLHANDLE)) {
@@ -197,7 +209,7 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     pimg->hbmMask = hbmMask;
     pimg->hbmColor = hbmColor;
     pimg->hbmImage = hbmImage;
-    pimg->pbAlphaPels = pbAlphaPels.release();
+    pimg->pbAlphaPels = ppbPngOwner ? ppbPngOwner->release() : pbCopy.release();
     return nullptr;
 }
 
@@ -460,8 +472,10 @@ ICONSTATUS DecodeIconBitmaps(const BYTE* pb, ULONG cb, BOOL fIconFile, PCBACKDRO
             ULONG cbConverted = cb;
             const PBYTE pbConverted = ConvertWinFile(pb, &cbConverted, fIconFile, &conv);
             for (LONG i = 0; i < conv.cElements; ++i) ptbl->apbAlphaPels[i] = conv.aElements[i].pbAlphaPels;
+            ptbl->papbPngPels = &conv.apbPngPels;
             if (pbConverted) LoadOS2File(ptbl, pbConverted, cbConverted, TRUE);
             std::fill(std::begin(ptbl->apbAlphaPels), std::end(ptbl->apbAlphaPels), nullptr);
+            ptbl->papbPngPels = nullptr;
             std::free(pbConverted);
             DescribeWindowsEntries(ptbl, conv);
             break;

@@ -226,6 +226,15 @@ constexpr int ALPHA_HIGH_BIT = std::endian::native == std::endian::little ? 31 :
 
 uint32_t IsOpaque(uint32_t ulPel) { return (ulPel >> ALPHA_HIGH_BIT) & 1; }
 
+// Sets the pels whose alpha is below half to 0, eight at a time in a loop of fixed length that
+// the compiler turns into vector code.
+void ClearTransparentPels(uint32_t* __restrict pulPels, size_t cPels) {
+    size_t x = 0;
+    for (; x + 8 <= cPels; x += 8)
+        for (size_t k = 0; k < 8; ++k) pulPels[x + k] &= 0u - IsOpaque(pulPels[x + k]);
+    for (; x < cPels; ++x) pulPels[x] &= 0u - IsOpaque(pulPels[x]);
+}
+
 // The AND mask bits of cPels (at most 8) pels, 1 for transparent, from the high bit on; the bits
 // past cPels are 0.
 BYTE MaskByte(const uint32_t* pulPels, ULONG cPels) {
@@ -260,7 +269,7 @@ void ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, const WINI
     uint32_t* pulRow = aulRow.data();
     for (ULONG y = 0; y < img.cy / 2; ++y) {
         std::memcpy(pulRow, pbSource + (uint64_t)y * cbRow, cbRow);
-        for (ULONG x = 0; x < img.cx; ++x) pulRow[x] &= 0u - IsOpaque(pulRow[x]);
+        ClearTransparentPels(pulRow, img.cx);
         std::memcpy(pbColor + (uint64_t)y * cbRow, pulRow, cbRow);
         PBYTE pbMaskRow = pbAnd + (uint64_t)y * img.cbMaskRow;
         ULONG x = 0;

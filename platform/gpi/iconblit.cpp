@@ -34,20 +34,27 @@ __attribute__((target_clones("avx2", "default"))) void ComposeRow(
     }
 }
 
-// One row: each pel 0xAARRGGBB of own blended over the backdrop, colour x a + backdrop x (1 - a)
-// per channel, rounded to the nearest. Red and blue are worked on together, 16 bits apart; a
-// channel's sum v stays below 65,408, and (v + 1 + (v >> 8)) >> 8 is v / 255 for every such v.
+// A pel 0xAARRGGBB of own blended over the backdrop pel, colour x a + backdrop x (1 - a) per
+// channel, rounded to the nearest. Red and blue are worked on together, 16 bits apart; a channel's
+// sum v stays below 65,408, and (v + 1 + (v >> 8)) >> 8 is v / 255 for every such v.
+inline uint32_t BlendPel(uint32_t own, uint32_t backdrop) {
+    const uint32_t a = own >> 24, b = 255 - a;
+    uint32_t rb = (own & 0xFF00FF) * a + (backdrop & 0xFF00FF) * b + 0x7F007F;
+    rb = ((rb + 0x10001 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    uint32_t g = ((own >> 8) & 0xFF) * a + ((backdrop >> 8) & 0xFF) * b + 127;
+    g = (g + 1 + (g >> 8)) >> 8;
+    return rb | (g << 8);
+}
+
+// One row of BlendPel, eight pels at a time in a loop of fixed length that the compiler turns
+// into vector code, wider where the processor has it.
 __attribute__((target_clones("avx2", "default"))) void BlendRow(uint32_t* __restrict d,
                                                                 const uint32_t* __restrict backdrop,
                                                                 const uint32_t* __restrict own, size_t n) {
-    for (size_t x = 0; x < n; ++x) {
-        const uint32_t a = own[x] >> 24, b = 255 - a;
-        uint32_t rb = (own[x] & 0xFF00FF) * a + (backdrop[x] & 0xFF00FF) * b + 0x7F007F;
-        rb = ((rb + 0x10001 + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-        uint32_t g = ((own[x] >> 8) & 0xFF) * a + ((backdrop[x] >> 8) & 0xFF) * b + 127;
-        g = (g + 1 + (g >> 8)) >> 8;
-        d[x] = rb | (g << 8);
-    }
+    size_t x = 0;
+    for (; x + 8 <= n; x += 8)
+        for (size_t k = 0; k < 8; ++k) d[x + k] = BlendPel(own[x + k], backdrop[x + k]);
+    for (; x < n; ++x) d[x] = BlendPel(own[x], backdrop[x]);
 }
 
 // The backdrop's two kinds of row, one beginning with a light square and one with a dark one.
