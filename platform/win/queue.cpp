@@ -11,7 +11,7 @@
 
 #include "common/handle_table.h"
 #include "host/window_host.h"
-#include "win/font_preload.h"
+#include "win/preload.h"
 #include "win/system.h"
 
 namespace platform::win {
@@ -95,9 +95,9 @@ public:
         // whose lookup on the session bus would also hold up every start.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         if (!qApp) {
-            StartFontPreload();
+            StartPreload();
             app_ = new QApplication(argc_, argv_);
-            ContinueFontPreloadWithApplication();
+            ContinuePreloadWithApplication();
         }
         RegisterPredefinedClasses();
         InstallFocusTracking();
@@ -112,7 +112,7 @@ public:
         for (HWND hwnd : topLevels) WinDestroyWindow(hwnd);
         while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        FinishFontPreload();
+        FinishPreload();
         delete app_;
         app_ = nullptr;
     }

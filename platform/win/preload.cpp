@@ -1,8 +1,9 @@
-#include "win/font_preload.h"
+#include "win/preload.h"
 
 #include <fontconfig/fontconfig.h>
 
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QStringList>
 
 #include <thread>
@@ -25,19 +26,23 @@ std::thread& PreloadThread() {
 
 }  // namespace
 
-void StartFontPreload() {
+void StartPreload() {
     if (PreloadThread().joinable()) return;
     PreloadThread() = std::thread([] { FcInit(); });
 }
 
-void ContinueFontPreloadWithApplication() {
+void ContinuePreloadWithApplication() {
     if (!PreloadThread().joinable()) return;
     PreloadThread().join();
-    // QFontDatabase is thread-safe: a font lookup on the main thread meanwhile waits for it.
-    PreloadThread() = std::thread([] { QFontDatabase::families(); });
+    // Both are thread-safe: the main thread waits for the plugin loader or the font database
+    // where it needs one meanwhile.
+    PreloadThread() = std::thread([] {
+        QImageReader::supportedImageFormats();
+        QFontDatabase::families();
+    });
 }
 
-void FinishFontPreload() {
+void FinishPreload() {
     if (PreloadThread().joinable()) PreloadThread().join();
 }
 
