@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libpng-dev libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils xclip
-  fontconfig libfontconfig-dev fonts-dejavu-core
+  fontconfig fonts-dejavu-core
   clang libclang-rt-14-dev clang-format
   shared-mime-info desktop-file-utils libglib2.0-bin
   python3-gi gir1.2-gnomedesktop-3.0 bubblewrap python3-pil

@@ -1,7 +1,5 @@
 #include "win/preload.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <QFontDatabase>
 #include <QImageReader>
 #include <QStringList>
@@ -12,38 +10,28 @@ namespace platform::win {
 namespace {
 
 // Joined at exit too, for a program that ends without WinTerminate.
-struct JoinedThread {
-    std::thread thread;
-    ~JoinedThread() {
-        if (thread.joinable()) thread.join();
+struct JoinedThreads {
+    std::thread fonts, plugins;
+    void Join() {
+        for (std::thread* thread : {&fonts, &plugins})
+            if (thread->joinable()) thread->join();
     }
+    ~JoinedThreads() { Join(); }
 };
 
-std::thread& PreloadThread() {
-    static JoinedThread preload;
-    return preload.thread;
+JoinedThreads& Preload() {
+    static JoinedThreads threads;
+    return threads;
 }
 
 }  // namespace
 
 void StartPreload() {
-    if (PreloadThread().joinable()) return;
-    PreloadThread() = std::thread([] { FcInit(); });
+    if (Preload().fonts.joinable()) return;
+    Preload().fonts = std::thread([] { QFontDatabase::families(); });
+    Preload().plugins = std::thread([] { QImageReader::supportedImageFormats(); });
 }
 
-void ContinuePreloadWithApplication() {
-    if (!PreloadThread().joinable()) return;
-    PreloadThread().join();
-    // Both are thread-safe: the main thread waits for the plugin loader or the font database
-    // where it needs one meanwhile.
-    PreloadThread() = std::thread([] {
-        QImageReader::supportedImageFormats();
-        QFontDatabase::families();
-    });
-}
-
-void FinishPreload() {
-    if (PreloadThread().joinable()) PreloadThread().join();
-}
+void FinishPreload() { Preload().Join(); }
 
 }  // namespace platform::win

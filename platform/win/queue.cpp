@@ -95,9 +95,8 @@ public:
         // whose lookup on the session bus would also hold up every start.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
         if (!qApp) {
-            StartPreload();
             app_ = new QApplication(argc_, argv_);
-            ContinuePreloadWithApplication();
+            StartPreload();
         }
         RegisterPredefinedClasses();
         InstallFocusTracking();
