@@ -179,7 +179,8 @@ bool IsTopLevel(const Window& window) { return window.parent == HWND_DESKTOP; }
 PFNWP ClassProc(const Window& window) { return window.wndClass ? window.wndClass->proc : nullptr; }
 
 std::string ClassKey(PCSZ pszClass) {
-    if (IsPredefinedClass(pszClass)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(pszClass) & 0xFFFF);
+    if (IsPredefinedClass(pszClass))
+        return std::string(1, '#').append(std::to_string(reinterpret_cast<uintptr_t>(pszClass) & 0xFFFF));
     return pszClass ? std::string(pszClass) : std::string();
 }
 

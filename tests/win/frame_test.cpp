@@ -31,11 +31,15 @@ public:
         return *this;
     }
     std::vector<BYTE> Bytes() const {
-        std::vector<BYTE> out;
-        ULONG cb = static_cast<ULONG>(10 + items_.size());
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(cb >> (8 * i)));
-        out.insert(out.end(), {0x52, 0x03, 0, 0, static_cast<BYTE>(count_), static_cast<BYTE>(count_ >> 8)});
-        out.insert(out.end(), items_.begin(), items_.end());
+        // A 10-byte header, then the items.
+        std::vector<BYTE> out(10 + items_.size());
+        const ULONG cb = static_cast<ULONG>(out.size());
+        for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(cb >> (8 * i));
+        out[4] = 0x52;
+        out[5] = 0x03;
+        out[8] = static_cast<BYTE>(count_);
+        out[9] = static_cast<BYTE>(count_ >> 8);
+        std::copy(items_.begin(), items_.end(), out.begin() + 10);
         return out;
     }
 
