@@ -185,7 +185,8 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     if (fColor) {
         hbmColor = CreateFileBitmap(hps, prdr, offColor + 14, bfhColor.offBits, &cbLeft, &pszSkip);
         if (hbmColor == NULLHANDLE) return pszSkip;
-        BITMAPINFOHEADER2 infoColor;
+        // CreateFileBitmap has read this header already; it cannot fail here.
+        BITMAPINFOHEADER2 infoColor{};
         ReadAnyInfoHeader(prdr, offColor + 14, &infoColor);
         info.cBitCount = infoColor.cBitCount;
         info.cColors = ColorTableEntries(infoColor.cBitCount, infoColor.cclrUsed);

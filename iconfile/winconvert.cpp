@@ -362,11 +362,16 @@ void MoveInversionToXorMask(PBYTE pbXorMask, const BYTE* pbAnd, PBYTE pbColor, P
         const BYTE* pbAndRow = pbAnd + y * img.cbMaskRow;
         PBYTE pbXorRow = pbXorMask + y * img.cbMaskRow;
         PBYTE pbColorRow = pbColor + y * cbColorRow;
-        for (ULONG x = 0; x < img.cx; ++x) {
-            const BYTE bit = (BYTE)(0x80 >> (x % 8));
-            if (!(pbAndRow[x / 8] & bit)) continue;
-            if (IsWhitePel(pbColorRow, x, img)) pbXorRow[x / 8] |= bit;
-            ClearPel(pbColorRow, x, img, iBlack);
+        // Eight pels at a time: most bytes of the AND mask are 0, and nothing changes there.
+        for (ULONG xByte = 0; 8 * (uint64_t)xByte < img.cx; ++xByte) {
+            const BYTE bAnd = pbAndRow[xByte];
+            if (bAnd == 0) continue;
+            for (ULONG x = 8 * xByte; x < 8 * xByte + 8 && x < img.cx; ++x) {
+                const BYTE bit = (BYTE)(0x80 >> (x % 8));
+                if (!(bAnd & bit)) continue;
+                if (IsWhitePel(pbColorRow, x, img)) pbXorRow[xByte] |= bit;
+                ClearPel(pbColorRow, x, img, iBlack);
+            }
         }
     }
 }

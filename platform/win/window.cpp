@@ -179,7 +179,8 @@ bool IsTopLevel(const Window& window) { return window.parent == HWND_DESKTOP; }
 PFNWP ClassProc(const Window& window) { return window.wndClass ? window.wndClass->proc : nullptr; }
 
 std::string ClassKey(PCSZ pszClass) {
-    if (IsPredefinedClass(pszClass)) return "#" + std::to_string(reinterpret_cast<uintptr_t>(pszClass) & 0xFFFF);
+    if (IsPredefinedClass(pszClass))
+        return std::string(1, '#').append(std::to_string(reinterpret_cast<uintptr_t>(pszClass) & 0xFFFF));
     return pszClass ? std::string(pszClass) : std::string();
 }
 
@@ -222,7 +223,17 @@ void SyncWidgetVisibility(Window& window) {
         Invalidate(window, nullptr);
         MarkEraseBackground(window);
     }
-    if (window.widget->isHidden() == show) window.widget->setVisible(show);
+    if (window.widget->isHidden() == show) {
+        // A window system that knows the decoration as the window maps tells it now.
+        bool mapping = show && IsTopLevel(window);
+        HWND hwnd = window.hwnd;
+        window.comingIntoView = mapping;
+        window.widget->setVisible(show);
+        Window* shown = FindWindow(hwnd);
+        if (!shown || !mapping) return;
+        TakeGeometryAndLayOut(*shown);
+        if ((shown = FindWindow(hwnd))) shown->comingIntoView = false;
+    }
 }
 
 }  // namespace platform::win

@@ -110,7 +110,7 @@ protected:
 };
 
 TEST_F(DosFindTest, ReadsLargeDirectoriesInFullBatches) {
-    for (int i = 0; i < 500; ++i) root_.WriteFile("f" + std::to_string(i) + ".ico", "");
+    for (int i = 0; i < 500; ++i) root_.WriteFile(std::string(1, 'f').append(std::to_string(i)).append(".ico"), "");
     root_.MakeDir("sub");
     Listing files = List("*.*", FILE_NORMAL);
     EXPECT_EQ(files.fault, "");
@@ -292,7 +292,7 @@ TEST_F(DosFindTest, EntriesThatChangeAfterTheFirstBatch) {
 // A search that starts while another of the same directory is open takes the names the other read
 // only while none came, went or was renamed since; otherwise it reads the directory again.
 TEST_F(DosFindTest, ASecondSearchSeesNamesChangedSinceTheFirst) {
-    for (int i = 0; i < 300; ++i) root_.WriteFile("f" + std::to_string(i) + ".ico", "");
+    for (int i = 0; i < 300; ++i) root_.WriteFile(std::string(1, 'f').append(std::to_string(i)).append(".ico"), "");
     root_.MakeDir("d");
     const struct {
         const char* what;

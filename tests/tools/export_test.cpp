@@ -350,7 +350,8 @@ TEST_F(ExportTest, ManyFilesOfMixedLayoutsGiveTheSameBytesOnOneAndEightThreads) 
         b.cx = b.cy = 16 + i;
         b.bitCount = 24;
         b.seed = i + 100;
-        inputs += " " + Quote(Write("f" + std::to_string(i) + ".ico", fixture::WinFile(1, {a, b})));
+        inputs.append(" ").append(
+            Quote(Write(std::string(1, 'f').append(std::to_string(i)).append(".ico"), fixture::WinFile(1, {a, b}))));
     }
     const ExportRun one = Export("-j 1" + inputs + " " + Quote(dir_ / "one"));
     const ExportRun eight = Export("-j 8" + inputs + " " + Quote(dir_ / "eight"));

@@ -31,11 +31,15 @@ public:
         return *this;
     }
     std::vector<BYTE> Bytes() const {
-        std::vector<BYTE> out;
-        ULONG cb = static_cast<ULONG>(10 + items_.size());
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(cb >> (8 * i)));
-        out.insert(out.end(), {0x52, 0x03, 0, 0, static_cast<BYTE>(count_), static_cast<BYTE>(count_ >> 8)});
-        out.insert(out.end(), items_.begin(), items_.end());
+        // A 10-byte header, then the items.
+        std::vector<BYTE> out(10 + items_.size());
+        const ULONG cb = static_cast<ULONG>(out.size());
+        for (int i = 0; i < 4; ++i) out[i] = static_cast<BYTE>(cb >> (8 * i));
+        out[4] = 0x52;
+        out[5] = 0x03;
+        out[8] = static_cast<BYTE>(count_);
+        out[9] = static_cast<BYTE>(count_ >> 8);
+        std::copy(items_.begin(), items_.end(), out.begin() + 10);
         return out;
     }
 
@@ -153,6 +157,41 @@ TEST_F(FrameTest, TitleClientAndPlacementInDesktopCoordinates) {
     EXPECT_GT(bar.yTop, 0);
     EXPECT_EQ(client.yTop + bar.yTop, widget->height());
     EXPECT_EQ(WinQueryWindow(client_, QW_PARENT), frame_);
+}
+
+// The decoration Qt knows as the window maps is inside the rectangle the program asked for (the
+// placement test above). One the window manager makes known later (on X11 the frame extents come
+// after the map, when the program has already fitted the frame to its client) goes around the
+// inside, which keeps its size and its layout: the client gets no WM_SIZE, and so shows no scroll
+// bar it does not need.
+TEST_F(FrameTest, DecorationToldAfterTheMapGoesAroundTheInside) {
+    platform::win::Window* frame = platform::win::FindWindow(frame_);
+    QWidget* clientWidget = WidgetOf(client_);
+    QRect inner = frame->widget->geometry();
+    QRect clientInside = clientWidget->geometry();
+    SWP before;
+    WinQueryWindowPos(frame_, &before);
+    RECTL client;
+    WinQueryWindowRect(client_, &client);
+    QMargins titleBar(1, 18, 1, 3);
+    Log().clear();
+    platform::win::TakeGeometryAndLayOut(*frame, inner.marginsAdded(frame->decoration + titleBar), inner);
+
+    SWP after;
+    WinQueryWindowPos(frame_, &after);
+    EXPECT_EQ(std::vector<LONG>({after.x, after.y, after.cx, after.cy}),
+              std::vector<LONG>({before.x - 1, before.y - 3, before.cx + 2, before.cy + 21}));
+    RECTL clientAfter;
+    WinQueryWindowRect(client_, &clientAfter);
+    EXPECT_EQ(std::vector<LONG>({clientAfter.xRight, clientAfter.yTop}),
+              std::vector<LONG>({client.xRight, client.yTop}));
+    for (const Received& r : Only(WM_SIZE)) EXPECT_NE(r.hwnd, client_);
+    EXPECT_EQ(frame->widget->geometry(), inner);
+    EXPECT_EQ(clientWidget->geometry(), clientInside);
+    // The client's lower-left pel is still the one Qt shows there.
+    SWP clientAt;
+    WinQueryWindowPos(client_, &clientAt);
+    EXPECT_EQ(platform::win::PointToQt(*frame, POINTL{clientAt.x, clientAt.y}), clientInside.bottomLeft());
 }
 
 TEST_F(FrameTest, MenuCommandsAndInitMenuReachTheClient) {
