@@ -54,16 +54,32 @@ QRect RectToQt(const Window& window, const RECTL& rect) {
                  rect.yTop - rect.yBottom);
 }
 
-QtGeometryChange TakeGeometryFromQt(Window& window, SIZEL* oldSize) {
+QtGeometryChange TakeGeometryFromQt(Window& window, QRect frame, QRect inner, SIZEL* oldSize) {
+    *oldSize = SIZEL{window.cx, window.cy};
     if (!window.widget || !IsTopLevel(window)) return QtGeometryChange::None;
-    QRect frame = window.widget->frameGeometry();
-    QRect inner = window.widget->geometry();
     QMargins decoration(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                         frame.bottom() - inner.bottom());
-    *oldSize = SIZEL{window.cx, window.cy};
-    if (decoration != window.decoration) {
+    if (decoration != window.decoration && window.comingIntoView) {
         window.decoration = decoration;
-        return QtGeometryChange::Decoration;
+        return QtGeometryChange::DecorationInside;
+    }
+    if (decoration != window.decoration) {
+        // The children keep their places in the inside, whose lower-left corner moves within the
+        // rectangle by what the decoration grew at the left and at the bottom.
+        LONG dx = decoration.left() - window.decoration.left();
+        LONG dy = decoration.bottom() - window.decoration.bottom();
+        window.decoration = decoration;
+        window.x = inner.x() - decoration.left();
+        window.y = ScreenHeight() - (inner.bottom() + 1 + decoration.bottom());
+        window.cx = inner.width() + decoration.left() + decoration.right();
+        window.cy = inner.height() + decoration.top() + decoration.bottom();
+        for (HWND hwnd : window.children) {
+            if (Window* child = FindWindow(hwnd)) {
+                child->x += dx;
+                child->y += dy;
+            }
+        }
+        return QtGeometryChange::DecorationAround;
     }
     LONG y = ScreenHeight() - (frame.y() + frame.height());
     if (frame.width() == window.cx && frame.height() == window.cy) {

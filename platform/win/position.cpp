@@ -44,6 +44,28 @@ void AfterSizeChange(Window& window, SIZEL oldSize) {
     WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(oldSize.cx, oldSize.cy), MPFROM2SHORT(window.cx, window.cy));
 }
 
+void TakeGeometryAndLayOut(Window& window) {
+    if (window.widget) TakeGeometryAndLayOut(window, window.widget->frameGeometry(), window.widget->geometry());
+}
+
+void TakeGeometryAndLayOut(Window& window, QRect frame, QRect inner) {
+    SIZEL oldSize;
+    switch (TakeGeometryFromQt(window, frame, inner, &oldSize)) {
+        case QtGeometryChange::Sized: AfterSizeChange(window, oldSize); break;
+        case QtGeometryChange::DecorationInside:
+            // The inside got smaller; the frame lays its children out again in the same rectangle.
+            window.widget->setGeometry(QtGeometryOf(window));
+            AfterSizeChange(window, oldSize);
+            break;
+        case QtGeometryChange::DecorationAround:
+            // The inside sits elsewhere in the grown backing image: it is drawn again whole.
+            Invalidate(window, nullptr);
+            AfterSizeChange(window, oldSize);
+            break;
+        default: break;
+    }
+}
+
 void MoveAndSize(Window& window, std::optional<POINTL> position, std::optional<SIZEL> size) {
     SIZEL oldSize = PlaceWindow(window, position, size);
     if (window.cx != oldSize.cx || window.cy != oldSize.cy)

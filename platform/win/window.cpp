@@ -223,7 +223,17 @@ void SyncWidgetVisibility(Window& window) {
         Invalidate(window, nullptr);
         MarkEraseBackground(window);
     }
-    if (window.widget->isHidden() == show) window.widget->setVisible(show);
+    if (window.widget->isHidden() == show) {
+        // A window system that knows the decoration as the window maps tells it now.
+        bool mapping = show && IsTopLevel(window);
+        HWND hwnd = window.hwnd;
+        window.comingIntoView = mapping;
+        window.widget->setVisible(show);
+        Window* shown = FindWindow(hwnd);
+        if (!shown || !mapping) return;
+        TakeGeometryAndLayOut(*shown);
+        if ((shown = FindWindow(hwnd))) shown->comingIntoView = false;
+    }
 }
 
 }  // namespace platform::win

@@ -75,6 +75,7 @@ struct Window {
     // Top-level windows only: the window manager's decoration around the widget. The PM rectangle
     // of a frame includes it; the widget shows the inside.
     QMargins decoration;
+    bool comingIntoView = false;  // a top-level widget is being shown (SyncWidgetVisibility)
 
     gpi::Surface surface;             // backing image (cx by cy) of frames and of windows of program classes
     std::optional<RECTL> updateRect;  // invalid area, window coordinates; none when valid
@@ -134,11 +135,14 @@ QRect RectToQt(const Window& window, const RECTL& rect);
 LONG ScreenWidth();
 LONG ScreenHeight();
 // Takes what Qt did to a top-level widget (the user or the window manager moved or sized it) into
-// the window's PM rectangle. When only the decoration changed (it appears once the window manager
-// frames the window), the PM rectangle stays as the program set it and the widget must shrink
-// into it: Decoration.
-enum class QtGeometryChange { None, Moved, Sized, Decoration };
-QtGeometryChange TakeGeometryFromQt(Window& window, SIZEL* oldSize);
+// the window's PM rectangle. A decoration known as the window comes into view is inside the
+// rectangle the program asked for, and the widget must shrink into it: DecorationInside. One the
+// window manager makes known later, once the program has laid out the inside (on X11 the frame
+// extents come after the map, asynchronously), goes around the inside, which keeps its size: the
+// PM rectangle grows by it, DecorationAround.
+enum class QtGeometryChange { None, Moved, Sized, DecorationInside, DecorationAround };
+// `frame` and `inner` are the widget's frameGeometry() and geometry().
+QtGeometryChange TakeGeometryFromQt(Window& window, QRect frame, QRect inner, SIZEL* oldSize);
 
 // ---- Geometry changes (used by WinSetWindowPos and by the frame's layout) ----------------------
 
@@ -147,6 +151,10 @@ QtGeometryChange TakeGeometryFromQt(Window& window, SIZEL* oldSize);
 void MoveAndSize(Window& window, std::optional<POINTL> position, std::optional<SIZEL> size);
 // Shows or hides the widget according to WS_VISIBLE (a top-level window of size 0 stays hidden).
 void SyncWidgetVisibility(Window& window);
+// What Qt did to a top-level window's geometry (TakeGeometryFromQt), and the layout that follows:
+// from the widget, or from a frame and inner rectangle as the window manager reports them.
+void TakeGeometryAndLayOut(Window& window);
+void TakeGeometryAndLayOut(Window& window, QRect frame, QRect inner);
 
 // ---- Text, presentation parameters and fonts ---------------------------------------------------
 

@@ -92,18 +92,7 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 }
 
 void WindowWidget::TakeGeometry() {
-    Window* window = FindWindow(hwnd_);
-    if (!window || !IsTopLevel(*window)) return;
-    SIZEL oldSize;
-    switch (TakeGeometryFromQt(*window, &oldSize)) {
-        case QtGeometryChange::Sized: AfterSizeChange(*window, oldSize); break;
-        case QtGeometryChange::Decoration:
-            // The inside got smaller; the frame lays its children out again in the same rectangle.
-            setGeometry(QtGeometryOf(*window));
-            AfterSizeChange(*window, oldSize);
-            break;
-        default: break;
-    }
+    if (Window* window = FindWindow(hwnd_)) TakeGeometryAndLayOut(*window);
 }
 
 void WindowWidget::resizeEvent(QResizeEvent*) { TakeGeometry(); }

@@ -159,6 +159,41 @@ TEST_F(FrameTest, TitleClientAndPlacementInDesktopCoordinates) {
     EXPECT_EQ(WinQueryWindow(client_, QW_PARENT), frame_);
 }
 
+// The decoration Qt knows as the window maps is inside the rectangle the program asked for (the
+// placement test above). One the window manager makes known later (on X11 the frame extents come
+// after the map, when the program has already fitted the frame to its client) goes around the
+// inside, which keeps its size and its layout: the client gets no WM_SIZE, and so shows no scroll
+// bar it does not need.
+TEST_F(FrameTest, DecorationToldAfterTheMapGoesAroundTheInside) {
+    platform::win::Window* frame = platform::win::FindWindow(frame_);
+    QWidget* clientWidget = WidgetOf(client_);
+    QRect inner = frame->widget->geometry();
+    QRect clientInside = clientWidget->geometry();
+    SWP before;
+    WinQueryWindowPos(frame_, &before);
+    RECTL client;
+    WinQueryWindowRect(client_, &client);
+    QMargins titleBar(1, 18, 1, 3);
+    Log().clear();
+    platform::win::TakeGeometryAndLayOut(*frame, inner.marginsAdded(frame->decoration + titleBar), inner);
+
+    SWP after;
+    WinQueryWindowPos(frame_, &after);
+    EXPECT_EQ(std::vector<LONG>({after.x, after.y, after.cx, after.cy}),
+              std::vector<LONG>({before.x - 1, before.y - 3, before.cx + 2, before.cy + 21}));
+    RECTL clientAfter;
+    WinQueryWindowRect(client_, &clientAfter);
+    EXPECT_EQ(std::vector<LONG>({clientAfter.xRight, clientAfter.yTop}),
+              std::vector<LONG>({client.xRight, client.yTop}));
+    for (const Received& r : Only(WM_SIZE)) EXPECT_NE(r.hwnd, client_);
+    EXPECT_EQ(frame->widget->geometry(), inner);
+    EXPECT_EQ(clientWidget->geometry(), clientInside);
+    // The client's lower-left pel is still the one Qt shows there.
+    SWP clientAt;
+    WinQueryWindowPos(client_, &clientAt);
+    EXPECT_EQ(platform::win::PointToQt(*frame, POINTL{clientAt.x, clientAt.y}), clientInside.bottomLeft());
+}
+
 TEST_F(FrameTest, MenuCommandsAndInitMenuReachTheClient) {
     auto* bar = qobject_cast<QMenuBar*>(WidgetOf(WinWindowFromID(frame_, FID_MENU)));
     ASSERT_NE(bar, nullptr);
