@@ -11,6 +11,7 @@
 #include "dos/resource_table.h"
 #include "win/accel.h"
 #include "win/menu.h"
+#include "win/preload.h"
 #include "win/system.h"
 #include "win/window_widget.h"
 
@@ -177,6 +178,11 @@ void WinSetIconDecoder(PFNICONDECODER pfnDecoder) { IconDecoder() = pfnDecoder; 
 
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
                         ULONG styleClient, HMODULE hmod, ULONG idResources, PHWND phwndClient) {
+    // The fonts and plugins loaded ahead are needed from here on: the caller sizes the frame in
+    // dialog units next, and a program whose frame fails here ends with no thread left running.
+    struct PreloadWait {
+        ~PreloadWait() { FinishPreload(); }
+    } preloadWait;
     ULONG flags = pflCreateFlags ? *pflCreateFlags : 0;
     FRAMECDATA data{sizeof(FRAMECDATA), flags, static_cast<USHORT>(hmod), static_cast<USHORT>(idResources)};
     HWND hwndFrame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, flStyle & ~WS_VISIBLE, 0, 0, 0, 0, NULLHANDLE,

@@ -11,6 +11,7 @@
 
 #include "common/handle_table.h"
 #include "host/window_host.h"
+#include "win/preload.h"
 #include "win/system.h"
 
 namespace platform::win {
@@ -93,7 +94,10 @@ public:
         // Menu bars stay inside their frames (FID_MENU): none goes to a desktop's global menu,
         // whose lookup on the session bus would also hold up every start.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
-        if (!qApp) app_ = new QApplication(argc_, argv_);
+        if (!qApp) {
+            app_ = new QApplication(argc_, argv_);
+            StartPreload();
+        }
         RegisterPredefinedClasses();
         InstallFocusTracking();
     }
@@ -107,6 +111,7 @@ public:
         for (HWND hwnd : topLevels) WinDestroyWindow(hwnd);
         while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FinishPreload();
         delete app_;
         app_ = nullptr;
     }
