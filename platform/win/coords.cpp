@@ -59,6 +59,9 @@ QtGeometryChange TakeGeometryFromQt(Window& window, QRect frame, QRect inner, SI
     if (!window.widget || !IsTopLevel(window)) return QtGeometryChange::None;
     QMargins decoration(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                         frame.bottom() - inner.bottom());
+    // Until the window manager frames a window that maps, Qt knows no decoration (X11): one the
+    // window was laid out for stays.
+    if (window.comingIntoView && decoration.isNull() && !window.decoration.isNull()) return QtGeometryChange::None;
     if (decoration != window.decoration && window.comingIntoView) {
         window.decoration = decoration;
         return QtGeometryChange::DecorationInside;

@@ -65,8 +65,9 @@ void FitToText(HWND hwndDlg) {
     QRect bounds = metrics.boundingRect(QRect(0, 0, line.x, screenCy), Qt::AlignHCenter | Qt::TextWordWrap,
                                         DisplayText(text->text));
     // The window manager has not framed the box yet; its owner's frame tells how much it will take.
-    QMargins decoration;
-    if (const Window* owner = FindWindow(dialog->owner); owner && IsTopLevel(*owner)) decoration = owner->decoration;
+    if (const Window* owner = FindWindow(dialog->owner); owner && IsTopLevel(*owner))
+        dialog->decoration = owner->decoration;
+    const QMargins decoration = dialog->decoration;
     LONG cxText = std::min<LONG>(std::max<LONG>(bounds.width(), button.x), screenCx - 2 * margin.x);
     LONG cyText = std::min<LONG>(bounds.height(), screenCy / 2);
     LONG cx = cxText + 2 * margin.x + decoration.left() + decoration.right();

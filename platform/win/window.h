@@ -73,7 +73,8 @@ struct Window {
 
     QPointer<QWidget> widget;  // null for windows without a widget (HWND_OBJECT children)
     // Top-level windows only: the window manager's decoration around the widget. The PM rectangle
-    // of a frame includes it; the widget shows the inside.
+    // of a frame includes it; the widget shows the inside. Until the window manager tells it, the
+    // one the window is laid out for: none, or its owner's for a message box.
     QMargins decoration;
     bool comingIntoView = false;  // a top-level widget is being shown (SyncWidgetVisibility)
 
