@@ -26,15 +26,12 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/desktop/thumbnailer_bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
   --benchmark_format=json >"$work/thumbnailer.json"
 
-/usr/bin/python3 - "$work/thumbnailer.json" <<'PY'
-import json, sys
+PYTHONPATH=bench /usr/bin/python3 - "$work/thumbnailer.json" <<'PY'
+import sys
+from medians import medians, print_medians
 
-with open(sys.argv[1]) as f:
-    data = json.load(f)
-median = {b["run_name"]: b["real_time"] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
-print("median time per thumbnail (ms):")
-for name, t in sorted(median.items()):
-    print(f"  {name:45s} {t:8.2f}")
+median = medians(sys.argv[1])
+print_medians("median time per thumbnail (ms)", sorted(median.items()), 45, "8.2f")
 print()
 for size in (128, 256):
     ours = median[f"BM_TarveloThumbnailer/{size}/real_time"]

@@ -56,24 +56,17 @@ best = min(timeit.repeat(load, number=number, repeat=7)) / number
 print(best * 1e9)
 EOF
 
-"$python" - "$work" <<'EOF'
-import json, sys
+PYTHONPATH=bench "$python" - "$work" <<'EOF'
+import sys
+from medians import medians, print_medians
 
 work = sys.argv[1]
-
-def medians(name):
-    with open(f"{work}/{name}") as f:
-        data = json.load(f)
-    return {b["run_name"]: b["real_time"] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
-
-icon = medians("iconfile.json")
-gpi = medians("gpi.json")
+icon = medians(f"{work}/iconfile.json")
+gpi = medians(f"{work}/gpi.json")
 pillow = float(open(f"{work}/pillow.txt").read())
 
-print("median times (ns):")
-for name, t in sorted(icon.items()) + sorted(gpi.items()):
-    print(f"  {name:40s} {t:12.0f}")
-print(f"  {'Pillow, win-8bit-and-256-bitmap.ico':40s} {pillow:12.0f}")
+rows = sorted(icon.items()) + sorted(gpi.items()) + [("Pillow, win-8bit-and-256-bitmap.ico", pillow)]
+print_medians("median times (ns)", rows, 40, "12.0f")
 print()
 blit = gpi["BM_BlitPels/204"] / gpi["BM_MemcpyPels"]
 pil = pillow / icon["BM_LoadWinIcon8BitAnd256Bitmap"]

@@ -17,15 +17,12 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/modules/pixbuf_loader_bench" --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
   --benchmark_format=json >"$work/pixbuf.json"
 
-/usr/bin/python3 - "$work/pixbuf.json" <<'PY'
-import json, sys
+PYTHONPATH=bench /usr/bin/python3 - "$work/pixbuf.json" <<'PY'
+import sys
+from medians import medians, print_medians
 
-with open(sys.argv[1]) as f:
-    data = json.load(f)
-median = {b["run_name"]: b["real_time"] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
-print("median time per load (us):")
-for name, t in sorted(median.items()):
-    print(f"  {name:40s} {t:8.2f}")
+median = medians(sys.argv[1])
+print_medians("median time per load (us)", sorted(median.items()), 40, "8.2f")
 print()
 for depth in (1, 4, 8):
     ours = median[f"BM_Os2IconThroughModule/{depth}"]
