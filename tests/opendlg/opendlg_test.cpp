@@ -134,10 +134,10 @@ TEST_F(OpenDlgBoxTest, DriveListAndListsNeverDisagree) {
     dir_.MakeDir("d");
     dir_.WriteFile("c.ico", "");
     dir_.WriteFile("d/d.ico", "");
-    platform::dos::SetDriveTable({DriveSpec{.letter = 'C', .root = dir_.path()},
-                                  DriveSpec{.letter = 'D', .root = dir_ / "d"},
-                                  DriveSpec{.letter = 'E', .root = dir_.path(), .ready = false}},
-                                 'C');
+    platform::dos::SetDriveTable(
+        {DriveSpec{.letter = 'C', .root = dir_.path()}, DriveSpec{.letter = 'D', .root = dir_ / "d"},
+         DriveSpec{.letter = 'E', .root = dir_.path(), .ready = false}},
+        'C');
     struct Shown {
         LONG iDrive;
         std::string path;
@@ -167,8 +167,7 @@ TEST_F(OpenDlgBoxTest, DriveListAndListsNeverDisagree) {
                }});
     const std::vector<std::string> c{"c.ico"}, d{"d.ico"};
     EXPECT_EQ(shown.size(), 4u);
-    EXPECT_TRUE(shown ==
-                (std::vector<Shown>{{0, "C:\\", c}, {1, "D:\\", d}, {1, "D:\\", d}, {0, "C:\\", c}}))
+    EXPECT_TRUE(shown == (std::vector<Shown>{{0, "C:\\", c}, {1, "D:\\", d}, {1, "D:\\", d}, {0, "C:\\", c}}))
         << "drive list, path and files part ways";
 }
 
