@@ -1,0 +1,100 @@
+// At fractional screen scales the window system's pels are device pixels: what the client draws
+// reaches the screen pel for pel, so every image pel at every zoom is a square of whole device
+// pixels, and a zoom of 1 is one device pixel per pel.
+#include <QImage>
+#include <QWidget>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "app/program_run.h"
+#include "win/window.h"
+
+namespace {
+
+using apptest::ColourImage;
+using apptest::RunProgramWith;
+using platform::win::testing::GrabBackingImage;
+using platform::win::testing::RunUntilIdle;
+
+class ScaleFactor {
+public:
+    explicit ScaleFactor(const char* value) { setenv("QT_SCALE_FACTOR", value, 1); }
+    ~ScaleFactor() { unsetenv("QT_SCALE_FACTOR"); }
+};
+
+// How far what the screen shows of the client departs from the pels the client drew.
+struct Shown {
+    double scale = 0;
+    LONG cxClient = 0;        // the client's width in pels
+    LONG cxShown = 0;         // the device pixels of it that the frame's grab holds
+    long cDifferent = 0;      // pels shown other than drawn
+    long cBrokenSquares = 0;  // image pels whose lZoom x lZoom square is not of one colour
+    LONG cxImagePels = 0;     // the first image's width on the screen, device pixels
+};
+
+Shown MeasureClient() {
+    RunUntilIdle();
+    Shown shown;
+    platform::win::Window* frame = platform::win::FindWindow(hwndFrame);
+    platform::win::Window* client = platform::win::FindWindow(hwndClient);
+    if (!frame || !client || !frame->widget || !client->widget) return shown;
+    shown.scale = platform::win::DeviceScale();
+    QImage screen = frame->widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QPointF offset = QPointF(client->widget->mapTo(frame->widget, QPoint(0, 0))) * shown.scale;
+    int x0 = static_cast<int>(platform::win::WholeDevicePixel(offset.x()));
+    int y0 = static_cast<int>(platform::win::WholeDevicePixel(offset.y()));
+    platform::win::testing::Pels drawn = GrabBackingImage(hwndClient);
+    shown.cxClient = drawn.cx;
+    shown.cxShown = std::min<LONG>(drawn.cx, screen.width() - x0);
+    LONG cyShown = std::min<LONG>(drawn.cy, screen.height() - y0);
+    auto onScreen = [&](LONG x, LONG y) { return screen.pixel(x0 + x, y0 + drawn.cy - 1 - y) & 0xFFFFFF; };
+    // The right column and the bottom row may lie in a device pixel that the client shares with
+    // the frame's edge or a scroll bar; every other pel must be on the screen as drawn.
+    for (LONG y = std::max<LONG>(1, drawn.cy - cyShown); y < drawn.cy; y++)
+        for (LONG x = 0; x < std::min<LONG>(shown.cxShown, drawn.cx - 1); x++)
+            if (onScreen(x, y) != drawn.At(x, y)) {
+                shown.cDifferent++;
+            }
+    const RECTL& r = aImages[0].rclImage;
+    shown.cxImagePels = r.xRight - r.xLeft;
+    for (LONG y = r.yBottom; y < r.yTop; y += lZoom)
+        for (LONG x = r.xLeft; x < r.xRight; x += lZoom) {
+            bool whole = true;
+            for (LONG dy = 0; dy < lZoom; dy++)
+                for (LONG dx = 0; dx < lZoom; dx++) whole = whole && onScreen(x + dx, y + dy) == onScreen(x, y);
+            if (!whole) shown.cBrokenSquares++;
+        }
+    return shown;
+}
+
+TEST(DeviceScale, EveryPelIsASquareOfWholeDevicePixelsAtEveryZoom) {
+    for (const char* factor : {"1.25", "1.5", "1.75", "2"}) {
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + factor);
+        ScaleFactor scale(factor);
+        std::vector<Shown> shown;
+        apptest::Steps steps{[] {
+            apptest::LoadImages({ColourImage(16, 16, 7), ColourImage(9, 9, 3)});
+            ShowNewImages(hwndClient);
+        }};
+        for (LONG z : alZoomSteps)
+            steps.push_back([&, z] {
+                SetZoom(hwndClient, z);
+                shown.push_back(MeasureClient());
+            });
+        EXPECT_EQ(RunProgramWith(steps), 0);
+        ASSERT_EQ(shown.size(), static_cast<size_t>(C_ZOOMSTEPS));
+        for (size_t i = 0; i < shown.size(); i++) {
+            const Shown& s = shown[i];
+            SCOPED_TRACE("zoom " + std::to_string(alZoomSteps[i]));
+            EXPECT_DOUBLE_EQ(s.scale, std::atof(factor));
+            EXPECT_GE(s.cxShown, s.cxClient - 1) << "the screen shows the whole client";
+            EXPECT_EQ(s.cDifferent, 0);
+            EXPECT_EQ(s.cBrokenSquares, 0);
+            EXPECT_EQ(s.cxImagePels, 16 * alZoomSteps[i]) << "zoom 1 is one device pixel per pel";
+        }
+    }
+}
+
+}  // namespace
