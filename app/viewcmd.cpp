@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "program/images.h"
 #include "resources/ids.h"
@@ -50,6 +52,23 @@ static LONG ZoomStep(LONG lZoomAsked) {
     return -1;
 }
 
+// The zoom that shows the images at their natural size on this display: the whole number of
+// device pels nearest to the desktop's scale (2 at 150 %), as the nearest of the zoom steps. A
+// zoom of 1 is one device pel per image pel, Actual Pixels.
+static LONG NaturalZoom(void) {
+    LONG lResolution = 96, lNatural, i, iBest = 0;
+    HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, NULL, NULLHANDLE);
+
+    if (hdc != DEV_ERROR) {
+        DevQueryCaps(hdc, CAPS_HORIZONTAL_FONT_RES, 1, &lResolution);
+        DevCloseDC(hdc);
+    }
+    lNatural = std::max<LONG>(1, (lResolution + 48) / 96);
+    for (i = 1; i < C_ZOOMSTEPS; i++)
+        if (std::labs(alZoomSteps[i] - lNatural) < std::labs(alZoomSteps[iBest] - lNatural)) iBest = i;
+    return alZoomSteps[iBest];
+}
+
 void SetZoom(HWND hwnd, LONG lZoomNew) {
     if (ZoomStep(lZoomNew) < 0 || lZoomNew == lZoom) return;
     lZoom = lZoomNew;
@@ -73,7 +92,7 @@ void LoadViewSettings(HWND hwnd) {
             if (std::strcmp(szValue, aBackdrops[i].pszName) == 0) idm = IDM_WHITE + i;
     SetBackdrop(hwnd, idm);
 
-    lZoom = 1;
+    lZoom = NaturalZoom();
     if (QuerySetting(szZoomKey, szValue, sizeof(szValue))) {
         lValue = std::strtol(szValue, &pszEnd, 10);
         if (*pszEnd == '\0' && pszEnd != szValue && ZoomStep(lValue) >= 0) lZoom = lValue;
@@ -100,7 +119,8 @@ void ViewCommand(HWND hwnd, ULONG idm) {
         case IDM_ZOOMOUT:
             if (iStep > 0) SetZoom(hwnd, alZoomSteps[iStep - 1]);
             break;
-        case IDM_ACTUALSIZE: SetZoom(hwnd, 1); break;
+        case IDM_ACTUALSIZE: SetZoom(hwnd, NaturalZoom()); break;
+        case IDM_ACTUALPIXELS: SetZoom(hwnd, 1); break;
         case IDM_HOTSPOTS:
             SetHotspots(hwnd, !fHotspots);
             WriteSetting(szHotspotsKey, fHotspots ? "on" : "off");

@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <utility>
 
 #include "common/handle_table.h"
+#include "gpi/desktop.h"
 #include "host/window_host.h"
 #include "win/preload.h"
 #include "win/system.h"
@@ -100,6 +102,7 @@ public:
         }
         RegisterPredefinedClasses();
         InstallFocusTracking();
+        gpi::SetDisplayResolution(static_cast<LONG>(std::lround(96 * DeviceScale())));
     }
 
     void Terminate() override {

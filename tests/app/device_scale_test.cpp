@@ -5,10 +5,12 @@
 #include <QWidget>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/program_run.h"
+#include "resources/ids.h"
 #include "win/window.h"
 
 namespace {
@@ -18,10 +20,21 @@ using apptest::RunProgramWith;
 using platform::win::testing::GrabBackingImage;
 using platform::win::testing::RunUntilIdle;
 
+std::string SettingsPath() { return std::string(std::getenv("XDG_CONFIG_HOME")) + "/tarvelo/settings"; }
+
+// The screen's scale for the programs run while it lives, each starting with no settings;
+// afterwards no zoom is kept, as the other tests of this program expect.
 class ScaleFactor {
 public:
-    explicit ScaleFactor(const char* value) { setenv("QT_SCALE_FACTOR", value, 1); }
-    ~ScaleFactor() { unsetenv("QT_SCALE_FACTOR"); }
+    explicit ScaleFactor(const char* value) {
+        setenv("QT_SCALE_FACTOR", value, 1);
+        std::remove(SettingsPath().c_str());
+    }
+    ~ScaleFactor() {
+        unsetenv("QT_SCALE_FACTOR");
+        std::remove(SettingsPath().c_str());
+        lZoom = 1;
+    }
 };
 
 // How far what the screen shows of the client departs from the pels the client drew.
@@ -94,6 +107,38 @@ TEST(DeviceScale, EveryPelIsASquareOfWholeDevicePixelsAtEveryZoom) {
             EXPECT_EQ(s.cBrokenSquares, 0);
             EXPECT_EQ(s.cxImagePels, 16 * alZoomSteps[i]) << "zoom 1 is one device pixel per pel";
         }
+    }
+}
+
+// With no zoom kept, the images show at the whole device zoom nearest to the desktop's scale;
+// Actual Size goes back to it and Actual Pixels to one device pixel per pel.
+TEST(DeviceScale, NaturalSizeIsTheNearestWholeDeviceZoomAndActualPixelsIsOne) {
+    const struct {
+        const char* factor;
+        LONG lNatural;
+    } cases[] = {{"1", 1}, {"1.25", 1}, {"1.5", 2}, {"1.75", 2}, {"2", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + c.factor);
+        ScaleFactor scale(c.factor);
+        std::vector<LONG> zooms;
+        auto command = [](USHORT idm) {
+            WinPostMsg(hwndFrame, WM_COMMAND, MPFROMSHORT(idm), MPFROM2SHORT(CMDSRC_MENU, 0));
+        };
+        EXPECT_EQ(RunProgramWith({[&] {
+                                      zooms.push_back(lZoom);
+                                      command(IDM_ACTUALPIXELS);
+                                  },
+                                  [&] {
+                                      zooms.push_back(lZoom);
+                                      command(IDM_ZOOMIN);
+                                  },
+                                  [&] {
+                                      zooms.push_back(lZoom);
+                                      command(IDM_ACTUALSIZE);
+                                  },
+                                  [&] { zooms.push_back(lZoom); }}),
+                  0);
+        EXPECT_EQ(zooms, (std::vector<LONG>{c.lNatural, 1, 2, c.lNatural}));
     }
 }
 
