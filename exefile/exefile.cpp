@@ -1,5 +1,6 @@
 // Recognising a program, reading its parts with their bounds checked, and handing out its
 // resources as icon files.
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,8 @@ void ListExeResources(ExeSource& src, ExeListing& listing) {
             if (signature.U16(2) == 0) ListPeResources(src, offHeader, listing);
             break;
     }
+    std::stable_partition(listing.resources.begin(), listing.resources.end(),
+                          [](const ExeResource& resource) { return resource.kind != EXERES_CURSORGROUP; });
 }
 
 BOOL ReadExeResource(ExeSource& src, ExeListing& listing, size_t i, std::vector<uint8_t>& bytes, std::string& reason) {

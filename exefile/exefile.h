@@ -88,7 +88,8 @@ struct ExeExtent {
     bool fIterated = false;  // an iterated NE segment
 };
 
-// One icon or pointer resource, in the program's own order.
+// One icon or pointer resource. A listing keeps them in the order of the program's resource table;
+// in a Windows program the icon groups come first, then the cursor groups.
 struct ExeResource {
     EXERESOURCEKIND kind = EXERES_POINTER;
     ULONG id = 0;      // its number, when name is empty

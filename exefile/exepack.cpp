@@ -29,16 +29,28 @@ PCSZ ExpandIteratedPage(const uint8_t* pbData, size_t cbData, uint8_t* pbPage, s
 namespace {
 
 // Copies cb bytes from off bytes back; an overlapping copy repeats the bytes it has just written,
-// as the format means it to.
-inline void CopyBack(uint8_t* pbOut, size_t off, size_t cb) {
+// as the format means it to. With cbSlack bytes of room after the copy, it moves 8 bytes at a
+// time and may write up to 7 bytes past it, which the next token or the zero fill overwrites.
+inline void CopyBack(uint8_t* pbOut, size_t off, size_t cb, size_t cbSlack) {
     const uint8_t* pbFrom = pbOut - off;
-    if (off >= cb) {
+    if (off >= 8 && cbSlack >= 8) {
+        // Each 8 bytes read lie at least 8 back, so they were written before they are read.
+        for (size_t k = 0; k < cb; k += 8) std::memcpy(pbOut + k, pbFrom + k, 8);
+    } else if (off >= cb) {
         std::memcpy(pbOut, pbFrom, cb);
     } else if (off == 1) {
         std::memset(pbOut, *pbFrom, cb);
     } else {
         for (size_t k = 0; k < cb; ++k) pbOut[k] = pbFrom[k];
     }
+}
+
+// Copies cb literal bytes, as a fixed 64 bytes when both buffers have that much room.
+inline void CopyLiterals(uint8_t* pbOut, size_t cbOutRoom, const uint8_t* pbIn, size_t cbInRoom, size_t cb) {
+    if (cbOutRoom >= 64 && cbInRoom >= 64)
+        std::memcpy(pbOut, pbIn, 64);
+    else
+        std::memcpy(pbOut, pbIn, cb);
 }
 
 }  // namespace
@@ -104,12 +116,12 @@ PCSZ ExpandCompressedPage(const uint8_t* pbData, size_t cbData, uint8_t* pbPage,
         }
         if (cLiteral > cbData - iIn) return kShortToken;
         if (cLiteral + cCopy > cbPage - iOut) return kPastEnd;
-        std::memcpy(pbPage + iOut, pbData + iIn, cLiteral);
+        CopyLiterals(pbPage + iOut, cbPage - iOut, pbData + iIn, cbData - iIn, cLiteral);
         iIn += cLiteral;
         iOut += cLiteral;
         if (cCopy == 0) continue;
         if (off == 0 || off > iOut) return kBeforeStart;
-        CopyBack(pbPage + iOut, off, cCopy);
+        CopyBack(pbPage + iOut, off, cCopy, cbPage - iOut - cCopy);
         iOut += cCopy;
     }
     std::memset(pbPage + iOut, 0, cbPage - iOut);

@@ -45,7 +45,7 @@ public:
         ExeBlock head;
         if (!Read(offRelative, 16, "resource directory", head, reason)) return false;
         cEntries = uint32_t{head.U16(12)} + head.U16(14);
-        cEntries = std::min<uint32_t>(cEntries, MAX_EXERESOURCES - std::min(cLooked_, MAX_EXERESOURCES));
+        cEntries = std::min<uint32_t>(cEntries, MAX_EXERESOURCES - std::min<uint32_t>(cLooked_, MAX_EXERESOURCES));
         cLooked_ += cEntries;
         return Read(offRelative + 16, uint64_t{cEntries} * 8, "resource directory", entries, reason);
     }
