@@ -92,10 +92,10 @@ struct ExeExtent {
 // in a Windows program the icon groups come first, then the cursor groups.
 struct ExeResource {
     EXERESOURCEKIND kind = EXERES_POINTER;
-    ULONG id = 0;      // its number, when name is empty
-    std::string name;  // its name string, in UTF-8 (Windows NE and PE resources may have one)
+    ULONG id = 0;        // its number, when name is empty
+    std::string name;    // its name string, in UTF-8 (Windows NE and PE resources may have one)
     ULONG language = 0;  // PE: the language of its directory entry; 0 elsewhere
-    ExeExtent extent;  // the resource itself (for a group, its directory)
+    ExeExtent extent;    // the resource itself (for a group, its directory)
 };
 
 // A resource the listing found and cannot read, with the reason.
@@ -125,9 +125,9 @@ struct ExeListing {
     EXESYSTEM system = EXESYSTEM_OS2;
     bool f64Bit = false;  // PE32+
     std::vector<ExeResource> resources;
-    ULONG cBitmaps = 0;                // RT_BITMAP resources, counted and not shown
-    std::vector<ExeSkipped> skipped;   // in the order they were met
-    std::string reason;                // EXE_DAMAGED: why, e.g. "section table: 120 bytes at ..."
+    ULONG cBitmaps = 0;               // RT_BITMAP resources, counted and not shown
+    std::vector<ExeSkipped> skipped;  // in the order they were met
+    std::string reason;               // EXE_DAMAGED: why, e.g. "section table: 120 bytes at ..."
     // For the reader.
     std::vector<ExeGroupImage> groupImages;
     uint32_t cbPage = 0;      // LX: page size
@@ -145,8 +145,7 @@ void ListExeResources(ExeSource& src, ExeListing& listing);
 
 // The icon file of resource i of the listing in bytes: TRUE, or FALSE with the reason in words
 // that follow the resource's name ("page 3: a copy reaches before the page start").
-BOOL ReadExeResource(ExeSource& src, ExeListing& listing, size_t i, std::vector<uint8_t>& bytes,
-                     std::string& reason);
+BOOL ReadExeResource(ExeSource& src, ExeListing& listing, size_t i, std::vector<uint8_t>& bytes, std::string& reason);
 
 // "LX", "NE" or "PE"; "" for EXEFORMAT_NONE.
 PCSZ ExeFormatName(EXEFORMAT format);

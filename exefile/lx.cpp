@@ -8,7 +8,14 @@
 namespace {
 
 // Page kinds of the object page table.
-enum : uint16_t { PAGE_PLAIN = 0, PAGE_ITERATED = 1, PAGE_INVALID = 2, PAGE_ZERO = 3, PAGE_RANGE = 4, PAGE_COMPRESSED = 5 };
+enum : uint16_t {
+    PAGE_PLAIN = 0,
+    PAGE_ITERATED = 1,
+    PAGE_INVALID = 2,
+    PAGE_ZERO = 3,
+    PAGE_RANGE = 4,
+    PAGE_COMPRESSED = 5
+};
 
 constexpr uint64_t kHeaderBytes = 0xB0;
 constexpr uint64_t kObjectEntryBytes = 24;
@@ -72,7 +79,9 @@ bool ReadPages(ExeSource& src, const ExeListing& listing, const LxObject& object
             case PAGE_COMPRESSED: break;
             case PAGE_ZERO: page.cb = 0; break;
             case PAGE_INVALID: reason = ExeReason("page %llu is marked invalid", iPage); return false;
-            case PAGE_RANGE: reason = ExeReason("page %llu is a range of pages, which is not read", iPage); return false;
+            case PAGE_RANGE:
+                reason = ExeReason("page %llu is a range of pages, which is not read", iPage);
+                return false;
             default: reason = ExeReason("page %llu has an unknown kind (%u)", iPage, page.kind); return false;
         }
         if (page.kind == PAGE_PLAIN && page.cb > listing.cbPage) {
@@ -196,8 +205,8 @@ void ListLxResources(ExeSource& src, uint64_t offHeader, ExeListing& listing) {
         extent.cb = table.U32(off + 4);
         extent.iObject = table.U16(off + 8);
         extent.off = table.U32(off + 10);
-        const std::string what = type == RT_OS2POINTER ? ExeResourceLabel(EXERES_POINTER, id, "")
-                                                       : "bitmap " + std::to_string(id);
+        const std::string what =
+            type == RT_OS2POINTER ? ExeResourceLabel(EXERES_POINTER, id, "") : "bitmap " + std::to_string(id);
         if (type == RT_OS2BITMAP) ++listing.cBitmaps;
         std::string reason;
         if (extent.cb > CB_MAXEXERESOURCE)

@@ -20,7 +20,8 @@ bool ImportsOS2(ExeSource& src, uint64_t offHeader, ExeBlock& head) {
     const uint64_t offNames = offHeader + head.U16(0x2A);
     ExeBlock modules, names;
     std::string ignored;
-    if (!ReadExeBlock(src, offModules, uint64_t{cModules} * 2, "module reference table", modules, ignored)) return false;
+    if (!ReadExeBlock(src, offModules, uint64_t{cModules} * 2, "module reference table", modules, ignored))
+        return false;
     // The imported names lie between their table and the entry table; 64 KiB bounds them.
     const uint64_t cbNames = std::min<uint64_t>(0x10000, src.Size() > offNames ? src.Size() - offNames : 0);
     if (!ReadExeBlock(src, offNames, cbNames, "imported names", names, ignored)) return false;
@@ -86,9 +87,9 @@ void ListOS2Resources(ExeSource& src, uint64_t offHeader, ExeBlock& head, ExeLis
         extent.cb = extent.fIterated ? (cbAlloc ? cbAlloc : 0x10000) : extent.cbStored;
         const std::string what = ExeResourceLabel(EXERES_POINTER, id, "");
         if (extent.off > src.Size() || extent.cbStored > src.Size() - extent.off) {
-            SkipExeResource(listing, what,
-                            ExeReason("its segment runs past the end (%llu bytes)",
-                                      static_cast<unsigned long long>(src.Size())));
+            SkipExeResource(
+                listing, what,
+                ExeReason("its segment runs past the end (%llu bytes)", static_cast<unsigned long long>(src.Size())));
             continue;
         }
         ExeResource resource;
@@ -144,8 +145,9 @@ void ListWindowsResources(ExeSource& src, uint64_t offHeader, ExeBlock& head, Ex
             resource.name = name;
             resource.extent = extent;
             if (extent.off > src.Size() || extent.cb > src.Size() - extent.off)
-                SkipExeResource(listing, ExeResourceLabel(resource.kind, id, name),
-                                ExeReason("runs past the end (%llu bytes)", static_cast<unsigned long long>(src.Size())));
+                SkipExeResource(
+                    listing, ExeResourceLabel(resource.kind, id, name),
+                    ExeReason("runs past the end (%llu bytes)", static_cast<unsigned long long>(src.Size())));
             else
                 listing.resources.push_back(std::move(resource));
         }

@@ -153,10 +153,10 @@ public:
                 uint32_t cLanguages;
                 if (!ReadDirectory(nameTarget & ~kSubdirectory, languages, cLanguages, reason)) {
                     if (type == RT_WINGROUPICON || type == RT_WINGROUPCURSOR)
-                        SkipExeResource(listing_,
-                                        ExeResourceLabel(type == RT_WINGROUPICON ? EXERES_ICONGROUP : EXERES_CURSORGROUP,
-                                                         id, name),
-                                        reason);
+                        SkipExeResource(
+                            listing_,
+                            ExeResourceLabel(type == RT_WINGROUPICON ? EXERES_ICONGROUP : EXERES_CURSORGROUP, id, name),
+                            reason);
                     continue;
                 }
                 for (uint32_t l = 0; l < cLanguages; ++l) {

@@ -36,9 +36,9 @@ std::vector<StoredPage> RealCompressedPages() {
             const uint64_t offEntry = listing.offPageTable + 8 * i;
             if (offEntry + 8 > file.size()) break;
             const uint8_t* p = file.data() + offEntry;
-            const uint64_t off = listing.offDataPages + (uint64_t{p[0] | (p[1] << 8) | (p[2] << 16) |
-                                                                  (uint32_t{p[3]} << 24)}
-                                                         << listing.cPageShift);
+            const uint64_t off =
+                listing.offDataPages +
+                (uint64_t{p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t{p[3]} << 24)} << listing.cPageShift);
             const size_t cb = p[4] | (p[5] << 8);
             if ((p[6] | (p[7] << 8)) != 5 || off + cb > file.size()) continue;
             pages.push_back({std::vector<uint8_t>(file.begin() + off, file.begin() + off + cb)});

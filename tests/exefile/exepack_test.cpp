@@ -23,15 +23,20 @@ std::string Decode(Decoder decode, const std::vector<uint8_t>& data, size_t cbPa
 std::string Zeros(size_t cb) { return std::string(cb, '\0'); }
 
 TEST(CompressedPageTest, EachTokenKindWritesWhatItSays) {
-    const std::vector<uint8_t> stream = {
-        0x0C, 'a', 'b', 'c',            // 3 literal bytes
-        0x15, 0x02, 'd',                // 01: 1 literal, then 4 bytes from 4 back
-        0x00, 0x03, 'x',                // a run of 3
-        0x1E, 0x00,                     // 10: 6 bytes from 1 back, overlapping what it writes
-        0x4B, 0x21, 0x00, 'p', 'q',     // 11: 2 literals, then 5 bytes from 2 back, overlapping
-        0x00, 0x00,                     // the end: what follows is not read
-        0xFF, 0xFF};
-    EXPECT_EQ(Decode(ExpandCompressedPage, stream, 32), "abcdabcd" "xxx" "xxxxxx" "pqpqpqp" + Zeros(8));
+    const std::vector<uint8_t> stream = {0x0C, 'a',  'b',  'c',  // 3 literal bytes
+                                         0x15, 0x02, 'd',        // 01: 1 literal, then 4 bytes from 4 back
+                                         0x00, 0x03, 'x',        // a run of 3
+                                         0x1E, 0x00,             // 10: 6 bytes from 1 back, overlapping what it writes
+                                         0x4B, 0x21, 0x00, 'p',
+                                         'q',         // 11: 2 literals, then 5 bytes from 2 back, overlapping
+                                         0x00, 0x00,  // the end: what follows is not read
+                                         0xFF, 0xFF};
+    EXPECT_EQ(Decode(ExpandCompressedPage, stream, 32),
+              "abcdabcd"
+              "xxx"
+              "xxxxxx"
+              "pqpqpqp" +
+                  Zeros(8));
 }
 
 TEST(CompressedPageTest, ALongCopyAndAnEmptyStreamFillThePage) {
@@ -46,10 +51,15 @@ TEST(CompressedPageTest, ALongCopyAndAnEmptyStreamFillThePage) {
 // A copy from far enough back is moved in blocks when the page has room after it, and byte by
 // byte when it ends the page: the same bytes either way.
 TEST(CompressedPageTest, AFarCopyWritesTheSameWithOrWithoutRoomAfterIt) {
-    const std::vector<uint8_t> stream = {0x28, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9',  // 10 literals
+    const std::vector<uint8_t> stream = {0x28, '0',  '1', '2', '3', '4', '5', '6', '7', '8', '9',  // 10 literals
                                          0x43, 0xA3, 0x00};  // 11: 13 bytes from 10 back
-    EXPECT_EQ(Decode(ExpandCompressedPage, stream, 23), "0123456789" "0123456789012");
-    EXPECT_EQ(Decode(ExpandCompressedPage, stream, 64), "0123456789" "0123456789012" + Zeros(41));
+    EXPECT_EQ(Decode(ExpandCompressedPage, stream, 23),
+              "0123456789"
+              "0123456789012");
+    EXPECT_EQ(Decode(ExpandCompressedPage, stream, 64),
+              "0123456789"
+              "0123456789012" +
+                  Zeros(41));
 }
 
 TEST(CompressedPageTest, StreamsThatReachOutsideThePageOrTheDataFail) {

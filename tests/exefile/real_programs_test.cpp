@@ -61,8 +61,8 @@ TEST(RealProgramsTest, EachListsItsResourcesWithTheirIconFilesAndPels) {
         std::vector<std::string> got;
         for (size_t i = 0; i < listing.resources.size(); ++i) {
             const ExeResource& resource = listing.resources[i];
-            const std::string folder = std::string(ExeResourceTypeName(resource.kind)) + "-" +
-                                       ExeResourceIdText(resource);
+            const std::string folder =
+                std::string(ExeResourceTypeName(resource.kind)) + "-" + ExeResourceIdText(resource);
             SCOPED_TRACE(folder);
             std::vector<uint8_t> bytes;
             std::string reason;
