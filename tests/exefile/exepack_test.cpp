@@ -22,6 +22,14 @@ std::string Decode(Decoder decode, const std::vector<uint8_t>& data, size_t cbPa
 
 std::string Zeros(size_t cb) { return std::string(cb, '\0'); }
 
+// A stream that must fail, with the page it is decoded into and what it fails with.
+struct FailingStream {
+    const char* what;
+    std::vector<uint8_t> stream;
+    size_t cbPage;
+    const std::string& result;
+};
+
 TEST(CompressedPageTest, EachTokenKindWritesWhatItSays) {
     const std::vector<uint8_t> stream = {0x0C, 'a',  'b',  'c',  // 3 literal bytes
                                          0x15, 0x02, 'd',        // 01: 1 literal, then 4 bytes from 4 back
@@ -66,12 +74,7 @@ TEST(CompressedPageTest, StreamsThatReachOutsideThePageOrTheDataFail) {
     const std::string kBefore = "fails: a copy reaches before the page's start";
     const std::string kPastEnd = "fails: a token writes past the page's end";
     const std::string kShort = "fails: a token runs past the page's data";
-    const struct {
-        const char* what;
-        std::vector<uint8_t> stream;
-        size_t cbPage;
-        const std::string& result;
-    } cases[] = {
+    const FailingStream cases[] = {
         {"a copy at the page's start", {0x12, 0x00}, 16, kBefore},
         {"a copy from further back than written", {0x08, 'a', 'b', 0x32, 0x00}, 16, kBefore},
         {"a copy from no distance", {0x04, 'a', 0x02, 0x00}, 16, kBefore},
@@ -101,12 +104,7 @@ TEST(IteratedPageTest, RecordsRepeatTheirBytesAndThePageIsZeroFilled) {
 TEST(IteratedPageTest, RecordsThatRunOffTheDataOrThePageFail) {
     const std::string kData = "fails: a record runs past the page's data";
     const std::string kPage = "fails: a record runs past the page's end";
-    const struct {
-        const char* what;
-        std::vector<uint8_t> stream;
-        size_t cbPage;
-        const std::string& result;
-    } cases[] = {
+    const FailingStream cases[] = {
         {"a length past the data", {2, 0, 5, 0, 'a', 'b'}, 16, kData},
         {"a record's head cut", {1, 0, 1}, 16, kData},
         {"a count past the page", {5, 0, 1, 0, 'a'}, 4, kPage},
