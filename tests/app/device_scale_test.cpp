@@ -63,17 +63,22 @@ Shown MeasureClient() {
     shown.cxShown = std::min<LONG>(drawn.cx, screen.width() - x0);
     LONG cyShown = std::min<LONG>(drawn.cy, screen.height() - y0);
     auto onScreen = [&](LONG x, LONG y) { return screen.pixel(x0 + x, y0 + drawn.cy - 1 - y) & 0xFFFFFF; };
-    // The right column and the bottom row may lie in a device pixel that the client shares with
-    // the frame's edge or a scroll bar; every other pel must be on the screen as drawn.
-    for (LONG y = std::max<LONG>(1, drawn.cy - cyShown); y < drawn.cy; y++)
-        for (LONG x = 0; x < std::min<LONG>(shown.cxShown, drawn.cx - 1); x++)
-            if (onScreen(x, y) != drawn.At(x, y)) {
-                shown.cDifferent++;
-            }
+    // The area of the images, less its right column and bottom row, which may lie in a device pixel
+    // that the client shares with the frame's edge, a scroll bar or the status line: every pel
+    // there must be on the screen as drawn.
+    RECTL area;
+    QueryImageArea(hwndClient, &area);
+    LONG xEnd = std::min<LONG>(shown.cxShown, area.xRight - 1);
+    LONG yStart = std::max<LONG>(area.yBottom + 1, drawn.cy - cyShown);
+    for (LONG y = yStart; y < area.yTop; y++)
+        for (LONG x = area.xLeft; x < xEnd; x++)
+            if (onScreen(x, y) != drawn.At(x, y)) shown.cDifferent++;
+    // The squares of the first image that lie wholly there.
     const RECTL& r = aImages[0].rclImage;
     shown.cxImagePels = r.xRight - r.xLeft;
-    for (LONG y = r.yBottom; y < r.yTop; y += lZoom)
-        for (LONG x = r.xLeft; x < r.xRight; x += lZoom) {
+    for (LONG y = r.yBottom; y + lZoom <= r.yTop; y += lZoom)
+        for (LONG x = r.xLeft; x + lZoom <= r.xRight; x += lZoom) {
+            if (x < area.xLeft || x + lZoom > xEnd || y < yStart || y + lZoom > area.yTop) continue;
             bool whole = true;
             for (LONG dy = 0; dy < lZoom; dy++)
                 for (LONG dx = 0; dx < lZoom; dx++) whole = whole && onScreen(x + dx, y + dy) == onScreen(x, y);
