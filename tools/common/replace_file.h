@@ -17,4 +17,7 @@ bool IsReplaceable(int dirFd, const std::string& name, std::string& error);
 // IsReplaceable refuses stays as it is. FALSE with the reason in error.
 bool ReplaceFileAt(int dirFd, const std::string& name, const std::vector<uint8_t>& bytes, std::string& error);
 
+// ReplaceFileAt for a whole path: the file in the directory the path names.
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
 #endif
