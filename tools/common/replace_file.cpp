@@ -79,3 +79,18 @@ bool ReplaceFileAt(int dirFd, const std::string& name, const std::vector<uint8_t
     unlinkat(dirFd, partial.c_str(), 0);
     return false;
 }
+
+int OpenReplaceableParent(const std::string& path, std::string& error) {
+    const size_t iSlash = path.rfind('/');
+    const std::string dir = iSlash == std::string::npos ? "." : iSlash == 0 ? "/" : path.substr(0, iSlash);
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    if (!IsReplaceable(dirFd, path.substr(iSlash + 1), error)) {
+        close(dirFd);
+        return -1;
+    }
+    return dirFd;
+}
