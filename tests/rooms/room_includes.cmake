@@ -71,10 +71,10 @@ set(cases
   "tarvelo_thumbnail    iconfile/iconfile.h    fails    aImages"
   "tarvelo_thumbnail    app/app.h              fails"
   "tarvelo_thumbnail    <QWidget>              fails"
-  # The modules that other programs load see the decoder (and the gdk-pixbuf loader the
-  # thumbnailer's choice of image), never the viewer's rooms or each other's toolkit.
+  # The modules that other programs load see the decoder, never a tool's, the viewer's rooms or
+  # each other's toolkit.
   "tarvelo_pixbufloader iconfile/iconfile.h    compiles"
-  "tarvelo_pixbufloader tarvelo-thumbnailer/thumbnail.h compiles"
+  "tarvelo_pixbufloader tarvelo-thumbnailer/thumbnail.h fails"
   "tarvelo_pixbufloader <gdk-pixbuf/gdk-pixbuf.h> compiles"
   "tarvelo_pixbufloader app/app.h              fails"
   "tarvelo_pixbufloader program/images.h       fails"
