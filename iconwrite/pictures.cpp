@@ -65,51 +65,43 @@ bool ReadPictures(const uint8_t* pb, size_t cb, bool fIconFile, std::vector<Icon
         error = DescribeIconStatus(overWhite.status);
         return false;
     }
-    // A pel shows the same over both (whatever its mask bits), the backdrop, or its inverse.
     DecodeIconImages(pb, (ULONG)cb, fIconFile, black, overBlack);
     pictures.clear();
     for (size_t iImage = 0; iImage < overWhite.images.size(); ++iImage) {
         const DecodedImage& image = overWhite.images[iImage];
-        const bool fOwnAlpha = !image.ownColours.empty();
-        const std::vector<uint32_t>* pBlack = iImage < overBlack.images.size() &&
-                                                      overBlack.images[iImage].cx == image.cx &&
-                                                      overBlack.images[iImage].cy == image.cy
-                                                  ? &overBlack.images[iImage].pels
-                                                  : nullptr;
+        const bool fOverBlack = iImage < overBlack.images.size() && overBlack.images[iImage].cx == image.cx &&
+                                overBlack.images[iImage].cy == image.cy;
         IconPicture picture;
         picture.cx = image.cx;
         picture.cy = image.cy;
         picture.argb.resize(image.pels.size());
-        if (image.cInverted != 0 && !fOwnAlpha) picture.inverted.resize(image.pels.size());
+        if (image.cInverted != 0) picture.inverted.resize(image.pels.size());
         for (LONG y = 0; y < image.cy; ++y) {
-            // The decoder gives the bottom row first.
-            const size_t iFrom = (size_t)(image.cy - 1 - y) * (size_t)image.cx, iTo = (size_t)y * (size_t)image.cx;
+            // The composed pels come bottom row first, the picture top row first.
+            const size_t iComposed = (size_t)(image.cy - 1 - y) * (size_t)image.cx, iRow = (size_t)y * (size_t)image.cx;
             for (size_t x = 0; x < (size_t)image.cx; ++x) {
-                const size_t i = iFrom + x;
-                uint32_t argb = ((uint32_t)image.alpha[i] << 24) | (fOwnAlpha ? image.ownColours[i] : image.pels[i]);
-                if (!fOwnAlpha && pBlack) {
-                    const uint32_t rgbWhite = image.pels[i], rgbBlack = (*pBlack)[i];
+                const size_t i = iRow + x;
+                const uint8_t* p = &image.rgba[4 * i];
+                uint32_t argb = ((uint32_t)p[3] << 24) | ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+                // A pel that shows the same over both backdrops is opaque, whatever its mask bits
+                // say; one that shows the backdrop is transparent, its inverse inverts. Others
+                // (the file's partial alpha) are the picture's.
+                if (fOverBlack) {
+                    const uint32_t rgbWhite = image.pels[iComposed + x];
+                    const uint32_t rgbBlack = overBlack.images[iImage].pels[iComposed + x];
                     if (rgbWhite == rgbBlack)
                         argb = 0xFF000000 | rgbWhite;
                     else if (rgbWhite == 0xFFFFFF && rgbBlack == 0x000000)
                         argb = 0x00FFFFFF;
                     else if (rgbWhite == 0x000000 && rgbBlack == 0xFFFFFF && !picture.inverted.empty())
-                        picture.inverted[iTo + x] = 1;
+                        picture.inverted[i] = 1;
                 }
-                picture.argb[iTo + x] = argb;
+                picture.argb[i] = argb;
             }
         }
-        LONG xHotspot, yHotspot;
-        if (QueryPointerHotspot(image, &xHotspot, &yHotspot)) {
-            picture.fHotspot = true;
-            picture.xHotspot = xHotspot;
-            picture.yHotspot = yHotspot;
-        } else if (image.info.type == IMAGETYPE_WINCURSOR) {
-            // A Windows cursor counts its hotspot from the top-left pel already.
-            picture.fHotspot = true;
-            picture.xHotspot = image.info.xHotspot;
-            picture.yHotspot = image.info.yHotspot;
-        }
+        picture.fHotspot = image.info.fHotspot != FALSE;
+        picture.xHotspot = image.info.xHotspot;
+        picture.yHotspot = image.info.yHotspot;
         pictures.push_back(std::move(picture));
     }
     return true;

@@ -141,11 +141,10 @@ TEST(IconWriteTest, RoundTripsShowThePelsGiven) {
                                               : layout == IconLayout::OS2v2 ? ICONFORMAT_OS2V2
                                                                             : ICONFORMAT_WINDOWS)
                         << what;
-                    LONG x, y;
-                    if (fPointer && layout != IconLayout::Windows) {
-                        ASSERT_TRUE(QueryPointerHotspot(decoded.images[0], &x, &y)) << what;
-                        EXPECT_EQ(x, 3) << what;
-                        EXPECT_EQ(y, 5) << what;
+                    if (fPointer) {
+                        EXPECT_TRUE(info.fHotspot) << what;
+                        EXPECT_EQ(std::make_pair(info.xHotspot, info.yHotspot), std::make_pair(LONG{3}, LONG{5}))
+                            << what;
                     }
                 }
             }
@@ -171,10 +170,8 @@ TEST(IconWriteTest, WindowsAlphaEntriesKeepPartialAlpha) {
     EXPECT_EQ(decoded.images[0].info.cBitCount, 32);
     EXPECT_EQ(decoded.images[1].info.cBitCount, 4);
     EXPECT_GT(decoded.images[1].cInverted, 0u);
-    std::vector<uint8_t> alpha(decoded.images[0].alpha.size());
-    for (LONG y = 0; y < 16; ++y)
-        for (LONG x = 0; x < 16; ++x) alpha[(size_t)(15 - y) * 16 + x] = decoded.images[0].alpha[(size_t)y * 16 + x];
-    for (size_t i = 0; i < alpha.size(); ++i) ASSERT_EQ(alpha[i], soft.argb[i] >> 24) << i;
+    const std::vector<uint8_t>& rgba = decoded.images[0].rgba;
+    for (size_t i = 0; i < soft.argb.size(); ++i) ASSERT_EQ(rgba[4 * i + 3], soft.argb[i] >> 24) << i;
 }
 
 // Reduction keeps the masks and takes the colours from the table the count says.
@@ -258,21 +255,24 @@ std::vector<uint8_t> ReadFile(const fs::path& path) {
 
 bool IsIconName(const fs::path& path) { return IsIconFileName(path.filename().c_str()) != FALSE; }
 
-// What the real file's images show over white and over black, a file's own alpha taken as the
-// writer takes it: shown from 128 on, else transparent.
+// What the real file's images show over white and over black, a file's own partial alpha taken as
+// the writer takes it: shown from 128 on, else transparent.
 std::vector<std::vector<uint32_t>> ShownByFile(const std::vector<uint8_t>& bytes, bool fIconFile,
                                                const BACKDROP& backdrop) {
     std::vector<std::vector<uint32_t>> shown;
-    for (const DecodedImage& image : Decode(bytes, fIconFile, backdrop).images) {
-        std::vector<uint32_t> pels = TopDown(image);
-        if (!image.ownColours.empty()) {
-            DecodedImage own = image;
-            own.pels = image.ownColours;
-            const std::vector<uint32_t> colours = TopDown(own);
-            own.pels.assign(image.alpha.begin(), image.alpha.end());
-            const std::vector<uint32_t> alpha = TopDown(own);
-            for (size_t i = 0; i < pels.size(); ++i)
-                pels[i] = alpha[i] < ALPHA_OPAQUE_FROM ? backdrop.rgbLight : colours[i];
+    const DecodedFile overWhite = Decode(bytes, fIconFile, kWhite), overBlack = Decode(bytes, fIconFile, kBlack);
+    const DecodedFile& over = backdrop.rgbLight == kWhite.rgbLight ? overWhite : overBlack;
+    for (size_t k = 0; k < over.images.size(); ++k) {
+        const std::vector<uint32_t> white = TopDown(overWhite.images[k]), black = TopDown(overBlack.images[k]);
+        std::vector<uint32_t> pels = TopDown(over.images[k]);
+        const std::vector<uint8_t>& rgba = over.images[k].rgba;
+        for (size_t i = 0; i < pels.size(); ++i) {
+            const bool fPartial = white[i] != black[i] && !(white[i] == 0xFFFFFF && black[i] == 0) &&
+                                  !(white[i] == 0 && black[i] == 0xFFFFFF);
+            if (fPartial)
+                pels[i] = rgba[4 * i + 3] < ALPHA_OPAQUE_FROM
+                              ? backdrop.rgbLight
+                              : (uint32_t)(rgba[4 * i] << 16 | rgba[4 * i + 1] << 8 | rgba[4 * i + 2]);
         }
         shown.push_back(std::move(pels));
     }
@@ -312,11 +312,10 @@ TEST(IconWriteTest, RealFilesRoundTrip) {
             const DecodedFile rewritten = Decode(file, fIconFile, kWhite);
             ASSERT_EQ(rewritten.images.size(), original.images.size());
             for (size_t k = 0; k < original.images.size(); ++k) {
-                LONG x0, y0, x1, y1;
-                if (QueryPointerHotspot(original.images[k], &x0, &y0) &&
-                    QueryPointerHotspot(rewritten.images[k], &x1, &y1)) {
-                    EXPECT_EQ(std::make_pair(x1, y1), std::make_pair(x0, y0)) << entry.path().filename() << " " << k;
-                }
+                const ICONIMAGEINFO &was = original.images[k].info, &is = rewritten.images[k].info;
+                if (!IsPointerImage(was)) continue;
+                EXPECT_EQ(std::make_pair(is.xHotspot, is.yHotspot), std::make_pair(was.xHotspot, was.yHotspot))
+                    << entry.path().filename() << " " << k;
             }
         }
         ++cFiles;

@@ -81,11 +81,9 @@ TEST_F(MakeTest, OptionsShapeThePointer) {
     EXPECT_EQ(decoded.images[1].cx, 32);
     EXPECT_EQ(decoded.images[1].info.type, IMAGETYPE_COLORPOINTER);
     EXPECT_EQ(decoded.images[1].cInverted, 32u);
-    LONG x, y;
-    ASSERT_TRUE(QueryPointerHotspot(decoded.images[1], &x, &y));
-    EXPECT_EQ(std::make_pair(x, y), std::make_pair(LONG{3}, LONG{4}));
-    ASSERT_TRUE(QueryPointerHotspot(decoded.images[0], &x, &y));
-    EXPECT_EQ(std::make_pair(x, y), std::make_pair(LONG{1}, LONG{2}));
+    const ICONIMAGEINFO &small = decoded.images[0].info, &large = decoded.images[1].info;
+    EXPECT_EQ(std::make_pair(large.xHotspot, large.yHotspot), std::make_pair(LONG{3}, LONG{4}));
+    EXPECT_EQ(std::make_pair(small.xHotspot, small.yHotspot), std::make_pair(LONG{1}, LONG{2}));
 }
 
 // A bad INPUT or an OUTPUT that cannot be written: one line naming the file and why, status 1,
