@@ -34,3 +34,17 @@ bool TakeOptionValue(const std::string& arg, const char* name, int argc, const c
     }
     return true;
 }
+
+const char* TakeAnyOptionValue(const std::string& arg, std::initializer_list<const char*> names, int argc,
+                               const char* const* argv, int& i, std::string& value, std::string& problem) {
+    for (const char* name : names) {
+        bool fTaken = false;
+        if (!TakeOptionValue(arg, name, argc, argv, i, value, fTaken)) {
+            problem = std::string(name) + " needs a value";
+            return nullptr;
+        }
+        if (fTaken) return name;
+    }
+    problem = "unknown option " + arg;
+    return nullptr;
+}

@@ -70,22 +70,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, ExportOptions& o
             continue;
         }
         std::string value;
-        bool fTaken = false;
-        const char* pszOption = nullptr;
-        for (const char* name : {"--as", "--background", "--jobs", "-j"}) {
-            if (!TakeOptionValue(arg, name, argc, argv, i, value, fTaken)) {
-                problem = std::string(name) + " needs a value";
-                return CommandLine::Bad;
-            }
-            if (fTaken) {
-                pszOption = name;
-                break;
-            }
-        }
-        if (!pszOption) {
-            problem = "unknown option " + arg;
-            return CommandLine::Bad;
-        }
+        const char* pszOption =
+            TakeAnyOptionValue(arg, {"--as", "--background", "--jobs", "-j"}, argc, argv, i, value, problem);
+        if (!pszOption) return CommandLine::Bad;
         if (std::strcmp(pszOption, "--as") == 0) {
             if (value != "icon" && value != "pointer") {
                 problem = "--as takes icon or pointer";

@@ -125,22 +125,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, MakeOptions& opt
             options.write.fAlpha = true;
         } else {
             std::string value;
-            bool fTaken = false;
-            const char* pszOption = nullptr;
-            for (const char* name : {"--to", "--format", "--colours", "--sizes", "--matte", "--invert", "--hotspot"}) {
-                if (!TakeOptionValue(arg, name, argc, argv, i, value, fTaken)) {
-                    problem = std::string(name) + " needs a value";
-                    return CommandLine::Bad;
-                }
-                if (fTaken) {
-                    pszOption = name;
-                    break;
-                }
-            }
-            if (!pszOption) {
-                problem = "unknown option " + arg;
-                return CommandLine::Bad;
-            }
+            const char* pszOption = TakeAnyOptionValue(
+                arg, {"--to", "--format", "--colours", "--sizes", "--matte", "--invert", "--hotspot"}, argc, argv, i,
+                value, problem);
+            if (!pszOption) return CommandLine::Bad;
             if (!TakeValueOf(pszOption, value, options, problem)) return CommandLine::Bad;
             fFormat |= std::strcmp(pszOption, "--format") == 0;
         }
