@@ -43,6 +43,13 @@ set(cases
   "tarvelo-make         iconwrite/iconwrite.h  compiles"
   "tarvelo-make         iconfile/iconfile.h    fails    cImages"
   "tarvelo-make         app/app.h              fails"
+  "tarvelo_iconfile     exefile/exefile.h      fails"
+  # The program reader sees the public platform headers only, never the decoder it feeds.
+  "tarvelo_exefile      os2.h                  compiles"
+  "tarvelo_exefile      exefile/exefile.h      compiles"
+  "tarvelo_exefile      iconfile/iconfile.h    fails"
+  "tarvelo_exefile      dos/drive_table.h      fails"
+  "tarvelo_exefile      program/images.h       fails"
   "tarvelo_construct    iconfile/iconfile.h    compiles"
   "tarvelo_construct    program/handles.h      compiles"
   "tarvelo_construct    resources/ids.h        compiles"
