@@ -7,22 +7,19 @@
 #include "iconfile/iconfile.h"
 #include "os2.h"
 
-typedef struct _IMAGEENTRY {
-    HBITMAP hbmImage;  // the composed image, cx x cy, display format
-    HBITMAP hbmMask;   // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
-    HBITMAP hbmColor;  // cx x cy, or NULLHANDLE for a monochrome image
-    RECTL rclImage;    // where the client draws it (LayoutImages)
+// An image as the decoder made its bitmaps (ICONBITMAPS: hbmImage composed over the viewer's
+// backdrop), and where the client draws it.
+typedef struct _IMAGEENTRY : ICONBITMAPS {
+    RECTL rclImage;  // where the client draws it (LayoutImages)
     POINTL aptlBevel[8];
-    LONG cx;
-    LONG cy;
-    ICONIMAGEINFO info;  // what the file says of it
-    PBYTE pbAlphaPels;   // the file's own alpha pels, from the decoder (ICONBITMAPS), or NULL
 } IMAGEENTRY;
 typedef IMAGEENTRY* PIMAGEENTRY;
 
 // Entries 0 to cImages - 1 are valid, the rest are zero.
 extern IMAGEENTRY aImages[MAX_IMAGES];
 extern LONG cImages;
+// The images the loaded file lists, which may be more than the table holds (MAX_IMAGES).
+extern LONG cImagesInFile;
 // The layout of the loaded file, for the title; ICONFORMAT_UNKNOWN before the first.
 extern ICONFORMAT fmtFile;
 
@@ -47,5 +44,17 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image);
 // show as they look over white (what other programs get when it is copied); its alpha and own
 // colours as QueryImagePels gives them.
 BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image);
+
+// One pel of an image as the file makes it: the colour shown where it is opaque (the file's own
+// colour where it has alpha), its alpha, and whether it inverts what lies under it.
+typedef struct _PELINFO {
+    ULONG rgb;      // 0x00RRGGBB; 0 for a transparent or inverting pel
+    BYTE bAlpha;    // 0 where transparent, 255 where opaque or inverting
+    BOOL fInverts;  // AND 1 and XOR 1: the backdrop shows inverted
+} PELINFO;
+typedef PELINFO* PPELINFO;
+
+// The pel of aImages[iImage] at x, y, counted from its top-left pel; FALSE when there is none.
+BOOL QueryImagePel(LONG iImage, LONG x, LONG y, PPELINFO ppel);
 
 #endif

@@ -641,11 +641,12 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
 
 // The window icon of FCF_ICON comes from the RT_POINTER resource through the decoder the program
 // registers (not a call of the home system, whose frames read icons themselves). Without one,
-// frames have no icon. Each picture is cx x cy pels, 0xAARRGGBB, bottom row first.
+// frames have no icon. Each picture is cx x cy pels of R, G, B, A bytes, top row first, not
+// premultiplied.
 typedef struct _ICONPICTURE {
     LONG cx;
     LONG cy;
-    std::vector<ULONG> aulArgb;
+    std::vector<BYTE> abRgba;
 } ICONPICTURE;
 typedef void (*PFNICONDECODER)(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
 void WinSetIconDecoder(PFNICONDECODER pfnDecoder);
@@ -700,6 +701,19 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
 BOOL WinCheckMenuItem(HWND hwndMenu, USHORT id, BOOL fCheck);
 BOOL WinIsMenuItemChecked(HWND hwndMenu, USHORT id);
 
+// Greys or enables a menu item, searched for in the submenus too (a macro on the home system).
+inline BOOL WinEnableMenuItem(HWND hwndMenu, USHORT id, BOOL fEnable) {
+    return WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+                      MPFROM2SHORT(MIA_DISABLED, fEnable ? 0 : MIA_DISABLED)) != 0;
+}
+inline BOOL WinIsMenuItemEnabled(HWND hwndMenu, USHORT id) {
+    return WinSendMsg(hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED)) == 0;
+}
+
+// The state of a modifier key (VK_SHIFT, VK_CTRL, VK_ALT) as it was at the input last taken from
+// the window system: 0x8000 set while it is down.
+LONG WinGetKeyState(HWND hwndDesktop, LONG vkey);
+
 // The warning sound, as when a command has nothing to do (WA_WARNING, WA_NOTE or WA_ERROR).
 #define WA_WARNING 0
 #define WA_NOTE 1
@@ -713,7 +727,7 @@ BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
 typedef struct _PICTURE {
     LONG cx;
     LONG cy;
-    const ULONG* pulArgb;  // cx x cy pels 0xAARRGGBB, bottom row first, not premultiplied
+    const BYTE* pbRgba;  // cx x cy pels of R, G, B, A bytes, top row first, not premultiplied
 } PICTURE;
 typedef PICTURE* PPICTURE;
 BOOL WinOpenClipbrd(HAB hab);
