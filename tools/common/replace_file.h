@@ -12,6 +12,10 @@
 // ReplaceFileAt may replace; else FALSE with the reason in error (a device, a pipe, a directory).
 bool IsReplaceable(int dirFd, const std::string& name, std::string& error);
 
+// The directory that path lies in, opened, when the file path names may be replaced there; -1
+// with the reason in error. A device, a pipe or a directory named as path stays as it is.
+int OpenReplaceableParent(const std::string& path, std::string& error);
+
 // Writes bytes as name in the directory dirFd. A file that cannot be written whole never appears
 // under name, a link planted as name is replaced, not followed, and anything at name that
 // IsReplaceable refuses stays as it is. FALSE with the reason in error.
