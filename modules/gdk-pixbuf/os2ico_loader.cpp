@@ -22,6 +22,7 @@ struct LoadContext {
     GdkPixbufModuleUpdatedFunc updatedFunc;
     gpointer userData;
     std::vector<BYTE> bytes;
+    bool fFailed;  // a write failed: the load gives nothing
 };
 
 void SetError(GError** error, GdkPixbufError code, const char* message) {
@@ -30,14 +31,21 @@ void SetError(GError** error, GdkPixbufError code, const char* message) {
 
 gpointer BeginLoad(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFunc preparedFunc,
                    GdkPixbufModuleUpdatedFunc updatedFunc, gpointer userData, GError** error) {
-    LoadContext* context = new (std::nothrow) LoadContext{sizeFunc, preparedFunc, updatedFunc, userData, {}};
+    LoadContext* context = new (std::nothrow) LoadContext{sizeFunc, preparedFunc, updatedFunc, userData, {}, false};
     if (!context) SetError(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "Not enough memory to load an OS/2 icon");
     return context;
 }
 
-// Files past the decoder's read limit are refused as they arrive, before they are held whole.
+// Files past the decoder's read limit, all writes together, are refused as they arrive, before
+// they are held whole. A load whose write failed stays failed: gdk-pixbuf stops it at once, and
+// what it held is not decoded.
 gboolean LoadIncrement(gpointer data, const guchar* buf, guint size, GError** error) {
     LoadContext* context = static_cast<LoadContext*>(data);
+    if (context->fFailed) {
+        SetError(error, GDK_PIXBUF_ERROR_FAILED, "The OS/2 icon could not be loaded");
+        return FALSE;
+    }
+    context->fFailed = true;
     if (size > CB_MAXICONFILE - context->bytes.size()) {
         SetError(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "The OS/2 icon file is too large");
         return FALSE;
@@ -48,6 +56,7 @@ gboolean LoadIncrement(gpointer data, const guchar* buf, guint size, GError** er
         SetError(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "Not enough memory to load an OS/2 icon");
         return FALSE;
     }
+    context->fFailed = false;
     return TRUE;
 }
 
@@ -78,15 +87,20 @@ void SetIntOption(GdkPixbuf* pixbuf, const char* key, long value) {
 
 gboolean StopLoad(gpointer data, GError** error) try {
     const std::unique_ptr<LoadContext> context(static_cast<LoadContext*>(data));
-    const BACKDROP white = {0xFFFFFF, 0, 0};
-    DecodedFile decoded;
-    DecodeIconImages(context->bytes.data(), static_cast<ULONG>(context->bytes.size()), FALSE, white, decoded);
-    context->bytes = {};
+    if (context->fFailed) {
+        SetError(error, GDK_PIXBUF_ERROR_FAILED, "The OS/2 icon could not be loaded");
+        return FALSE;
+    }
+    const ULONG cbFile = static_cast<ULONG>(context->bytes.size());
     // Windows icons and cursors are gdk-pixbuf's own ico loader's.
-    if (decoded.status == ICON_NOTICONFILE || decoded.format == ICONFORMAT_WINDOWS) {
+    if (!IsOS2IconFormat(RecognizeIconFile(context->bytes.data(), cbFile, cbFile))) {
         SetError(error, GDK_PIXBUF_ERROR_UNKNOWN_TYPE, "Not an OS/2 icon or pointer file");
         return FALSE;
     }
+    const BACKDROP white = {0xFFFFFF, 0, 0};
+    DecodedFile decoded;
+    DecodeIconImages(context->bytes.data(), cbFile, FALSE, white, decoded);
+    context->bytes = {};
     const LONG iImage = ChooseThumbnailImage(decoded.images, std::numeric_limits<LONG>::max());
     if (decoded.status != ICON_OK || iImage < 0) {
         SetError(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "The OS/2 icon file holds no image that can be shown");
@@ -131,31 +145,51 @@ __attribute__((visibility("default"))) void fill_vtable(GdkPixbufModule* module)
     module->load_increment = LoadIncrement;
 }
 
-// The type words and header sizes the desktop's MIME types know the files by: a single image
-// starts with its type and a header size of 26 or 40 (1.x) or 78 or 92 (2.x); a bitmap array
-// ("BA") has its first element's type at offset 14. The size's upper three bytes are zero.
+// The signatures of the files, made from the recognizer's table: the type word of a single image
+// or of an array (whose first element's type word is at offset 14) with a header size at offset 2,
+// or with a cbFix of the first information header at its place. A size's upper three bytes are
+// zero. The early layout has no signature.
 __attribute__((visibility("default"))) void fill_info(GdkPixbufFormat* info) {
-    // clang-format off
-#define SINGLE(type, size) {const_cast<char*>(type size "   "), const_cast<char*>("   zzz"), 100}
-#define ARRAY(size, type) {const_cast<char*>("BA" size "   ........" type), const_cast<char*>("   zzzxxxxxxxx  "), 100}
-    static GdkPixbufModulePattern signature[] = {
-        SINGLE("IC", "\x1a"), SINGLE("IC", "("), SINGLE("IC", "N"), SINGLE("IC", "\\"),
-        SINGLE("CI", "\x1a"), SINGLE("CI", "("), SINGLE("CI", "N"), SINGLE("CI", "\\"),
-        SINGLE("PT", "\x1a"), SINGLE("PT", "("), SINGLE("PT", "N"), SINGLE("PT", "\\"),
-        SINGLE("CP", "\x1a"), SINGLE("CP", "("), SINGLE("CP", "N"), SINGLE("CP", "\\"),
-        ARRAY("\x1a", "IC"),  ARRAY("(", "IC"),  ARRAY("N", "IC"),  ARRAY("\\", "IC"),
-        ARRAY("\x1a", "CI"),  ARRAY("(", "CI"),  ARRAY("N", "CI"),  ARRAY("\\", "CI"),
-        ARRAY("\x1a", "PT"),  ARRAY("(", "PT"),  ARRAY("N", "PT"),  ARRAY("\\", "PT"),
-        ARRAY("\x1a", "CP"),  ARRAY("(", "CP"),  ARRAY("N", "CP"),  ARRAY("\\", "CP"),
-        {nullptr, nullptr, 0},
-    };
-#undef SINGLE
-#undef ARRAY
-    // clang-format on
+    static const std::vector<GdkPixbufModulePattern>& signature = *[] {
+        struct Pattern {
+            std::string prefix;
+            std::string mask;
+        };
+        auto* patterns = new std::vector<Pattern>;
+        // The bytes up to the value's end; ' ' in the mask matches the byte, 'x' any, 'z' zero.
+        auto add = [&](USHORT usType, bool fArray, uint64_t offValue, ULONG cb) {
+            Pattern p{std::string(offValue + 4, '.'), std::string(offValue + 4, 'x')};
+            auto put = [&](uint64_t off, char ch) {
+                p.prefix[off] = ch;
+                p.mask[off] = ' ';
+            };
+            const USHORT usFirst = fArray ? BFT_BITMAPARRAY : usType;
+            put(0, static_cast<char>(usFirst));
+            put(1, static_cast<char>(usFirst >> 8));
+            if (fArray) {
+                put(OFF_ARRAYELEMENTTYPE, static_cast<char>(usType));
+                put(OFF_ARRAYELEMENTTYPE + 1, static_cast<char>(usType >> 8));
+            }
+            put(offValue, static_cast<char>(cb));
+            p.mask.replace(offValue + 1, 3, "zzz");
+            patterns->push_back(p);
+        };
+        for (const USHORT usType : {BFT_ICON, BFT_COLORICON, BFT_POINTER, BFT_COLORPOINTER})
+            for (const bool fArray : {false, true})
+                for (const OS2SIZEPATTERN& size : aOs2SizePatterns)
+                    for (ULONG cb = size.cbLow; cb <= size.cbHigh; ++cb)
+                        add(usType, fArray, !size.fCbFix ? OFF_ICONCBSIZE : fArray ? OFF_ARRAYCBFIX : OFF_SINGLECBFIX,
+                            cb);
+        auto* signature = new std::vector<GdkPixbufModulePattern>;
+        for (Pattern& p : *patterns)
+            signature->push_back({p.prefix.data(), p.mask.data(), 100});
+        signature->push_back({nullptr, nullptr, 0});
+        return signature;
+    }();
     static const gchar* mimeTypes[] = {"image/x-os2-icon", "image/x-os2-pointer", nullptr};
     static const gchar* extensions[] = {"ico", "ptr", nullptr};
     info->name = const_cast<gchar*>("os2ico");
-    info->signature = signature;
+    info->signature = const_cast<GdkPixbufModulePattern*>(signature.data());
     info->description = const_cast<gchar*>("OS/2 icon and pointer");
     info->mime_types = const_cast<gchar**>(mimeTypes);
     info->extensions = const_cast<gchar**>(extensions);

@@ -66,8 +66,8 @@ TEST(QtPlugin, TellsOs2FromWindowsIconsByTheirContents) {
     dir.WriteFile("windows.ico", AsString(WinFile(1, {win})));
 
     QImageReader os2(QString::fromStdString(dir / "os2.ico"));
-    const QImage image = os2.read();
     EXPECT_EQ(os2.format(), "os2ico");
+    const QImage image = os2.read();
     ASSERT_FALSE(image.isNull()) << os2.errorString().toStdString();
     EXPECT_EQ(image.size(), QSize(32, 32));
     QImageReader windows(QString::fromStdString(dir / "windows.ico"));
