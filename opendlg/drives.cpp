@@ -83,7 +83,6 @@ APIRET AppendVolumeLabel(ULONG ulDrive, PSZ pszText) {
 void FillDriveList(HWND hwndDrives) {
     ULONG ulDrive, ulMap;
     LONG k;
-    SHORT iItem;
 
     DosQueryCurrentDisk(&ulDrive, &ulMap);
     if (ulMap != ulDriveMap) BuildDriveTable();
@@ -93,10 +92,27 @@ void FillDriveList(HWND hwndDrives) {
             aszDrives[k][CCHDRIVEPREFIX] = '\0';
         else
             AppendVolumeLabel(DriveOfEntry(k), &aszDrives[k][CCHDRIVEPREFIX]);
-        iItem = SHORT1FROMMR(WinSendMsg(hwndDrives, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(aszDrives[k])));
-        if (DriveOfEntry(k) == ulDrive) WinSendMsg(hwndDrives, LM_SELECTITEM, MPFROMSHORT(iItem), MPFROMSHORT(TRUE));
+        WinSendMsg(hwndDrives, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(aszDrives[k]));
     }
+    SelectCurrentDrive(hwndDrives);
     fDrivesListed = TRUE;
+}
+
+void SelectCurrentDrive(HWND hwndDrives) {
+    CHAR szItem[CCHDRIVEENTRY];
+    ULONG ulDrive, ulMap;
+    SHORT iItem, cItems;
+
+    DosQueryCurrentDisk(&ulDrive, &ulMap);
+    cItems = SHORT1FROMMR(WinSendMsg(hwndDrives, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    for (iItem = 0; iItem < cItems; iItem++) {
+        WinSendMsg(hwndDrives, LM_QUERYITEMTEXT, MPFROM2SHORT(iItem, sizeof(szItem)), MPFROMP(szItem));
+        if ((ULONG)((szItem[0] & ~0x20) - 0x40) == ulDrive) {
+            WinSendMsg(hwndDrives, LM_SELECTITEM, MPFROMSHORT(iItem), MPFROMSHORT(TRUE));
+            return;
+        }
+    }
+    WinSendMsg(hwndDrives, LM_SELECTITEM, MPFROMSHORT(LIT_NONE), MPFROMSHORT(FALSE));
 }
 
 void ShowPathAndVolume(HWND hwndDlg, ULONG idPath, ULONG idVolume, ULONG idFree) {

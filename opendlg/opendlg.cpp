@@ -17,6 +17,8 @@ void RefreshOpenDlg(HWND hwndDlg) {
     hwndDirs = WinWindowFromID(hwndDlg, IDC_DIRS);
     hwndFiles = WinWindowFromID(hwndDlg, IDC_FILES);
     cFiles = FillLists(hwndDrives, hwndDirs, hwndFiles);
+    // The drive list shows the drive that the lists were read from, also after a refused change.
+    if (fDrivesListed) SelectCurrentDrive(hwndDrives);
     snprintf(szCount, sizeof(szCount), "%d", (int)cFiles);
     WinSetDlgItemText(hwndDlg, IDC_FILECOUNT, szCount);
     ShowPathAndVolume(hwndDlg, IDC_PATH, IDC_VOLUME, IDC_FREE);
@@ -35,15 +37,21 @@ static BOOL QuerySelectedText(HWND hwndDlg, ULONG idList, PSZ pszText, SHORT cch
 
 static void OpenDlgControl(HWND hwnd, USHORT id, USHORT usNotify) {
     CHAR szItem[CCHMAXPATH];
+    ULONG ulDrive, ulCurrent, ulMap;
 
     if (id == IDC_DIRS && usNotify == LN_ENTER) {
         if (QuerySelectedText(hwnd, IDC_DIRS, szItem, sizeof(szItem))) DosSetCurrentDir(szItem);
         RefreshOpenDlg(hwnd);
     } else if (id == IDC_FILES && usNotify == LN_ENTER) {
         WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), MPVOID);
-    } else if (id == IDC_DRIVES && usNotify == CBN_ENTER) {
-        if (QuerySelectedText(hwnd, IDC_DRIVES, szItem, sizeof(szItem)))
-            DosSetDefaultDisk((ULONG)((szItem[0] & ~0x20) - 0x40));
+    } else if (id == IDC_DRIVES && (usNotify == CBN_ENTER || usNotify == CBN_LBSELECT)) {
+        // Moving the selection goes to that drive at once, so that the list never shows a drive
+        // other than the one the path and the lists are of; Enter reads the lists again.
+        ulDrive = 0;
+        if (QuerySelectedText(hwnd, IDC_DRIVES, szItem, sizeof(szItem))) ulDrive = (ULONG)((szItem[0] & ~0x20) - 0x40);
+        DosQueryCurrentDisk(&ulCurrent, &ulMap);
+        if (usNotify == CBN_LBSELECT && ulDrive == ulCurrent) return;
+        if (ulDrive != 0) DosSetDefaultDisk(ulDrive);
         RefreshOpenDlg(hwnd);
     }
 }

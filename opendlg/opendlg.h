@@ -23,6 +23,8 @@ extern CHAR szFileName[CCHMAXPATH];
 void BuildDriveTable(void);
 APIRET AppendVolumeLabel(ULONG ulDrive, PSZ pszText);
 void FillDriveList(HWND hwndDrives);
+// Selects the entry of the current drive in the drive list, or none when it has none.
+void SelectCurrentDrive(HWND hwndDrives);
 void ShowPathAndVolume(HWND hwndDlg, ULONG idPath, ULONG idVolume, ULONG idFree);
 
 LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles);

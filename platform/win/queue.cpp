@@ -140,6 +140,10 @@ bool ProcessPendingQtEvents() {
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher) return false;
     QCoreApplication::sendPostedEvents();
+    // The widgets of destroyed windows go here: without a running QEventLoop Qt would keep every
+    // deleteLater() made outside its own event handlers for ever. Qt still holds back the ones
+    // whose handlers are on the stack.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return dispatcher->processEvents(QEventLoop::AllEvents);
 }
 

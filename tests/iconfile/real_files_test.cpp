@@ -1,7 +1,7 @@
 // The decoder over real files written by other people's tools: every image of each file, pel for
-// pel over white and over black, against the PNGs kept beside the files (for images with the
-// file's own alpha, against the blend those PNGs allow), and the same on eight threads at once. The files are not part
-// of the repository; the tests are skipped without them.
+// pel over white and over black, against the PNGs kept beside the files (images with an alpha
+// channel of their own blended by it over the backdrop), and the same on eight threads at once.
+// The files are not part of the repository; the tests are skipped without them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -73,24 +73,6 @@ DecodedFile Decode(const RealFile& file, const BACKDROP& backdrop) {
     return decoded;
 }
 
-// The expected PNGs show each image with 1-bit transparency, the way the masks alone draw it. An
-// image that carries the file's own alpha (a 32-bit Windows entry with alpha, a PNG entry) is
-// blended by it instead: a pel that the masks make opaque (the same colour c over white and over
-// black) has alpha 128 or more and shows c x a + backdrop x (1 - a), rounded; a pel that they make
-// transparent has alpha below 128 and, whatever its colour, lies within 255 - a of the backdrop.
-// Whether pel i of such an image is right over the backdrop.
-bool IsBlendedPel(const DecodedImage& got, size_t i, uint32_t overWhite, uint32_t overBlack, bool fWhite) {
-    const uint32_t a = got.alpha[i], backdrop = fWhite ? 0xFF : 0;
-    const bool fOpaque = overWhite == overBlack;
-    if (fOpaque != (a >= 128)) return false;
-    for (int shift : {0, 8, 16}) {
-        const uint32_t g = (got.pels[i] >> shift) & 0xFF, c = (overWhite >> shift) & 0xFF;
-        if (fOpaque && g != (c * a + backdrop * (255 - a) + 127) / 255) return false;
-        if (!fOpaque && (fWhite ? g < 255 - a : g > a)) return false;
-    }
-    return true;
-}
-
 // "" when the decoded images are the expected ones over white (fWhite) or black; else the first
 // image that differs, how many of its pels do and the first of them (decoded pels run bottom row
 // first, expected ones top first).
@@ -115,10 +97,7 @@ std::string Difference(const DecodedFile& decoded, const RealFile& file, bool fW
                 const size_t iGot = static_cast<size_t>(want.cy - 1 - y) * want.cx + x;
                 const size_t iWant = static_cast<size_t>(y) * want.cx + x;
                 const uint32_t g = got.pels[iGot], w = want.pels[iWant];
-                const bool fRight = got.ownColours.empty() ? g == w
-                                                           : IsBlendedPel(got, iGot, file.overWhite[i].pels[iWant],
-                                                                          file.overBlack[i].pels[iWant], fWhite);
-                if (!fRight && cDiffer++ == 0)
+                if (g != w && cDiffer++ == 0)
                     std::snprintf(text, sizeof text, "at (%u, %u) from the top left 0x%06X, expected 0x%06X", x, y, g,
                                   w);
             }

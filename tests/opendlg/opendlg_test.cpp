@@ -128,6 +128,49 @@ TEST_F(OpenDlgBoxTest, DirectoryAndDriveChangesRefreshTheDialog) {
     EXPECT_EQ(ulDrive, 4u);
 }
 
+// Arrow keys on the closed drive list go to the drive they select at once; a drive that cannot be
+// entered leaves the list on the drive that the path and the lists show.
+TEST_F(OpenDlgBoxTest, DriveListAndListsNeverDisagree) {
+    dir_.MakeDir("d");
+    dir_.WriteFile("c.ico", "");
+    dir_.WriteFile("d/d.ico", "");
+    platform::dos::SetDriveTable(
+        {DriveSpec{.letter = 'C', .root = dir_.path()}, DriveSpec{.letter = 'D', .root = dir_ / "d"},
+         DriveSpec{.letter = 'E', .root = dir_.path(), .ready = false}},
+        'C');
+    struct Shown {
+        LONG iDrive;
+        std::string path;
+        std::vector<std::string> files;
+        bool operator==(const Shown&) const = default;
+    };
+    std::vector<Shown> shown;
+    auto note = [&] {
+        shown.push_back({Selection(Item(IDC_DRIVES)), DlgItemText(Dialog(), IDC_PATH), Items(Item(IDC_FILES))});
+    };
+    RunDialog({[&] {
+                   WinSetFocus(HWND_DESKTOP, Item(IDC_DRIVES));
+                   note();
+                   wt::PressKey(Qt::Key_Down);
+               },
+               [&] {
+                   note();
+                   wt::PressKey(Qt::Key_Down);
+               },
+               [&] {
+                   note();
+                   wt::PressKey(Qt::Key_Up);
+               },
+               [&] {
+                   note();
+                   wt::PressKey(Qt::Key_Escape);
+               }});
+    const std::vector<std::string> c{"c.ico"}, d{"d.ico"};
+    EXPECT_EQ(shown.size(), 4u);
+    EXPECT_TRUE(shown == (std::vector<Shown>{{0, "C:\\", c}, {1, "D:\\", d}, {1, "D:\\", d}, {0, "C:\\", c}}))
+        << "drive list, path and files part ways";
+}
+
 // Cancel, Escape and Close: FALSE, szFileName as it was, the directory where the user went.
 TEST_F(OpenDlgBoxTest, CancelEscapeAndCloseHandBackNothing) {
     struct Way {
