@@ -37,26 +37,22 @@ gpointer BeginLoad(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFunc
 }
 
 // Files past the decoder's read limit, all writes together, are refused as they arrive, before
-// they are held whole. A load whose write failed stays failed: gdk-pixbuf stops it at once, and
-// what it held is not decoded.
+// they are held whole. A load whose write failed stays failed: gdk-pixbuf then stops it at once,
+// and what it held is not decoded.
 gboolean LoadIncrement(gpointer data, const guchar* buf, guint size, GError** error) {
     LoadContext* context = static_cast<LoadContext*>(data);
-    if (context->fFailed) {
-        SetError(error, GDK_PIXBUF_ERROR_FAILED, "The OS/2 icon could not be loaded");
-        return FALSE;
-    }
-    context->fFailed = true;
     if (size > CB_MAXICONFILE - context->bytes.size()) {
+        context->fFailed = true;
         SetError(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "The OS/2 icon file is too large");
         return FALSE;
     }
     try {
         context->bytes.insert(context->bytes.end(), buf, buf + size);
     } catch (const std::bad_alloc&) {
+        context->fFailed = true;
         SetError(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "Not enough memory to load an OS/2 icon");
         return FALSE;
     }
-    context->fFailed = false;
     return TRUE;
 }
 
@@ -178,11 +174,13 @@ __attribute__((visibility("default"))) void fill_info(GdkPixbufFormat* info) {
             for (const bool fArray : {false, true})
                 for (const OS2SIZEPATTERN& size : aOs2SizePatterns)
                     for (ULONG cb = size.cbLow; cb <= size.cbHigh; ++cb)
-                        add(usType, fArray, !size.fCbFix ? OFF_ICONCBSIZE : fArray ? OFF_ARRAYCBFIX : OFF_SINGLECBFIX,
+                        add(usType, fArray,
+                            !size.fCbFix ? OFF_ICONCBSIZE
+                            : fArray     ? OFF_ARRAYCBFIX
+                                         : OFF_SINGLECBFIX,
                             cb);
         auto* signature = new std::vector<GdkPixbufModulePattern>;
-        for (Pattern& p : *patterns)
-            signature->push_back({p.prefix.data(), p.mask.data(), 100});
+        for (Pattern& p : *patterns) signature->push_back({p.prefix.data(), p.mask.data(), 100});
         signature->push_back({nullptr, nullptr, 0});
         return signature;
     }();

@@ -13,7 +13,6 @@ public:
     // decoder recognises them; the device is left where it was.
     static bool CanReadDevice(QIODevice* device);
 
-
     // Each image once, in file order: FALSE after the last (jumpToImage goes back), so that
     // reading until canRead() is FALSE ends, and QMovie plays the images once (loopCount() is
     // the default 0).
