@@ -244,21 +244,15 @@ static void InvertInImage(HPS hps, const RECTL& rclImage, LONG x1, LONG y1, LONG
 }
 
 // A cross of inverted pels centred on a pointer image's hotspot pel, kept inside the image;
-// icons have none. OS/2 counts the hotspot from the bottom row, a Windows cursor from the top.
+// icons get none. The hotspot counts its rows from the top, the client's from the bottom.
 static void DrawHotspotMark(HPS hps, LONG iImage) {
     const IMAGEENTRY& image = aImages[iImage];
     const ICONIMAGEINFO& info = image.info;
     LONG x, y, xc, yc, cxArm;
 
-    if (image.cx <= 0 || image.cy <= 0) return;
-    x = std::clamp<LONG>(info.xHotspot, 0, image.cx - 1);
-    y = std::clamp<LONG>(info.yHotspot, 0, image.cy - 1);
-    switch (info.type) {
-        case IMAGETYPE_POINTER:
-        case IMAGETYPE_COLORPOINTER: break;
-        case IMAGETYPE_WINCURSOR: y = image.cy - 1 - y; break;
-        default: return;
-    }
+    if (image.cx <= 0 || image.cy <= 0 || !IsPointerImage(info)) return;
+    x = info.xHotspot;
+    y = image.cy - 1 - info.yHotspot;
     xc = image.rclImage.xLeft + x * lZoom + lZoom / 2;
     yc = image.rclImage.yBottom + y * lZoom + lZoom / 2;
     cxArm = CX_HOTSPOTARM * std::max<LONG>(1, lZoom / 2);

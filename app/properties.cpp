@@ -47,13 +47,26 @@ static void CentreOnFrame(HWND hwnd) {
     WinSetWindowPos(hwnd, NULLHANDLE, swp.x, swp.y, 0, 0, SWP_MOVE);
 }
 
+// The hotspot from the top-left pel, and the file's own values where they are others (counted
+// from the bottom row in an OS/2 file, or outside the image); "none" for an image without one.
+static void SetHotspotText(HWND hwnd, const ICONIMAGEINFO& info) {
+    if (!info.fHotspot)
+        SetItemText(hwnd, IDC_PROPHOTSPOT, "none");
+    else if (info.xFileHotspot == info.xHotspot && info.yFileHotspot == info.yHotspot)
+        SetItemText(hwnd, IDC_PROPHOTSPOT, "%ld, %ld", (long)info.xHotspot, (long)info.yHotspot);
+    else
+        SetItemText(hwnd, IDC_PROPHOTSPOT, "%ld, %ld (%ld, %ld in the file, from the %s)", (long)info.xHotspot,
+                    (long)info.yHotspot, (long)info.xFileHotspot, (long)info.yFileHotspot,
+                    info.fFileFromBottom ? "bottom" : "top");
+}
+
 static void FillProperties(HWND hwnd) {
     DecodedImage image;
     const ICONIMAGEINFO& info = image.info;
     ULONG cTransparent;
 
     if (!QueryImagePels(iSelImage, image)) return;
-    cTransparent = (ULONG)std::count(image.alpha.begin(), image.alpha.end(), 0);
+    cTransparent = image.cTransparent;
 
     SetItemText(hwnd, IDC_PROPFILE, "%.*s", CCHMAXPATH - 1, szFileName);
     SetItemText(hwnd, IDC_PROPFORMAT, "%s", FileFormatName());
@@ -66,7 +79,7 @@ static void FillProperties(HWND hwnd) {
                     (unsigned long)info.cColors);
     else
         SetItemText(hwnd, IDC_PROPDEPTH, "%u (no colour table)", (unsigned)info.cBitCount);
-    SetItemText(hwnd, IDC_PROPHOTSPOT, "%ld, %ld", (long)info.xHotspot, (long)info.yHotspot);
+    SetHotspotText(hwnd, info);
     if (info.cxDisplay == 0 && info.cyDisplay == 0)
         SetItemText(hwnd, IDC_PROPDISPLAY, "any");
     else

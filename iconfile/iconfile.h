@@ -112,12 +112,28 @@ typedef struct _ICONIMAGEINFO {
     USHORT cBitCount;  // bits per pel: 1 for a monochrome image; a Windows entry's own depth, a
                        // PNG entry's from its header (8-bit RGBA: 32)
     ULONG cColors;     // entries of its colour table: 2 for a monochrome image, 0 without a table
-    LONG xHotspot;     // from its mask header; a Windows icon's is its centre
+    LONG cxDisplay;    // the display size its array element names; 0 = any (and for single images
+    LONG cyDisplay;    // and Windows files)
+    BOOL fPng;         // a Windows entry stored as a PNG
+    // The pel it points with, counted from the top-left pel (x to the right, y down) as X11,
+    // gdk-pixbuf and Qt count it, and moved inside the image where the file puts it outside.
+    // fHotspot is FALSE, and the rest 0, for an image that holds none: a Windows icon entry.
+    BOOL fHotspot;
+    LONG xHotspot;
     LONG yHotspot;
-    LONG cxDisplay;  // the display size its array element names; 0 = any (and for single images
-    LONG cyDisplay;  // and Windows files)
-    BOOL fPng;       // a Windows entry stored as a PNG
+    // The hotspot as the file writes it: an OS/2 header (every image of an OS/2 file has one)
+    // counts y from the bottom row (fFileFromBottom), a Windows cursor entry from the top.
+    LONG xFileHotspot;
+    LONG yFileHotspot;
+    BOOL fFileFromBottom;
 } ICONIMAGEINFO;
+
+// Sets the hotspot of info for an image of cx x cy pels from the values its file gives.
+void SetFileHotspot(ICONIMAGEINFO& info, LONG xFile, LONG yFile, BOOL fFromBottom, LONG cx, LONG cy);
+
+// A pointer image, an OS/2 "PT" or "CP" or a Windows cursor entry: its hotspot is what it points
+// with, which the viewer marks and image libraries are told of. An icon's hotspot is only listed.
+BOOL IsPointerImage(const ICONIMAGEINFO& info);
 
 // An array element or Windows directory entry that was walked over and not shown.
 typedef struct _SKIPPEDIMAGE {
@@ -228,32 +244,32 @@ PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb);
 HBITMAP ComposeImage(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd,
                      const BYTE* pbAlphaPels = nullptr);
 
-// One composed image, bottom row first (cx per row).
+// One decoded image in the two forms its readers take: composed over a backdrop, and as a
+// picture with transparency.
 struct DecodedImage {
     LONG cx = 0;
     LONG cy = 0;
-    BOOL fColor = FALSE;  // it had a colour bitmap
+    BOOL fColor = FALSE;  // it has colours of its own (a colour bitmap or the file's alpha pels)
     ICONIMAGEINFO info = {};
-    std::vector<uint32_t> pels;  // 0x00RRGGBB over the backdrop asked for
-    // The file's alpha for an image that has one (ICONBITMAPS's pbAlphaPels); for any other, 0
-    // where the mask is transparent (AND 1, XOR 0), else 255.
-    std::vector<uint8_t> alpha;
-    // An image with the file's alpha: each pel's own colour, 0x00RRGGBB, not blended; empty for
-    // any other, whose pels are opaque or transparent and need no more.
-    std::vector<uint32_t> ownColours;
-    ULONG cInverted = 0;  // pels with AND 1 and XOR 1, which invert the backdrop
+    // Composed over the backdrop asked for: 0x00RRGGBB, bottom row first, cx a row; what the
+    // viewer shows.
+    std::vector<uint32_t> pels;
+    // The picture that every program writing pels takes (PNG files, the image modules, the
+    // clipboard): R, G, B, A bytes, top row first, 4 cx bytes a row, not premultiplied. An image
+    // with the file's own alpha has its own colours and that alpha, not blended; any other has
+    // its composed pels, alpha 0 where the mask is transparent (AND 1, XOR 0), else 255, so that
+    // inverting pels look as over the backdrop.
+    std::vector<uint8_t> rgba;
+    ULONG cInverted = 0;     // pels with AND 1 and XOR 1, which invert the backdrop
+    ULONG cTransparent = 0;  // pels of alpha 0
 };
 
-// A pointer image's hotspot counted from its top-left pel, as image libraries take it (the file
-// counts from the bottom row), and moved inside the image when the file puts it outside. FALSE
-// for an image that is not an OS/2 pointer.
-BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py);
-
-// The colours to go with alpha in an RGBA picture: the image's own colours when it has the
-// file's alpha, else its pels (inverting pels as over the backdrop).
-inline const std::vector<uint32_t>& ColoursForAlpha(const DecodedImage& image) {
-    return image.ownColours.empty() ? image.pels : image.ownColours;
-}
+// The index of the image that stands for a file shown at lSize pels (a thumbnail; an image
+// library that gives one image): the smallest whose longer side is at least lSize, else the
+// largest; among images of one size the one with the most colours (colour before monochrome,
+// then the most bits per pel, then the most distinct opaque colours), then the first. -1 for no
+// image.
+LONG ChooseThumbnailImage(const std::vector<DecodedImage>& images, LONG lSize);
 
 // The images of one file as DecodeIconImages gives them.
 struct DecodedFile {
@@ -263,15 +279,15 @@ struct DecodedFile {
     std::vector<SKIPPEDIMAGE> skipped;  // by iElement
 };
 
-// The pels, alpha and inverted count of one decoded image, read back from its bitmaps; FALSE
+// One decoded image read back from its bitmaps (hbmImage composed over the backdrop); FALSE
 // when they cannot be read.
 BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image);
 
 // Decodes the cb bytes at pb as DecodeIconBitmaps does, over the backdrop given, into pels.
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
 
-// The window system's icon decoder (WinSetIconDecoder): the images of an icon file over white,
-// transparent where the mask says so, by its own alpha where the file gives one, opaque elsewhere.
+// The window system's icon decoder (WinSetIconDecoder): the pictures (DecodedImage's rgba) of
+// the images of an icon file, inverting pels as over white.
 void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
 
 #endif

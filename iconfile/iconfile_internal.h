@@ -36,6 +36,8 @@ typedef struct _WINCONVERSION {
         USHORT cBitCount;
         ULONG cColors;
         BOOL fPng;
+        USHORT xHotspot;  // the words at offsets 4 and 6 of its directory entry: a cursor's
+        USHORT yHotspot;  // hotspot, counted from the top row
         // For an element whose transparency is an alpha channel: its cx x cy B, G, R, A pels,
         // bottom row first, in the file image or in apbPngPels; else NULL.
         const BYTE* pbAlphaPels;

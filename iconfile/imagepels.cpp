@@ -38,24 +38,46 @@ BOOL QueryBitmapRows(HPS hps, LONG cx, LONG yStart, LONG cRows, USHORT cBitCount
     return GpiQueryBitmapBits(hps, yStart, cRows, pb, (PBITMAPINFO2)&info) == cRows;
 }
 
-// Pel i of an image with alpha pels takes its alpha and own colour from the B, G, R, A pel at pb.
-void TakeAlphaPel(const BYTE* pb, DecodedImage& image, size_t i) {
-    image.alpha[i] = pb[3];
-    image.ownColours[i] = ((uint32_t)pb[2] << 16) | ((uint32_t)pb[1] << 8) | pb[0];
-}
-
-// Gives image the entry's size, kind and info, and room for its pels, alpha and own colours.
+// Gives image the entry's size, kind and info, and room for both its forms.
 void SizeImage(const ICONBITMAPS& entry, DecodedImage& image) {
     const size_t cPels = (size_t)entry.cx * (size_t)entry.cy;
     image.cx = entry.cx;
     image.cy = entry.cy;
-    image.fColor = entry.hbmColor != NULLHANDLE;
+    image.fColor = entry.hbmColor != NULLHANDLE || entry.pbAlphaPels != nullptr;
     image.info = entry.info;
     image.pels.resize(cPels);
-    image.alpha.resize(cPels);
-    image.ownColours.clear();
-    if (entry.pbAlphaPels) image.ownColours.resize(cPels);
+    image.rgba.resize(4 * cPels);
     image.cInverted = 0;
+    image.cTransparent = 0;
+}
+
+// Row y (the bottom row is 0) of the picture, once row y of the composed pels is in place: the
+// file's own B, G, R, A pels of the entry where it has them, else the composed pels with the
+// alpha the masks give them (pbMaskAlpha, one byte per pel).
+void PutRgbaRow(const ICONBITMAPS& entry, LONG y, const BYTE* pbMaskAlpha, DecodedImage& image) {
+    const size_t cx = (size_t)image.cx;
+    PBYTE pbOut = &image.rgba[4 * cx * (size_t)(image.cy - 1 - y)];
+    ULONG cTransparent = 0;
+    if (entry.pbAlphaPels) {
+        const BYTE* pbIn = entry.pbAlphaPels + 4 * cx * (size_t)y;
+        for (size_t x = 0; x < cx; ++x, pbIn += 4, pbOut += 4) {
+            pbOut[0] = pbIn[2];
+            pbOut[1] = pbIn[1];
+            pbOut[2] = pbIn[0];
+            pbOut[3] = pbIn[3];
+            cTransparent += pbIn[3] == 0;
+        }
+    } else {
+        const uint32_t* pulIn = &image.pels[cx * (size_t)y];
+        for (size_t x = 0; x < cx; ++x, pbOut += 4) {
+            pbOut[0] = (BYTE)(pulIn[x] >> 16);
+            pbOut[1] = (BYTE)(pulIn[x] >> 8);
+            pbOut[2] = (BYTE)pulIn[x];
+            pbOut[3] = pbMaskAlpha[x];
+            cTransparent += pbMaskAlpha[x] == 0;
+        }
+    }
+    image.cTransparent += cTransparent;
 }
 
 }  // namespace
@@ -71,6 +93,7 @@ BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image) try {
     const size_t cbMaskRow = RowBytes(cxMask, 1), cbStripRow = RowBytes(cx, 32);
     std::vector<BYTE> abMask(cbMaskRow * (size_t)cyMask);
     std::vector<BYTE> abStrip(cbStripRow * (size_t)(cy < CROWS_STRIP ? cy : CROWS_STRIP));
+    std::vector<BYTE> abAlpha((size_t)cx);
     SizeImage(entry, image);
 
     HDC hdc;
@@ -94,10 +117,10 @@ BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image) try {
                 const BYTE* p = pbRow + 4 * (size_t)x;
                 image.pels[i] = ((uint32_t)p[2] << 16) | ((uint32_t)p[1] << 8) | p[0];
                 const bool fAnd = MaskBit(x, y + cy, true), fXor = MaskBit(x, y, false);
-                image.alpha[i] = fAnd && !fXor ? 0 : 255;
+                abAlpha[(size_t)x] = fAnd && !fXor ? 0 : 255;
                 if (fAnd && fXor) ++image.cInverted;
-                if (entry.pbAlphaPels) TakeAlphaPel(entry.pbAlphaPels + 4 * i, image, i);
             }
+            PutRgbaRow(entry, y, abAlpha.data(), image);
         }
     }
     CloseMemoryPS(hps, hdc);
@@ -145,6 +168,7 @@ BOOL ComposeEntryPels(const ICONBITMAPS& entry, const BACKDROP& backdrop, Decode
         return FALSE;
     const size_t cbMaskRow = RowBytes(cx, 1);
     std::vector<BYTE> abMask(cbMaskRow * (size_t)cyMask);
+    std::vector<BYTE> abAlpha((size_t)cx);
     SizeImage(entry, image);
 
     HDC hdc;
@@ -159,13 +183,9 @@ BOOL ComposeEntryPels(const ICONBITMAPS& entry, const BACKDROP& backdrop, Decode
         fOk = GpiComposeIconPels(entry.hbmMask, entry.hbmColor, cx, cy, backdrop.rgbLight, backdrop.rgbDark,
                                  backdrop.cxSquare, 0xFFFFFF, 0, image.pels.data());
     for (LONG y = 0; fOk && y < cy; ++y) {
-        const size_t iRow = (size_t)y * (size_t)cx;
-        TakeMaskRow(&abMask[(size_t)(y + cy) * cbMaskRow], &abMask[(size_t)y * cbMaskRow], cx, &image.alpha[iRow],
+        TakeMaskRow(&abMask[(size_t)(y + cy) * cbMaskRow], &abMask[(size_t)y * cbMaskRow], cx, abAlpha.data(),
                     &image.cInverted);
-        if (!entry.pbAlphaPels) continue;
-        for (LONG x = 0; x < cx; ++x) {
-            TakeAlphaPel(entry.pbAlphaPels + 4 * (iRow + (size_t)x), image, iRow + (size_t)x);
-        }
+        PutRgbaRow(entry, y, abAlpha.data(), image);
     }
     if (!fOk) image = DecodedImage();
     return fOk;
@@ -184,12 +204,18 @@ BOOL DecodeEntryPels(ICONBITMAPS& entry, const BACKDROP& backdrop, DecodedImage&
 
 }  // namespace
 
-BOOL QueryPointerHotspot(const DecodedImage& image, LONG* px, LONG* py) {
-    if (image.info.type != IMAGETYPE_POINTER && image.info.type != IMAGETYPE_COLORPOINTER) return FALSE;
-    if (image.cx <= 0 || image.cy <= 0) return FALSE;
-    *px = std::clamp(image.info.xHotspot, LONG{0}, image.cx - 1);
-    *py = image.cy - 1 - std::clamp(image.info.yHotspot, LONG{0}, image.cy - 1);
-    return TRUE;
+void SetFileHotspot(ICONIMAGEINFO& info, LONG xFile, LONG yFile, BOOL fFromBottom, LONG cx, LONG cy) {
+    info.fHotspot = TRUE;
+    info.xFileHotspot = xFile;
+    info.yFileHotspot = yFile;
+    info.fFileFromBottom = fFromBottom;
+    info.xHotspot = std::clamp(xFile, LONG{0}, std::max(cx - 1, LONG{0}));
+    info.yHotspot = std::clamp(yFile, LONG{0}, std::max(cy - 1, LONG{0}));
+    if (fFromBottom) info.yHotspot = std::max(cy - 1, LONG{0}) - info.yHotspot;
+}
+
+BOOL IsPointerImage(const ICONIMAGEINFO& info) {
+    return info.type == IMAGETYPE_POINTER || info.type == IMAGETYPE_COLORPOINTER || info.type == IMAGETYPE_WINCURSOR;
 }
 
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out) {
@@ -231,12 +257,8 @@ void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictur
     DecodedFile decoded;
     DecodeIconImages(pb, cb, TRUE, white, decoded);
     pictures.clear();
-    for (const DecodedImage& image : decoded.images) {
-        ICONPICTURE picture = {image.cx, image.cy, std::vector<ULONG>(image.pels.size())};
-        const std::vector<uint32_t>& colours = ColoursForAlpha(image);
-        for (size_t i = 0; i < image.pels.size(); ++i)
-            picture.aulArgb[i] = image.alpha[i] ? ((ULONG)image.alpha[i] << 24) | colours[i] : 0u;
-        pictures.push_back(std::move(picture));
+    for (DecodedImage& image : decoded.images) {
+        pictures.push_back({image.cx, image.cy, std::move(image.rgba)});
     }
 } catch (const std::bad_alloc&) {
     pictures.clear();

@@ -150,9 +150,8 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     const ULONG cx = fColor ? bfhColor.bmp2.cx : bfhMask.bmp2.cx;
     const ULONG cy = fColor ? bfhColor.bmp2.cy : bfhMask.bmp2.cy / 2;
     info.type = ImageTypeOf(bfhMask.usType);
-    info.xHotspot = bfhMask.xHotspot;
-    info.yHotspot = bfhMask.yHotspot;
     if (cx == 0 || cy == 0 || cx > 0xFFFF || cy > 0xFFFF) return SKIP_SIZE;
+    SetFileHotspot(info, bfhMask.xHotspot, bfhMask.yHotspot, TRUE, (LONG)cx, (LONG)cy);
     // The mask is 1 bit per pel, as the composition and the readers of its pels take it.
     if (bfhMask.bmp2.cBitCount != 1) return SKIP_MASKDEPTH;
 
@@ -347,17 +346,22 @@ ICONSTATUS ReadOpenedFile(HFILE hf, PBYTE pb, ULONG cb) {
 }
 
 // The table's images and skipped elements, read from a Windows file's converted form, speak of
-// the Windows directory's entries instead: their own index, type, depth and colour table.
+// the Windows directory's entries instead: their own index, type, depth and colour table, and
+// the hotspot of a cursor's entry, whichever converter the file's name chose. An icon's entry
+// holds none.
 void DescribeWindowsEntries(PICONTABLE ptbl, const WINCONVERSION& conv) {
-    const ICONIMAGETYPE type = conv.usDirType == 2 ? IMAGETYPE_WINCURSOR : IMAGETYPE_WINICON;
+    const BOOL fCursor = conv.usDirType == 2;
     for (LONG i = 0; i < ptbl->cEntries; ++i) {
-        ICONIMAGEINFO& info = ptbl->aEntries[i].info;
+        ICONBITMAPS& entry = ptbl->aEntries[i];
+        ICONIMAGEINFO& info = entry.info;
         const auto& element = conv.aElements[info.iElement];
-        info.type = type;
+        info = ICONIMAGEINFO{};
+        info.type = fCursor ? IMAGETYPE_WINCURSOR : IMAGETYPE_WINICON;
         info.iElement = element.iEntry;
         info.cBitCount = element.cBitCount;
         info.cColors = element.cColors;
         info.fPng = element.fPng;
+        if (fCursor) SetFileHotspot(info, element.xHotspot, element.yHotspot, FALSE, entry.cx, entry.cy);
     }
     for (LONG i = 0; i < ptbl->cSkipped; ++i)
         ptbl->aSkipped[i].iElement = conv.aElements[ptbl->aSkipped[i].iElement].iEntry;

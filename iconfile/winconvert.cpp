@@ -41,8 +41,10 @@ struct WINIMAGE {
     USHORT cPlanes;
     USHORT cBitCount;  // B
     ULONG cColors;     // N, the entries of the converted colour table
-    SHORT xHotspot;
+    SHORT xHotspot;    // in the converted headers
     SHORT yHotspot;
+    USHORT xEntryHotspot;  // the words at offsets 4 and 6 of the directory entry
+    USHORT yEntryHotspot;
     const BYTE* pbPalette;
     ULONG cPaletteEntries;    // of the N, those the file holds
     const BYTE* pbXor;        // colour bits; for a monochrome image the XOR and the AND rows
@@ -176,12 +178,14 @@ PCSZ ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
                              : ReadBitmapEntry(prdr, offImage, img);
     if (pszSkip) return pszSkip;
     img.iEntry = (LONG)iEntry;
+    img.xEntryHotspot = entry.xHotspot;
+    img.yEntryHotspot = entry.yHotspot;
     if (fIcon) {
         img.xHotspot = (SHORT)((LONG)img.cx / 2);
         img.yHotspot = (SHORT)((LONG)img.cy / 4);
     } else {
-        img.xHotspot = (SHORT)entry.xHotspot;
-        img.yHotspot = (SHORT)entry.yHotspot;
+        img.xHotspot = (SHORT)img.xEntryHotspot;
+        img.yHotspot = (SHORT)img.yEntryHotspot;
     }
     return nullptr;
 }
@@ -513,6 +517,8 @@ void NoteConverted(WINCONVERSION* pconv, const std::vector<WINIMAGE>& aImg) {
         element.cBitCount = img.cFileBitCount;
         element.cColors = IsMonochrome(img) ? 2 : img.cPaletteEntries;
         element.fPng = img.pbPng != nullptr;
+        element.xHotspot = img.xEntryHotspot;
+        element.yHotspot = img.yEntryHotspot;
         element.pbAlphaPels = img.fAlphaMask ? img.pbAlphaPels : nullptr;
     }
 }

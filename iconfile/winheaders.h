@@ -26,7 +26,7 @@ struct WINDIRENTRY {
     };
     union {
         USHORT wBitCount;  // an icon's bits per pel
-        USHORT yHotspot;   // a cursor's hotspot, counted from the bottom row
+        USHORT yHotspot;   // a cursor's hotspot, counted from the top row
     };
     ULONG dwBytesInRes;   // the length of the image's data
     ULONG dwImageOffset;  // where they begin in the file

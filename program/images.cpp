@@ -12,16 +12,10 @@ ICONFORMAT fmtFile = ICONFORMAT_UNKNOWN;
 // What the images are composed over.
 static BACKDROP bdImages = {0xFFFFFF, 0xFFFFFF, 0};
 
-// The decoder's view of an entry, for the calls that read or delete it.
-static ICONBITMAPS BitmapsOf(const IMAGEENTRY* pImage) {
-    return ICONBITMAPS{pImage->hbmImage, pImage->hbmMask, pImage->hbmColor,   pImage->cx,
-                       pImage->cy,       pImage->info,    pImage->pbAlphaPels};
-}
-
 static void DeleteEntries(void) {
     LONG i;
 
-    for (i = 0; i < cImages; i++) DeleteImageBitmaps(BitmapsOf(&aImages[i]));
+    for (i = 0; i < cImages; i++) DeleteImageBitmaps(aImages[i]);
     memset(aImages, 0, sizeof(aImages));
     cImages = 0;
 }
@@ -31,15 +25,7 @@ static void TakeBitmaps(const ICONTABLE* ptbl) {
     LONG i;
 
     DeleteEntries();
-    for (i = 0; i < ptbl->cEntries; i++) {
-        aImages[i].hbmImage = ptbl->aEntries[i].hbmImage;
-        aImages[i].hbmMask = ptbl->aEntries[i].hbmMask;
-        aImages[i].hbmColor = ptbl->aEntries[i].hbmColor;
-        aImages[i].cx = ptbl->aEntries[i].cx;
-        aImages[i].cy = ptbl->aEntries[i].cy;
-        aImages[i].info = ptbl->aEntries[i].info;
-        aImages[i].pbAlphaPels = ptbl->aEntries[i].pbAlphaPels;
-    }
+    for (i = 0; i < ptbl->cEntries; i++) (ICONBITMAPS&)aImages[i] = ptbl->aEntries[i];
     cImages = ptbl->cEntries;
     fmtFile = ptbl->format;
 }
@@ -86,15 +72,15 @@ void ReleaseIconFile(void) { DeleteEntries(); }
 
 BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
     if (iImage < 0 || iImage >= cImages) return FALSE;
-    return QueryBitmapPels(BitmapsOf(&aImages[iImage]), image);
+    return QueryBitmapPels(aImages[iImage], image);
 }
 
 BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image) {
     static const BACKDROP bdWhite = {0xFFFFFF, 0xFFFFFF, 0};
     if (iImage < 0 || iImage >= cImages) return FALSE;
-    IMAGEENTRY entry = aImages[iImage];
+    ICONBITMAPS entry = aImages[iImage];
     entry.hbmImage = ComposeImage(entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, &bdWhite, entry.pbAlphaPels);
-    BOOL fOk = entry.hbmImage != NULLHANDLE && QueryBitmapPels(BitmapsOf(&entry), image);
+    BOOL fOk = entry.hbmImage != NULLHANDLE && QueryBitmapPels(entry, image);
     if (entry.hbmImage != NULLHANDLE) GpiDeleteBitmap(entry.hbmImage);
     return fOk;
 }

@@ -7,16 +7,11 @@
 #include "iconfile/iconfile.h"
 #include "os2.h"
 
-typedef struct _IMAGEENTRY {
-    HBITMAP hbmImage;  // the composed image, cx x cy, display format
-    HBITMAP hbmMask;   // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
-    HBITMAP hbmColor;  // cx x cy, or NULLHANDLE for a monochrome image
-    RECTL rclImage;    // where the client draws it (LayoutImages)
+// An image as the decoder made its bitmaps (ICONBITMAPS: hbmImage composed over the viewer's
+// backdrop), and where the client draws it.
+typedef struct _IMAGEENTRY : ICONBITMAPS {
+    RECTL rclImage;  // where the client draws it (LayoutImages)
     POINTL aptlBevel[8];
-    LONG cx;
-    LONG cy;
-    ICONIMAGEINFO info;  // what the file says of it
-    PBYTE pbAlphaPels;   // the file's own alpha pels, from the decoder (ICONBITMAPS), or NULL
 } IMAGEENTRY;
 typedef IMAGEENTRY* PIMAGEENTRY;
 

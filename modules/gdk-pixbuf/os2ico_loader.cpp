@@ -5,6 +5,7 @@
 #define GDK_PIXBUF_ENABLE_BACKEND
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "iconfile/iconfile.h"
-#include "tarvelo-thumbnailer/thumbnail.h"
 
 namespace {
 
@@ -56,24 +56,15 @@ gboolean LoadIncrement(gpointer data, const guchar* buf, guint size, GError** er
     return TRUE;
 }
 
-// The image as RGBA, top row first; the decoder gives it bottom row first.
+// The image's picture, row by row into the pixbuf's own stride.
 GdkPixbuf* NewPixbuf(const DecodedImage& image) {
     GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, image.cx, image.cy);
     if (!pixbuf) return nullptr;
     guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
     const size_t stride = static_cast<size_t>(gdk_pixbuf_get_rowstride(pixbuf));
-    const size_t cx = static_cast<size_t>(image.cx);
-    const std::vector<uint32_t>& colours = ColoursForAlpha(image);
-    for (size_t y = 0; y < static_cast<size_t>(image.cy); ++y) {
-        guchar* row = pixels + (static_cast<size_t>(image.cy) - 1 - y) * stride;
-        for (size_t x = 0; x < cx; ++x) {
-            const uint32_t pel = colours[y * cx + x];
-            row[4 * x + 0] = static_cast<guchar>(pel >> 16);
-            row[4 * x + 1] = static_cast<guchar>(pel >> 8);
-            row[4 * x + 2] = static_cast<guchar>(pel);
-            row[4 * x + 3] = image.alpha[y * cx + x];
-        }
-    }
+    const size_t cbRow = 4 * static_cast<size_t>(image.cx);
+    for (size_t y = 0; y < static_cast<size_t>(image.cy); ++y)
+        std::memcpy(pixels + y * stride, &image.rgba[y * cbRow], cbRow);
     return pixbuf;
 }
 
@@ -117,10 +108,9 @@ gboolean StopLoad(gpointer data, GError** error) try {
         return FALSE;
     }
     SetIntOption(pixbuf, "os2ico::count", static_cast<long>(decoded.images.size()));
-    LONG xHot, yHot;
-    if (QueryPointerHotspot(image, &xHot, &yHot)) {
-        SetIntOption(pixbuf, "x_hot", xHot);
-        SetIntOption(pixbuf, "y_hot", yHot);
+    if (IsPointerImage(image.info)) {
+        SetIntOption(pixbuf, "x_hot", image.info.xHotspot);
+        SetIntOption(pixbuf, "y_hot", image.info.yHotspot);
     }
     if (context->preparedFunc) context->preparedFunc(pixbuf, nullptr, context->userData);
     if (context->updatedFunc) context->updatedFunc(pixbuf, 0, 0, image.cx, image.cy, context->userData);

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QVariant>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -58,20 +59,14 @@ bool Os2IconHandler::canRead() const {
 bool Os2IconHandler::read(QImage* image) {
     if (!Decode() || iNext_ >= static_cast<int>(decoded_.images.size())) return false;
     const DecodedImage& decoded = decoded_.images[static_cast<size_t>(iNext_)];
-    QImage out(decoded.cx, decoded.cy, QImage::Format_ARGB32);
+    QImage out(decoded.cx, decoded.cy, QImage::Format_RGBA8888);
     if (out.isNull()) return false;
-    // The decoder gives the rows bottom row first.
-    const size_t cx = static_cast<size_t>(decoded.cx);
-    const std::vector<uint32_t>& colours = ColoursForAlpha(decoded);
-    for (size_t y = 0; y < static_cast<size_t>(decoded.cy); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(decoded.cy - 1 - static_cast<int>(y)));
-        for (size_t x = 0; x < cx; ++x)
-            row[x] = (static_cast<QRgb>(decoded.alpha[y * cx + x]) << 24) | (colours[y * cx + x] & 0xFFFFFF);
-    }
-    LONG xHot, yHot;
-    if (QueryPointerHotspot(decoded, &xHot, &yHot)) {
-        out.setText("HotspotX", QString::number(xHot));
-        out.setText("HotspotY", QString::number(yHot));
+    const size_t cbRow = 4 * static_cast<size_t>(decoded.cx);
+    for (int y = 0; y < decoded.cy; ++y)
+        std::memcpy(out.scanLine(y), &decoded.rgba[static_cast<size_t>(y) * cbRow], cbRow);
+    if (IsPointerImage(decoded.info)) {
+        out.setText("HotspotX", QString::number(decoded.info.xHotspot));
+        out.setText("HotspotY", QString::number(decoded.info.yHotspot));
     }
     *image = out;
     iCurrent_ = iNext_++;
@@ -91,7 +86,7 @@ bool Os2IconHandler::jumpToNextImage() { return jumpToImage(iCurrent_ + 1); }
 int Os2IconHandler::currentImageNumber() const { return iCurrent_; }
 
 QVariant Os2IconHandler::option(ImageOption option) const {
-    if (option == ImageFormat) return QImage::Format_ARGB32;
+    if (option == ImageFormat) return QImage::Format_RGBA8888;
     if (option == Size && Decode() && iNext_ < static_cast<int>(decoded_.images.size())) {
         const DecodedImage& decoded = decoded_.images[static_cast<size_t>(iNext_)];
         return QSize(decoded.cx, decoded.cy);

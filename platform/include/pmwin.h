@@ -641,11 +641,12 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
 
 // The window icon of FCF_ICON comes from the RT_POINTER resource through the decoder the program
 // registers (not a call of the home system, whose frames read icons themselves). Without one,
-// frames have no icon. Each picture is cx x cy pels, 0xAARRGGBB, bottom row first.
+// frames have no icon. Each picture is cx x cy pels of R, G, B, A bytes, top row first, not
+// premultiplied.
 typedef struct _ICONPICTURE {
     LONG cx;
     LONG cy;
-    std::vector<ULONG> aulArgb;
+    std::vector<BYTE> abRgba;
 } ICONPICTURE;
 typedef void (*PFNICONDECODER)(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
 void WinSetIconDecoder(PFNICONDECODER pfnDecoder);
@@ -713,7 +714,7 @@ BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
 typedef struct _PICTURE {
     LONG cx;
     LONG cy;
-    const ULONG* pulArgb;  // cx x cy pels 0xAARRGGBB, bottom row first, not premultiplied
+    const BYTE* pbRgba;  // cx x cy pels of R, G, B, A bytes, top row first, not premultiplied
 } PICTURE;
 typedef PICTURE* PPICTURE;
 BOOL WinOpenClipbrd(HAB hab);

@@ -20,15 +20,10 @@ ClipboardState& Clipboard() {
     return state;
 }
 
-// Qt's rows run top down, the picture's bottom up.
+// A copy of the picture's pels, which stay the caller's.
 QImage ImageOfPicture(const PICTURE& picture) {
-    QImage image(picture.cx, picture.cy, QImage::Format_ARGB32);
-    if (image.isNull()) return image;
-    for (LONG y = 0; y < picture.cy; ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(picture.cy - 1 - y));
-        for (LONG x = 0; x < picture.cx; ++x) row[x] = picture.pulArgb[static_cast<size_t>(y) * picture.cx + x];
-    }
-    return image;
+    if (picture.cx > 0x7FFFFFFF / 4) return QImage();
+    return QImage(picture.pbRgba, picture.cx, picture.cy, 4 * picture.cx, QImage::Format_RGBA8888).copy();
 }
 
 }  // namespace
@@ -55,7 +50,7 @@ BOOL WinEmptyClipbrd(HAB) {
 BOOL WinSetClipbrdData(HAB, PVOID pData, ULONG fmt, ULONG) {
     ClipboardState& state = Clipboard();
     const auto* picture = static_cast<const PICTURE*>(pData);
-    if (!state.open || fmt != CF_PICTURE || !picture || !picture->pulArgb || picture->cx <= 0 || picture->cy <= 0)
+    if (!state.open || fmt != CF_PICTURE || !picture || !picture->pbRgba || picture->cx <= 0 || picture->cy <= 0)
         return FALSE;
     state.picture = ImageOfPicture(*picture);
     return state.picture.isNull() ? FALSE : TRUE;

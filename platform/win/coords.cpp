@@ -27,6 +27,22 @@ LONG ScreenHeight() {
     return screen ? screen->geometry().height() : 0;
 }
 
+RECTL WorkArea() {
+    QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    if (!screen) return RECTL{0, 0, 0, 0};
+    QRect area = screen->availableGeometry();
+    LONG bottom = ScreenHeight() - (area.y() + area.height());
+    return RECTL{area.x(), bottom, area.x() + area.width(), bottom + area.height()};
+}
+
+void FitIntoWorkArea(POINTL* position, SIZEL* size) {
+    RECTL area = WorkArea();
+    size->cx = std::min<LONG>(size->cx, area.xRight - area.xLeft);
+    size->cy = std::min<LONG>(size->cy, area.yTop - area.yBottom);
+    position->x = std::max<LONG>(area.xLeft, std::min<LONG>(position->x, area.xRight - size->cx));
+    position->y = std::max<LONG>(area.yBottom, std::min<LONG>(position->y, area.yTop - size->cy));
+}
+
 QRect QtGeometryOf(const Window& window) {
     const QMargins& d = window.decoration;
     int width = std::max(0, window.cx - d.left() - d.right());

@@ -54,21 +54,20 @@ POINTL ScreenOrigin(HWND hwnd) {
     return origin;
 }
 
-// A dialog on the desktop stands where its template puts it; one that would not lie wholly on the
-// screen there is centred over its owner (or the screen) instead, and kept on the screen.
+// A dialog on the desktop opens centred over its owner. One without an owner stands where its
+// template puts it, or in the middle of the work area when it would not lie wholly inside it
+// there. Either way it is kept inside the work area.
 POINTL PlaceOnDesktop(HWND hwndOwner, POINTL wanted, SIZEL size) {
-    LONG screenCx = ScreenWidth();
-    LONG screenCy = ScreenHeight();
-    if (wanted.x >= 0 && wanted.y >= 0 && wanted.x + size.cx <= screenCx && wanted.y + size.cy <= screenCy)
-        return wanted;
-    POINTL centre{screenCx / 2, screenCy / 2};
+    RECTL area = WorkArea();
+    POINTL placed = wanted;
     if (const Window* owner = FindWindow(hwndOwner)) {
         POINTL origin = ScreenOrigin(hwndOwner);
-        centre = POINTL{origin.x + owner->cx / 2, origin.y + owner->cy / 2};
+        placed = POINTL{origin.x + (owner->cx - size.cx) / 2, origin.y + (owner->cy - size.cy) / 2};
+    } else if (wanted.x < area.xLeft || wanted.y < area.yBottom || wanted.x + size.cx > area.xRight ||
+               wanted.y + size.cy > area.yTop) {
+        placed = POINTL{(area.xLeft + area.xRight - size.cx) / 2, (area.yBottom + area.yTop - size.cy) / 2};
     }
-    POINTL placed{centre.x - size.cx / 2, centre.y - size.cy / 2};
-    placed.x = std::max<LONG>(0, std::min<LONG>(placed.x, screenCx - size.cx));
-    placed.y = std::max<LONG>(0, std::min<LONG>(placed.y, screenCy - size.cy));
+    FitIntoWorkArea(&placed, &size);
     return placed;
 }
 

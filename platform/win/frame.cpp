@@ -1,6 +1,5 @@
 // Frame windows: WC_FRAME (standard frames and dialog frames) and WinCreateStdWindow with its
 // menu bar, icon and client.
-#include <cstring>
 
 #include <QIcon>
 #include <QImage>
@@ -143,13 +142,9 @@ void SetFrameIcon(Window& frame, HMODULE hmod, ULONG id) {
     QIcon icon;
     for (const ICONPICTURE& picture : pictures) {
         if (picture.cx <= 0 || picture.cy <= 0 ||
-            picture.aulArgb.size() != static_cast<size_t>(picture.cx) * static_cast<size_t>(picture.cy))
+            picture.abRgba.size() != 4 * static_cast<size_t>(picture.cx) * static_cast<size_t>(picture.cy))
             continue;
-        QImage image(picture.cx, picture.cy, QImage::Format_ARGB32);
-        // The picture's rows run bottom-up.
-        for (LONG y = 0; y < picture.cy; ++y)
-            std::memcpy(image.scanLine(picture.cy - 1 - y), &picture.aulArgb[static_cast<size_t>(y) * picture.cx],
-                        static_cast<size_t>(picture.cx) * 4);
+        const QImage image(picture.abRgba.data(), picture.cx, picture.cy, 4 * picture.cx, QImage::Format_RGBA8888);
         icon.addPixmap(QPixmap::fromImage(image));
     }
     if (!icon.isNull() && frame.widget) frame.widget->setWindowIcon(icon);

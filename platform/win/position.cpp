@@ -24,6 +24,11 @@ SIZEL PlaceWindow(Window& window, std::optional<POINTL> position, std::optional<
     return oldSize;
 }
 
+// Frames and dialogs on the desktop are kept inside the work area.
+bool IsTopLevelFrame(const Window& window) {
+    return IsTopLevel(window) && window.wndClass == FindWindowClass(WC_FRAME);
+}
+
 }  // namespace
 
 void AfterSizeChange(Window& window, SIZEL oldSize) {
@@ -50,7 +55,24 @@ void TakeGeometryAndLayOut(Window& window) {
 
 void TakeGeometryAndLayOut(Window& window, QRect frame, QRect inner) {
     SIZEL oldSize;
-    switch (TakeGeometryFromQt(window, frame, inner, &oldSize)) {
+    QtGeometryChange change = TakeGeometryFromQt(window, frame, inner, &oldSize);
+    if (change == QtGeometryChange::DecorationAround && IsTopLevelFrame(window)) {
+        // A decoration that grew the frame past the work area (a title bar above the screen's
+        // top) shrinks or moves it back inside; the client then gets less room and scrolls.
+        POINTL position{window.x, window.y};
+        SIZEL size{window.cx, window.cy};
+        FitIntoWorkArea(&position, &size);
+        if (position.x != window.x || position.y != window.y || size.cx != window.cx || size.cy != window.cy) {
+            window.x = position.x;
+            window.y = position.y;
+            window.cx = size.cx;
+            window.cy = size.cy;
+            window.widget->setGeometry(QtGeometryOf(window));
+            AfterSizeChange(window, oldSize);
+            return;
+        }
+    }
+    switch (change) {
         case QtGeometryChange::Sized: AfterSizeChange(window, oldSize); break;
         case QtGeometryChange::DecorationInside:
             // The inside got smaller; the frame lays its children out again in the same rectangle.
@@ -85,6 +107,15 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     std::optional<SIZEL> size;
     if (fl & SWP_MOVE) position = POINTL{x, y};
     if (fl & SWP_SIZE) size = SIZEL{cx, cy};
+    if ((position || size) && IsTopLevelFrame(*window)) {
+        POINTL placed = position.value_or(POINTL{window->x, window->y});
+        SIZEL sized = size.value_or(SIZEL{window->cx, window->cy});
+        if (sized.cx > 0 && sized.cy > 0) {
+            FitIntoWorkArea(&placed, &sized);
+            position = placed;
+            size = sized;
+        }
+    }
     if ((fl & SWP_SHOW) && (position || size) && IsTopLevel(*window) && window->widget &&
         !window->widget->isVisible()) {
         // A top-level window that comes into view maps at its new place first and lays out its

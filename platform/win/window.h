@@ -135,6 +135,12 @@ QRect RectToQt(const Window& window, const RECTL& rect);
 // The screen as the desktop window sees it; (0,0) is its lower-left corner.
 LONG ScreenWidth();
 LONG ScreenHeight();
+// The desktop's work area (the screen less the panels), in desktop coordinates.
+RECTL WorkArea();
+// Where a top-level frame of that size may stand so that it lies wholly inside the work area,
+// decoration and title bar included: the size cut to the work area's, the position moved back
+// from any edge it reaches past.
+void FitIntoWorkArea(POINTL* position, SIZEL* size);
 // Takes what Qt did to a top-level widget (the user or the window manager moved or sized it) into
 // the window's PM rectangle. A decoration known as the window comes into view is inside the
 // rectangle the program asked for, and the widget must shrink into it: DecorationInside. One the

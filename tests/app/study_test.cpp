@@ -265,7 +265,7 @@ TEST_F(StudyTest, PropertiesOpenFromTheKeyboardAndSayWhatTheFileSays) {
                            {IDC_PROPTYPE, "colour pointer"},
                            {IDC_PROPSIZE, "16 x 16"},
                            {IDC_PROPDEPTH, "4 (16 colours in its table)"},
-                           {IDC_PROPHOTSPOT, "5, 9"},
+                           {IDC_PROPHOTSPOT, "5, 6 (5, 9 in the file, from the bottom)"},
                            {IDC_PROPDISPLAY, "any"},
                            {IDC_PROPPELS, "96 transparent, 32 inverting, 128 opaque"},
                        }));
@@ -276,7 +276,7 @@ TEST_F(StudyTest, PropertiesOpenFromTheKeyboardAndSayWhatTheFileSays) {
                        {IDC_PROPTYPE, "icon entry, PNG"},
                        {IDC_PROPSIZE, "24 x 24"},
                        {IDC_PROPDEPTH, "32 (no colour table)"},
-                       {IDC_PROPHOTSPOT, "12, 12"},
+                       {IDC_PROPHOTSPOT, "none"},
                        {IDC_PROPDISPLAY, "any"},
                        {IDC_PROPPELS, "0 transparent, 0 inverting, 576 opaque"},
                    }));
@@ -285,31 +285,45 @@ TEST_F(StudyTest, PropertiesOpenFromTheKeyboardAndSayWhatTheFileSays) {
 }
 
 // With Hotspots on, the pels that change are a cross of inverted pels about the pointer's
-// hotspot, cut off at the image's edge; an icon gets none. The setting is kept.
+// hotspot, cut off at the image's edge; an icon gets none. A Windows cursor counts its hotspot
+// from the top row, an OS/2 pointer from the bottom: both mark the same pel. The setting is kept.
 TEST_F(StudyTest, HotspotMarkInvertsACrossAboutThePointersHotspot) {
+    auto os2 = [](uint16_t type, int16_t x, int16_t y) {
+        fixture::Os2Image image = apptest::MonoImage(16, 16, 3);
+        image.type = type;
+        image.xHotspot = x;
+        image.yHotspot = y;
+        return fixture::Os2Single(fixture::Os2::V2, image);
+    };
+    auto windows = [](uint16_t type, uint16_t x, uint16_t y) {
+        fixture::WinImage image;
+        image.cx = image.cy = 16;
+        image.word4 = x;
+        image.word6 = y;
+        return fixture::WinFile(type, {image});
+    };
     const struct {
         const char* name;
-        uint16_t type;
-        int16_t x, y;  // the hotspot, from the bottom row
+        fixture::Bytes file;
+        LONG x, y;  // the hotspot pel, from the bottom row
         LONG zoom;
         size_t cChanged;
     } cases[] = {
-        {"Pointer", 0x5450, 7, 8, 1, 17},                // arms of 4 each side
-        {"PointerNearTheCorner", 0x5450, 1, 14, 1, 11},  // cut at the left and the top
-        {"PointerAtTwo", 0x5450, 7, 8, 2, 17},           // the centre of a 2 x 2 pel
-        {"Icon", 0x4349, 7, 8, 1, 0},
+        {"Pointer", os2(0x5450, 7, 8), 7, 8, 1, 17},                 // arms of 4 each side
+        {"PointerNearTheCorner", os2(0x5450, 1, 14), 1, 14, 1, 11},  // cut at the left and the top
+        {"PointerAtTwo", os2(0x5450, 7, 8), 7, 8, 2, 17},            // the centre of a 2 x 2 pel
+        {"WindowsCursor", windows(2, 7, 7), 7, 8, 1, 17},
+        {"WindowsCursorAtTwo", windows(2, 1, 1), 1, 14, 2, 14},
+        {"Icon", os2(0x4349, 7, 8), 7, 8, 1, 0},
+        {"WindowsIcon", windows(1, 7, 7), 7, 8, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fixture::Os2Image image = apptest::MonoImage(16, 16, 3);
-        image.type = c.type;
-        image.xHotspot = c.x;
-        image.yHotspot = c.y;
         platform::win::testing::Pels before, after;
         RECTL rcl{};
         bool fChecked = false;
         EXPECT_EQ(RunProgramWith({[&] {
-                                      apptest::LoadBytes(fixture::Os2Single(fixture::Os2::V2, image), FALSE);
+                                      apptest::LoadBytes(c.file, FALSE);
                                       SetZoom(hwndClient, c.zoom);
                                       ShowNewImages(hwndClient);
                                       RunUntilIdle();

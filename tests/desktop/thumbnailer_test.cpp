@@ -29,8 +29,11 @@ DecodedImage Picture(LONG cx, LONG cy, BOOL fColor, uint32_t cColours, USHORT cB
     image.cy = cy;
     image.fColor = fColor;
     image.info.cBitCount = cBitCount ? cBitCount : fColor ? 8 : 1;
-    for (LONG i = 0; i < cx * cy; ++i) image.pels.push_back(static_cast<uint32_t>(i) % cColours * 0x010203u);
-    image.alpha.assign(image.pels.size(), 255);
+    for (LONG i = 0; i < cx * cy; ++i) {
+        const uint32_t pel = static_cast<uint32_t>(i) % cColours * 0x010203u;
+        image.rgba.insert(image.rgba.end(), {static_cast<uint8_t>(pel >> 16), static_cast<uint8_t>(pel >> 8),
+                                             static_cast<uint8_t>(pel), 255});
+    }
     return image;
 }
 
@@ -63,7 +66,7 @@ TEST(ChooseThumbnailImage, SmallestAtLeastTheSizeElseTheLargestThenTheDeepestThe
 TEST(ScaleImageToFit, NeverUpAndAveragesWhatEachPelCovers) {
     const DecodedImage small = Picture(16, 8, TRUE, 7);
     const DecodedImage same = ScaleImageToFit(small, 16);
-    EXPECT_EQ(same.pels, small.pels);
+    EXPECT_EQ(same.rgba, small.rgba);
     EXPECT_EQ(ScaleImageToFit(small, 128).cx, 16);
 
     // 4 x 2 to 2 x 1: the left 2 x 2 block is half transparent black, half opaque red; the right
@@ -72,13 +75,13 @@ TEST(ScaleImageToFit, NeverUpAndAveragesWhatEachPelCovers) {
     image.cx = 4;
     image.cy = 2;
     image.fColor = TRUE;
-    image.pels = {0x000000, 0xFF0000, 0x000000, 0x000000, 0xFF0000, 0x000000, 0x000000, 0x000000};
-    image.alpha = {0, 255, 0, 0, 255, 0, 0, 0};
+    const uint8_t clear[4] = {0, 0, 0, 0}, red[4] = {0xFF, 0, 0, 0xFF};
+    for (const uint8_t* pel : {clear, red, clear, clear, red, clear, clear, clear})
+        image.rgba.insert(image.rgba.end(), pel, pel + 4);
     const DecodedImage scaled = ScaleImageToFit(image, 2);
     ASSERT_EQ(scaled.cx, 2);
     ASSERT_EQ(scaled.cy, 1);
-    EXPECT_EQ(scaled.alpha, (std::vector<uint8_t>{128, 0}));
-    EXPECT_EQ(scaled.pels[0], 0xFF0000u) << "transparent pels lend no colour";
+    EXPECT_EQ(scaled.rgba, (std::vector<uint8_t>{0xFF, 0, 0, 128, 0, 0, 0, 0})) << "transparent pels lend no colour";
 
     // The longer side becomes the size; the shorter keeps the proportion.
     const DecodedImage wide = ScaleImageToFit(Picture(300, 100, TRUE, 3), 120);

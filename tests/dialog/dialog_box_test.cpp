@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
 #include "dialog/template_builder.h"
 #include "resources/ids.h"
 #include "support/pm_session.h"
@@ -108,7 +110,8 @@ protected:
     }
 
     // Runs the dialog; `steps` run inside its loop, each with the dialog window's handle.
-    ULONG Run(ULONG id, std::vector<std::function<void(HWND)>> steps) {
+    // The dialog is owned by owner_ unless another owner (HWND_DESKTOP for none) is given.
+    ULONG Run(ULONG id, std::vector<std::function<void(HWND)>> steps, std::optional<HWND> owner = {}) {
         std::vector<std::function<void()>> queued;
         for (auto& step : steps) queued.push_back([this, step] { step(dialog_); });
         RunWhenIdle(std::move(queued));
@@ -117,7 +120,7 @@ protected:
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [this] { WinDismissDlg(dialog_, kTimedOut); });
         guard.start(5000);
-        return WinDlgBox(HWND_DESKTOP, owner_, DialogProc, NULLHANDLE, id, &createParams_);
+        return WinDlgBox(HWND_DESKTOP, owner.value_or(owner_), DialogProc, NULLHANDLE, id, &createParams_);
     }
 
     // The dialog handle is known from WM_INITDLG on.
@@ -350,7 +353,10 @@ TEST_F(DialogTest, QuitInsideTheLoopEndsTheDialogAndStaysQueued) {
     EXPECT_FALSE(WinIsWindow(hab_, dialog_));
 }
 
-TEST_F(DialogTest, TemplatePositionsInDialogUnitsAndOffScreenDialogsCentred) {
+// A dialog without an owner stands where its template says, in dialog units; one that would not
+// lie inside the work area there goes to its middle. An owned one opens centred over its owner,
+// wherever that was moved, and never reaches past the work area.
+TEST_F(DialogTest, TemplatePositionsInDialogUnitsAndDialogsCentredOverTheirOwner) {
     SetUpDialogHandle();
     RECTL dialogRect{}, buttonRect{};
     POINTL dialogAt{}, buttonAt{};
@@ -365,7 +371,7 @@ TEST_F(DialogTest, TemplatePositionsInDialogUnitsAndOffScreenDialogsCentred) {
         buttonAt = POINTL{button->x, button->y};
         WinDismissDlg(hwnd, 0);
     };
-    Run(kButtonsDialog, {measure});
+    Run(kButtonsDialog, {measure}, HWND_DESKTOP);
     EXPECT_EQ(dialogAt.x, expected[0].x);
     EXPECT_EQ(dialogAt.y, expected[0].y);
     EXPECT_EQ(dialogRect.xRight, expected[1].x);
@@ -375,10 +381,22 @@ TEST_F(DialogTest, TemplatePositionsInDialogUnitsAndOffScreenDialogsCentred) {
     EXPECT_EQ(buttonRect.xRight, expected[3].x);
     EXPECT_EQ(buttonRect.yTop, expected[3].y);
 
-    WinSetWindowPos(owner_, NULLHANDLE, 100, 80, 400, 300, SWP_MOVE | SWP_SIZE);
-    Run(kOffScreenDialog, {measure});
-    EXPECT_EQ(dialogAt.x + dialogRect.xRight / 2, 100 + 400 / 2);
-    EXPECT_EQ(dialogAt.y + dialogRect.yTop / 2, 80 + 300 / 2);
+    RECTL area = platform::win::WorkArea();
+    Run(kOffScreenDialog, {measure}, HWND_DESKTOP);
+    EXPECT_EQ(dialogAt.x + dialogRect.xRight / 2, (area.xLeft + area.xRight) / 2);
+
+    for (POINTL ownerAt : {POINTL{100, 80}, POINTL{140, 20}}) {
+        WinSetWindowPos(owner_, NULLHANDLE, ownerAt.x, ownerAt.y, 400, 300, SWP_MOVE | SWP_SIZE);
+        for (ULONG id : {kButtonsDialog, kOffScreenDialog}) {
+            Run(id, {measure});
+            EXPECT_EQ(dialogAt.x + dialogRect.xRight / 2, ownerAt.x + 400 / 2);
+            EXPECT_EQ(dialogAt.y + dialogRect.yTop / 2, ownerAt.y + 300 / 2);
+        }
+    }
+    WinSetWindowPos(owner_, NULLHANDLE, area.xRight - 50, area.yBottom - 250, 400, 300, SWP_MOVE | SWP_SIZE);
+    Run(kButtonsDialog, {measure});
+    EXPECT_EQ(dialogAt.x + dialogRect.xRight, area.xRight) << "kept inside the work area";
+    EXPECT_EQ(dialogAt.y, area.yBottom);
 }
 
 TEST_F(DialogTest, DialogItemTextAndMessages) {

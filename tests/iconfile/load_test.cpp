@@ -31,6 +31,25 @@ namespace gt = platform::gpi::testing;
 constexpr uint16_t kIcon = 1;
 constexpr BACKDROP kWhite = {0xFFFFFF, 0xFFFFFF, 0};
 
+// Channel k (0 red, ... 3 alpha) of each pel of the image's picture, in the order of its
+// composed pels: bottom row first.
+std::vector<uint32_t> PictureChannel(const DecodedImage& image, int k) {
+    std::vector<uint32_t> values;
+    for (LONG y = image.cy; y-- > 0;)
+        for (LONG x = 0; x < image.cx; ++x)
+            values.push_back(image.rgba[4 * (static_cast<size_t>(y) * image.cx + x) + k]);
+    return values;
+}
+
+// The picture's colours, 0x00RRGGBB, in the same order.
+std::vector<uint32_t> PictureColours(const DecodedImage& image) {
+    const std::vector<uint32_t> r = PictureChannel(image, 0), g = PictureChannel(image, 1),
+                                b = PictureChannel(image, 2);
+    std::vector<uint32_t> colours;
+    for (size_t i = 0; i < r.size(); ++i) colours.push_back(r[i] << 16 | g[i] << 8 | b[i]);
+    return colours;
+}
+
 class LoadIconFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -243,15 +262,27 @@ TEST_F(LoadIconFileTest, EachImageSaysWhatItIsAndSkippedOnesSayWhy) {
     cursor.bitCount = 8;
     cursor.word4 = 5;
     cursor.word6 = 9;
+    WinImage cursorOutside = cursor;
+    cursorOutside.word4 = 40;
+    cursorOutside.word6 = 70;
     Bytes single64 = fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1));
     fixture::Set32(single64, 14, 64);
 
+    // The hotspot from the top left, then the file's own values: "x, y (xFile, yFile from the
+    // bottom)" or "... from the top)", or "none".
+    auto hotspot = [](const ICONIMAGEINFO& info) {
+        if (!info.fHotspot) return std::string("none");
+        return std::to_string(info.xHotspot) + ", " + std::to_string(info.yHotspot) + " (" +
+               std::to_string(info.xFileHotspot) + ", " + std::to_string(info.yFileHotspot) +
+               (info.fFileFromBottom ? " from the bottom)" : " from the top)");
+    };
     struct Image {
         ICONIMAGETYPE type;
         LONG iElement;
         USHORT cBitCount;
         ULONG cColors;
-        LONG xHotspot, yHotspot, cxDisplay, cyDisplay;
+        std::string hotspot;
+        LONG cxDisplay, cyDisplay;
         BOOL fPng;
     };
     struct Case {
@@ -264,18 +295,33 @@ TEST_F(LoadIconFileTest, EachImageSaysWhatItIsAndSkippedOnesSayWhy) {
         {"2.x array, its last element's pels outside",
          array,
          TRUE,
-         {{IMAGETYPE_COLORICON, 0, 4, 16, 3, -1, 32, 32, FALSE},
-          {IMAGETYPE_POINTER, 1, 1, 2, 7, 0, 0, 0, FALSE},
-          {IMAGETYPE_COLORPOINTER, 2, 8, 256, 0, 0, 0, 0, FALSE}},
+         {{IMAGETYPE_COLORICON, 0, 4, 16, "3, 31 (3, -1 from the bottom)", 32, 32, FALSE},
+          {IMAGETYPE_POINTER, 1, 1, 2, "7, 15 (7, 0 from the bottom)", 0, 0, FALSE},
+          {IMAGETYPE_COLORPOINTER, 2, 8, 256, "0, 19 (0, 0 from the bottom)", 0, 0, FALSE}},
          {{3, "has a colour table or pels outside the file"}}},
         {"Windows icon, a compressed entry among them",
          WinFile(kIcon, {four, compressed, png, mono}),
          TRUE,
-         {{IMAGETYPE_WINICON, 0, 4, 5, 8, 8, 0, 0, FALSE},
-          {IMAGETYPE_WINICON, 2, 32, 0, 12, 12, 0, 0, TRUE},
-          {IMAGETYPE_WINICON, 3, 1, 2, 16, 16, 0, 0, FALSE}},
+         {{IMAGETYPE_WINICON, 0, 4, 5, "none", 0, 0, FALSE},
+          {IMAGETYPE_WINICON, 2, 32, 0, "none", 0, 0, TRUE},
+          {IMAGETYPE_WINICON, 3, 1, 2, "none", 0, 0, FALSE}},
          {{1, "is compressed"}}},
-        {"Windows cursor", WinFile(2, {cursor}), FALSE, {{IMAGETYPE_WINCURSOR, 0, 8, 256, 5, 9, 0, 0, FALSE}}, {}},
+        {"Windows icon read as a cursor",
+         WinFile(kIcon, {four}),
+         FALSE,
+         {{IMAGETYPE_WINICON, 0, 4, 5, "none", 0, 0, FALSE}},
+         {}},
+        {"Windows cursor",
+         WinFile(2, {cursor, cursorOutside}),
+         FALSE,
+         {{IMAGETYPE_WINCURSOR, 0, 8, 256, "5, 9 (5, 9 from the top)", 0, 0, FALSE},
+          {IMAGETYPE_WINCURSOR, 1, 8, 256, "31, 31 (40, 70 from the top)", 0, 0, FALSE}},
+         {}},
+        {"Windows cursor read as an icon",
+         WinFile(2, {cursor}),
+         TRUE,
+         {{IMAGETYPE_WINCURSOR, 0, 8, 256, "5, 9 (5, 9 from the top)", 0, 0, FALSE}},
+         {}},
         {"1.x single image with cbFix 64", single64, TRUE, {}, {{0, "has an information header of unknown length"}}},
     };
     for (const Case& c : cases) {
@@ -290,8 +336,7 @@ TEST_F(LoadIconFileTest, EachImageSaysWhatItIsAndSkippedOnesSayWhy) {
             EXPECT_EQ(got.iElement, want.iElement);
             EXPECT_EQ(got.cBitCount, want.cBitCount);
             EXPECT_EQ(got.cColors, want.cColors);
-            EXPECT_EQ(got.xHotspot, want.xHotspot);
-            EXPECT_EQ(got.yHotspot, want.yHotspot);
+            EXPECT_EQ(hotspot(got), want.hotspot);
             EXPECT_EQ(got.cxDisplay, want.cxDisplay);
             EXPECT_EQ(got.cyDisplay, want.cyDisplay);
             EXPECT_EQ(got.fPng, want.fPng);
@@ -507,8 +552,9 @@ TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreBlendedByIt) {
     DecodedFile decoded;
     DecodeIconImages(file.data(), static_cast<ULONG>(file.size()), TRUE, kWhite, decoded);
     ASSERT_EQ(decoded.images.size(), 1u);
-    EXPECT_EQ(decoded.images[0].alpha, (std::vector<uint8_t>{0, 64, 128, 200, 255}));
-    EXPECT_EQ(decoded.images[0].ownColours, std::vector<uint32_t>(5, 0x2060A0));
+    // The picture has the file's own colours and alpha, not blended.
+    EXPECT_EQ(PictureChannel(decoded.images[0], 3), (std::vector<uint32_t>{0, 64, 128, 200, 255}));
+    EXPECT_EQ(PictureColours(decoded.images[0]), std::vector<uint32_t>(5, 0x2060A0));
 
     for (size_t i = 0; i < 5; ++i) pels[4 * i + 3] = 0;
     img.xorBits = pels;
@@ -518,7 +564,9 @@ TEST_F(LoadIconFileTest, ThirtyTwoBitEntriesWithAlphaAreBlendedByIt) {
     EXPECT_EQ(WinPels(noAlpha, TRUE, 0), (std::vector<uint32_t>{0x2060A0, 0x2060A0, 0x2060A0, 0xFFFFFF, 0xFFFFFF}));
     DecodeIconImages(noAlpha.data(), static_cast<ULONG>(noAlpha.size()), TRUE, kWhite, decoded);
     ASSERT_EQ(decoded.images.size(), 1u);
-    EXPECT_TRUE(decoded.images[0].ownColours.empty());
+    // Its picture is its composed pels, transparent where the mask is.
+    EXPECT_EQ(PictureChannel(decoded.images[0], 3), (std::vector<uint32_t>{255, 255, 255, 0, 0}));
+    EXPECT_EQ(PictureColours(decoded.images[0]), decoded.images[0].pels);
 }
 
 // A cx x cx 32-bit entry as Pillow's ICO writer makes it: colour rows with alpha, no AND rows.
@@ -636,8 +684,9 @@ TEST_F(LoadIconFileTest, ConvertedWindowsPelsShowTheBackdropAndItsInverse) {
         EXPECT_EQ(WinPels(file, TRUE, 0, BACKDROP{0x123456, 0x123456, 0}), expected);
         const DecodedFile decoded = Decode(file, TRUE);
         ASSERT_EQ(decoded.images.size(), 1u);
-        EXPECT_EQ(decoded.images[0].alpha, (std::vector<uint8_t>{0, 255, 255, 255}));
+        EXPECT_EQ(PictureChannel(decoded.images[0], 3), (std::vector<uint32_t>{0, 255, 255, 255}));
         EXPECT_EQ(decoded.images[0].cInverted, 1u);
+        EXPECT_EQ(decoded.images[0].cTransparent, 1u);
     }
 }
 
@@ -684,9 +733,9 @@ TEST_F(LoadIconFileTest, DecodedPelsAreThoseOfTheViewersComposedBitmaps) {
                 ASSERT_TRUE(QueryBitmapPels(tbl.aEntries[i], viewer));
                 const DecodedImage& image = decoded.images[static_cast<size_t>(i)];
                 EXPECT_EQ(image.pels, viewer.pels) << "image " << i;
-                EXPECT_EQ(image.alpha, viewer.alpha) << "image " << i;
-                EXPECT_EQ(image.ownColours, viewer.ownColours) << "image " << i;
+                EXPECT_EQ(image.rgba, viewer.rgba) << "image " << i;
                 EXPECT_EQ(image.cInverted, viewer.cInverted) << "image " << i;
+                EXPECT_EQ(image.cTransparent, viewer.cTransparent) << "image " << i;
             }
             DeleteIconBitmaps(&tbl);
         }
@@ -725,7 +774,7 @@ TEST_F(LoadIconFileTest, EightThreadsDecodeTheSameFilesAsOne) {
             if (a[f].status != b[f].status || a[f].images.size() != b[f].images.size()) return false;
             for (size_t i = 0; i < a[f].images.size(); ++i) {
                 const DecodedImage &x = a[f].images[i], &y = b[f].images[i];
-                if (x.cx != y.cx || x.cy != y.cy || x.fColor != y.fColor || x.pels != y.pels || x.alpha != y.alpha ||
+                if (x.cx != y.cx || x.cy != y.cy || x.fColor != y.fColor || x.pels != y.pels || x.rgba != y.rgba ||
                     x.cInverted != y.cInverted)
                     return false;
             }

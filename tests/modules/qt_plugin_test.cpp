@@ -19,7 +19,9 @@ using namespace fixture;
 
 namespace {
 
-std::vector<uint32_t> ImagePels(const QImage& image) {
+// 0xAARRGGBB, top row first.
+std::vector<uint32_t> ImagePels(const QImage& picture) {
+    const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
     std::vector<uint32_t> pels;
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -44,14 +46,14 @@ TEST(QtPlugin, ReadsEveryImageOfAnArray) {
     QImageReader reader(QString::fromStdString(dir / "array"));
     ASSERT_TRUE(reader.canRead()) << reader.errorString().toStdString();
     EXPECT_EQ(reader.format(), "os2ico");
-    EXPECT_EQ(reader.imageFormat(), QImage::Format_ARGB32);
+    EXPECT_EQ(reader.imageFormat(), QImage::Format_RGBA8888);
     ASSERT_EQ(reader.imageCount(), 13);
     for (int i = 12; i >= 0; --i) {
         ASSERT_TRUE(reader.jumpToImage(i)) << i;
         EXPECT_EQ(reader.currentImageNumber(), i);
         const QImage image = reader.read();
         ASSERT_FALSE(image.isNull()) << i << ": " << reader.errorString().toStdString();
-        EXPECT_EQ(image.format(), QImage::Format_ARGB32) << i;
+        EXPECT_EQ(image.format(), QImage::Format_RGBA8888) << i;
         uint32_t cx = 0, cy = 0;
         const std::vector<uint32_t> expected = Exported(dir / "array", static_cast<size_t>(i), &cx, &cy);
         ASSERT_FALSE(expected.empty()) << i;

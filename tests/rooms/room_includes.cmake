@@ -33,6 +33,13 @@ set(cases
   "tarvelo_iconfile     construct/construct.h  fails"
   "tarvelo_iconfile     program/handles.h      fails"
   "tarvelo_iconfile     program/images.h       fails"
+  "tarvelo_iconfile     exefile/exefile.h      fails"
+  # The program reader sees the public platform headers only, never the decoder it feeds.
+  "tarvelo_exefile      os2.h                  compiles"
+  "tarvelo_exefile      exefile/exefile.h      compiles"
+  "tarvelo_exefile      iconfile/iconfile.h    fails"
+  "tarvelo_exefile      dos/drive_table.h      fails"
+  "tarvelo_exefile      program/images.h       fails"
   "tarvelo_construct    iconfile/iconfile.h    compiles"
   "tarvelo_construct    program/handles.h      compiles"
   "tarvelo_construct    resources/ids.h        compiles"
@@ -61,10 +68,10 @@ set(cases
   "tarvelo_thumbnail    iconfile/iconfile.h    fails    aImages"
   "tarvelo_thumbnail    app/app.h              fails"
   "tarvelo_thumbnail    <QWidget>              fails"
-  # The modules that other programs load see the decoder (and the gdk-pixbuf loader the
-  # thumbnailer's choice of image), never the viewer's rooms or each other's toolkit.
+  # The modules that other programs load see the decoder, never a tool's, the viewer's rooms or
+  # each other's toolkit.
   "tarvelo_pixbufloader iconfile/iconfile.h    compiles"
-  "tarvelo_pixbufloader tarvelo-thumbnailer/thumbnail.h compiles"
+  "tarvelo_pixbufloader tarvelo-thumbnailer/thumbnail.h fails"
   "tarvelo_pixbufloader <gdk-pixbuf/gdk-pixbuf.h> compiles"
   "tarvelo_pixbufloader app/app.h              fails"
   "tarvelo_pixbufloader program/images.h       fails"

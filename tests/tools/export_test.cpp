@@ -127,11 +127,11 @@ PngPels ReadPng(const std::string& path) {
 
 const Bytes kMonoIcon = fixture::WinFile(1, {fixture::WinImage{}});
 
-// kMonoIcon's image; read as a cursor (by a name that does not end in .ico), its hotspot is 0, 0.
-std::string MonoImageJson(const std::string& png, bool fCursor = false) {
+// kMonoIcon's image, whatever its name: an icon's entry holds no hotspot.
+std::string MonoImageJson(const std::string& png) {
     return "{\"index\": 0, \"element\": 0, \"type\": \"icon\", \"cx\": 32, \"cy\": 32, \"bpp\": 1, \"colours\": 2, "
-           "\"colour\": false, \"hotspot\": " +
-           std::string(fCursor ? "[0, 0]" : "[16, 16]") + ", \"png\": \"" + png + "\"}";
+           "\"colour\": false, \"png\": \"" +
+           png + "\"}";
 }
 
 TEST_F(ExportTest, OneFileWritesItsImagesIntoOutdirAndOneJsonObject) {
@@ -145,7 +145,7 @@ TEST_F(ExportTest, OneFileWritesItsImagesIntoOutdirAndOneJsonObject) {
     EXPECT_EQ(run.out, "{\"file\": \"" + path + "\", \"format\": \"Windows 3.x\", \"images\": [" +
                            MonoImageJson("00.png") +
                            ", {\"index\": 1, \"element\": 1, \"type\": \"icon\", \"cx\": 16, \"cy\": 16, \"bpp\": 8, "
-                           "\"colours\": 256, \"colour\": true, \"hotspot\": [8, 8], \"png\": \"01.png\"}]}\n");
+                           "\"colours\": 256, \"colour\": true, \"png\": \"01.png\"}]}\n");
     EXPECT_EQ(run.err, "") << "no summary for one file";
 
     if (WinQueryAnchorBlock(HWND_DESKTOP) == NULLHANDLE) WinInitialize(0);
@@ -172,7 +172,8 @@ TEST_F(ExportTest, ListSaysWhatEachFileHolds) {
         img.colourBitCount = bits;
         return img;
     };
-    // Element E of an array: its display size at E + 10 and its mask's hotspot at E + 20.
+    // Element E of an array: its display size at E + 10 and its mask's hotspot at E + 20. Hotspots
+    // count from the top-left pel, OS/2 files' from the bottom row; Windows icons have none.
     Bytes array = fixture::Os2Array(fixture::Os2::V2, {os2(BFT_COLORICON, 32, 4), os2(BFT_ICON, 16, 0)});
     const uint32_t second = fixture::Get32(&array[6]);
     fixture::Set32(array, 10, 1024 | 768u << 16);
@@ -183,8 +184,9 @@ TEST_F(ExportTest, ListSaysWhatEachFileHolds) {
     fixture::Set32(pointer, 6, 5 | 6u << 16);
     fixture::WinImage cursor, png;
     cursor.bitCount = 4;
-    cursor.word4 = 7;
-    cursor.word6 = 9;
+    // The same pel as pointer.ptr's hotspot, counted from the top row.
+    cursor.word4 = 5;
+    cursor.word6 = 25;
     png.cx = png.cy = 64;
     png.png = fixture::EncodePng(64, 64, std::vector<uint32_t>(64 * 64, 0x80FF0000));
     const struct {
@@ -196,27 +198,27 @@ TEST_F(ExportTest, ListSaysWhatEachFileHolds) {
         {"array.ico", array,
          "{\"index\": 0, \"element\": 0, \"type\": \"colour icon\", \"cx\": 32, \"cy\": 32, \"bpp\": 4, \"colours\": "
          "16, "
-         "\"colour\": true, \"hotspot\": [0, 0], \"display\": [1024, 768]}, "
+         "\"colour\": true, \"hotspot\": [0, 31], \"display\": [1024, 768]}, "
          "{\"index\": 1, \"element\": 1, \"type\": \"icon\", \"cx\": 16, \"cy\": 16, \"bpp\": 1, \"colours\": 2, "
-         "\"colour\": false, \"hotspot\": [3, 4]}",
+         "\"colour\": false, \"hotspot\": [3, 11]}",
          "}"},
         {"damaged.ptr", damaged,
          "{\"index\": 0, \"element\": 0, \"type\": \"pointer\", \"cx\": 32, \"cy\": 32, \"bpp\": 1, \"colours\": 2, "
-         "\"colour\": false, \"hotspot\": [0, 0]}",
+         "\"colour\": false, \"hotspot\": [0, 31]}",
          ", \"skipped\": [{\"index\": 1, \"reason\": \"has a colour table or pels outside the file\"}]}"},
         {"pointer.ptr", pointer,
          "{\"index\": 0, \"element\": 0, \"type\": \"colour pointer\", \"cx\": 32, \"cy\": 32, \"bpp\": 8, "
-         "\"colours\": 256, \"colour\": true, \"hotspot\": [5, 6]}",
+         "\"colours\": 256, \"colour\": true, \"hotspot\": [5, 25]}",
          "}"},
         {"windows.cur", fixture::WinFile(2, {cursor}),
          "{\"index\": 0, \"element\": 0, \"type\": \"cursor\", \"cx\": 32, \"cy\": 32, \"bpp\": 4, \"colours\": 16, "
-         "\"colour\": true, \"hotspot\": [7, 9]}",
+         "\"colour\": true, \"hotspot\": [5, 25]}",
          "}"},
         {"windows.ico", fixture::WinFile(1, {cursor, png}),
          "{\"index\": 0, \"element\": 0, \"type\": \"icon\", \"cx\": 32, \"cy\": 32, \"bpp\": 4, \"colours\": 16, "
-         "\"colour\": true, \"hotspot\": [16, 16]}, "
+         "\"colour\": true}, "
          "{\"index\": 1, \"element\": 1, \"type\": \"icon\", \"cx\": 64, \"cy\": 64, \"bpp\": 32, \"colours\": 0, "
-         "\"colour\": true, \"hotspot\": [32, 32], \"compression\": \"png\"}",
+         "\"colour\": true, \"compression\": \"png\"}",
          "}"},
     };
     dir_.MakeDir("in");
@@ -313,20 +315,20 @@ TEST_F(ExportTest, ATreeConvertsInNameOrderIntoTheSameTreeWithOneLineEach) {
 
     const ExportRun run = Export("-j 1 " + Quote(in) + " " + Quote(dir_ / "out"));
     EXPECT_EQ(run.status, 1) << "one file failed";
-    auto line = [&](const std::string& rel, const std::string& png, bool fCursor = false) {
+    auto line = [&](const std::string& rel, const std::string& png) {
         return "{\"file\": \"" + in + "/" + rel + "\", \"format\": \"Windows 3.x\", \"images\": [" +
-               MonoImageJson(png, fCursor) + "]}";
+               MonoImageJson(png) + "]}";
     };
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 7u) << run.out;
     EXPECT_EQ(lines[0], line("A.ICO", "A.ICO/00.png"));
-    EXPECT_EQ(lines[1], line("b.Cur", "b.Cur/00.png", true));
+    EXPECT_EQ(lines[1], line("b.Cur", "b.Cur/00.png"));
     const std::string badStart = "{\"file\": \"" + in + "/bad.ico\", \"format\": null, \"images\": [], \"error\": \"";
     EXPECT_EQ(lines[2], "{\"file\": \"" + in + "/back\\\\slash.ico\", \"format\": \"Windows 3.x\", \"images\": [" +
                             MonoImageJson("back\\\\slash.ico/00.png") + "]}");
     EXPECT_EQ(lines[3].substr(0, badStart.size()), badStart);
     EXPECT_EQ(lines[4], line("deep/er/c.ico", "deep/er/c.ico/00.png"));
-    EXPECT_EQ(lines[5], line("x.ico/inner.ptr", "x.ico/inner.ptr/00.png", true));
+    EXPECT_EQ(lines[5], line("x.ico/inner.ptr", "x.ico/inner.ptr/00.png"));
     EXPECT_EQ(lines[6], line("\\udcff.ico", "\\udcff.ico/00.png")) << "the byte 0xFF as a lone surrogate";
 
     std::vector<std::string> written;

@@ -194,6 +194,48 @@ TEST_F(FrameTest, DecorationToldAfterTheMapGoesAroundTheInside) {
     EXPECT_EQ(platform::win::PointToQt(*frame, POINTL{clientAt.x, clientAt.y}), clientInside.bottomLeft());
 }
 
+// However the program places a frame, it lies inside the work area, title bar included: one asked
+// to be larger is made as large as the work area, and a decoration that comes later and would
+// push the title bar past the top shrinks the frame instead, so that its client scrolls.
+TEST_F(FrameTest, StaysInsideTheWorkAreaTitleBarIncluded) {
+    RECTL area = platform::win::WorkArea();
+    LONG cxArea = area.xRight - area.xLeft, cyArea = area.yTop - area.yBottom;
+    auto inside = [&](const SWP& swp) {
+        return swp.x >= area.xLeft && swp.y >= area.yBottom && swp.x + swp.cx <= area.xRight &&
+               swp.y + swp.cy <= area.yTop;
+    };
+    const struct {
+        LONG x, y, cx, cy;
+    } asked[] = {
+        {-40, 50, 300, 200},                  // off the left
+        {area.xRight - 100, 50, 300, 200},    // off the right
+        {50, area.yTop - 100, 300, 200},      // title bar above the top
+        {20, -20, cxArea + 60, cyArea + 80},  // larger than the work area
+    };
+    for (const auto& a : asked) {
+        WinSetWindowPos(frame_, NULLHANDLE, a.x, a.y, a.cx, a.cy, SWP_MOVE | SWP_SIZE);
+        SWP swp;
+        WinQueryWindowPos(frame_, &swp);
+        EXPECT_TRUE(inside(swp)) << a.x << "," << a.y << " " << a.cx << "x" << a.cy << " became " << swp.x << ","
+                                 << swp.y << " " << swp.cx << "x" << swp.cy;
+        EXPECT_EQ(swp.cx, std::min(a.cx, cxArea));
+        EXPECT_EQ(swp.cy, std::min(a.cy, cyArea));
+    }
+
+    platform::win::Window* frame = platform::win::FindWindow(frame_);
+    RECTL clientBefore;
+    WinQueryWindowRect(client_, &clientBefore);
+    QRect inner = frame->widget->geometry();
+    platform::win::TakeGeometryAndLayOut(*frame, inner.marginsAdded(frame->decoration + QMargins(1, 18, 1, 3)), inner);
+    SWP swp;
+    WinQueryWindowPos(frame_, &swp);
+    EXPECT_TRUE(inside(swp)) << swp.x << "," << swp.y << " " << swp.cx << "x" << swp.cy;
+    RECTL clientAfter;
+    WinQueryWindowRect(client_, &clientAfter);
+    EXPECT_EQ(clientAfter.yTop, clientBefore.yTop - 21);
+    EXPECT_EQ(clientAfter.xRight, clientBefore.xRight - 2);
+}
+
 TEST_F(FrameTest, MenuCommandsAndInitMenuReachTheClient) {
     auto* bar = qobject_cast<QMenuBar*>(WidgetOf(WinWindowFromID(frame_, FID_MENU)));
     ASSERT_NE(bar, nullptr);

@@ -21,27 +21,25 @@ void AppendBytes(png_structp png, png_bytep pb, size_t cb) {
 
 void FlushNothing(png_structp) {}
 
-// One row of the picture as libpng takes it: RGB or RGBA bytes.
-void PackRow(const uint32_t* pels, const uint8_t* alpha, uint32_t cx, uint8_t* row) {
+// One row of composed pels as libpng takes it: R, G, B bytes.
+void PackRgbRow(const uint32_t* pels, uint32_t cx, uint8_t* row) {
     for (uint32_t x = 0; x < cx; ++x) {
         *row++ = static_cast<uint8_t>(pels[x] >> 16);
         *row++ = static_cast<uint8_t>(pels[x] >> 8);
         *row++ = static_cast<uint8_t>(pels[x]);
-        if (alpha) *row++ = alpha[x];
     }
 }
 
-}  // namespace
-
-bool EncodePng(const uint32_t* pels, const uint8_t* alpha, uint32_t cx, uint32_t cy, std::vector<uint8_t>& out,
-               PngCompression compression) {
+// Encodes cx x cy pels into out; rows are the composed pels (bottom row first) when pels is not
+// NULL, else the RGBA picture's, handed to libpng as they are.
+bool Encode(const uint32_t* pels, const uint8_t* rgba, uint32_t cx, uint32_t cy, std::vector<uint8_t>& out,
+            PngCompression compression) {
     out.clear();
     if (cx == 0 || cy == 0 || cx > PNG_USER_WIDTH_MAX || cy > PNG_USER_HEIGHT_MAX) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
-    const size_t cbPel = alpha ? 4 : 3;
-    std::vector<uint8_t> row(cbPel * cx);
+    std::vector<uint8_t> row(pels ? 3 * static_cast<size_t>(cx) : 0);
     // libpng reports its errors by longjmp; nothing with a destructor is made after this point.
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
@@ -49,20 +47,35 @@ bool EncodePng(const uint32_t* pels, const uint8_t* alpha, uint32_t cx, uint32_t
         return false;
     }
     png_set_write_fn(png, &out, AppendBytes, FlushNothing);
-    png_set_IHDR(png, info, cx, cy, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, cx, cy, 8, pels ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // Stored rows gain nothing from a filter.
     const bool fStored = compression == PngCompression::Stored;
     png_set_compression_level(png, fStored ? 0 : 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, fStored ? PNG_FILTER_NONE : PNG_FILTER_UP);
     png_write_info(png, info);
-    // PNG rows run top down.
-    for (uint32_t y = cy; y-- > 0;) {
-        const size_t off = static_cast<size_t>(y) * cx;
-        PackRow(pels + off, alpha ? alpha + off : nullptr, cx, row.data());
-        png_write_row(png, row.data());
+    for (uint32_t y = 0; y < cy; ++y) {
+        if (pels) {
+            // PNG rows run top down.
+            PackRgbRow(pels + static_cast<size_t>(cy - 1 - y) * cx, cx, row.data());
+            png_write_row(png, row.data());
+        } else {
+            png_write_row(png, rgba + 4 * static_cast<size_t>(y) * cx);
+        }
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return true;
+}
+
+}  // namespace
+
+bool EncodeRgbaPng(const uint8_t* rgba, uint32_t cx, uint32_t cy, std::vector<uint8_t>& png,
+                   PngCompression compression) {
+    return Encode(nullptr, rgba, cx, cy, png, compression);
+}
+
+bool EncodeRgbPng(const uint32_t* pels, uint32_t cx, uint32_t cy, std::vector<uint8_t>& png,
+                  PngCompression compression) {
+    return Encode(pels, nullptr, cx, cy, png, compression);
 }

@@ -55,12 +55,13 @@ std::string DescribeImage(size_t i, const DecodedImage& image, const std::string
     char sz[256];
     std::snprintf(sz, sizeof sz,
                   "{\"index\": %zu, \"element\": %ld, \"type\": \"%s\", \"cx\": %ld, \"cy\": %ld, \"bpp\": %u, "
-                  "\"colours\": %lu, \"colour\": %s, \"hotspot\": [%ld, %ld]",
+                  "\"colours\": %lu, \"colour\": %s",
                   i, static_cast<long>(info.iElement), TypeName(info.type), static_cast<long>(image.cx),
                   static_cast<long>(image.cy), static_cast<unsigned>(info.cBitCount),
-                  static_cast<unsigned long>(info.cColors), image.fColor ? "true" : "false",
-                  static_cast<long>(info.xHotspot), static_cast<long>(info.yHotspot));
+                  static_cast<unsigned long>(info.cColors), image.fColor ? "true" : "false");
     std::string json = sz;
+    if (info.fHotspot)
+        json += ", \"hotspot\": [" + std::to_string(info.xHotspot) + ", " + std::to_string(info.yHotspot) + "]";
     if (info.cxDisplay != 0 || info.cyDisplay != 0)
         json += ", \"display\": [" + std::to_string(info.cxDisplay) + ", " + std::to_string(info.cyDisplay) + "]";
     if (info.fPng) json += ", \"compression\": \"png\"";
@@ -126,9 +127,11 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
             char szName[32];
             std::snprintf(szName, sizeof szName, "%02zu.png", i);
             outPath = job.outName.empty() ? szName : job.outName + "/" + szName;
-            if (!EncodePng(options.fAlpha ? ColoursForAlpha(image).data() : image.pels.data(),
-                           options.fAlpha ? image.alpha.data() : nullptr, static_cast<uint32_t>(image.cx),
-                           static_cast<uint32_t>(image.cy), png)) {
+            const bool fEncoded = options.fAlpha ? EncodeRgbaPng(image.rgba.data(), static_cast<uint32_t>(image.cx),
+                                                                 static_cast<uint32_t>(image.cy), png)
+                                                 : EncodeRgbPng(image.pels.data(), static_cast<uint32_t>(image.cx),
+                                                                static_cast<uint32_t>(image.cy), png);
+            if (!fEncoded) {
                 error = "could not be encoded as " + options.outDir + "/" + outPath;
                 break;
             }

@@ -79,8 +79,8 @@ int OpenOutputDirectory(const std::string& output, std::string& error) {
 bool WriteThumbnail(int dirFd, const std::string& output, const DecodedImage& image, std::string& error) {
     // Thumbnail hosts read the PNG back at once and store their own compressed copy.
     std::vector<uint8_t> png;
-    if (!EncodePng(ColoursForAlpha(image).data(), image.alpha.data(), static_cast<uint32_t>(image.cx),
-                   static_cast<uint32_t>(image.cy), png, PngCompression::Stored)) {
+    if (!EncodeRgbaPng(image.rgba.data(), static_cast<uint32_t>(image.cx), static_cast<uint32_t>(image.cy), png,
+                       PngCompression::Stored)) {
         error = "the image cannot be encoded as a PNG";
         return false;
     }
