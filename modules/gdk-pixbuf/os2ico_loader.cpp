@@ -6,6 +6,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -121,6 +122,33 @@ gboolean StopLoad(gpointer data, GError** error) try {
     return FALSE;
 }
 
+// One pattern of the signature for each type word, single or array, and each value of the table.
+// The bytes up to the value's end: ' ' in the mask matches the byte, 'x' any, 'z' zero.
+std::vector<GdkPixbufModulePattern> Signature() {
+    std::vector<GdkPixbufModulePattern> patterns;
+    auto add = [&](USHORT usType, bool fArray, size_t offValue, ULONG cb) {
+        const size_t cch = std::max<size_t>(offValue + 4, fArray ? OFF_ARRAYELEMENTTYPE + 2 : 2);
+        std::string prefix(cch, '.'), mask(cch, 'x');
+        auto put = [&](size_t off, USHORT us) {
+            prefix[off] = static_cast<char>(us);
+            prefix[off + 1] = static_cast<char>(us >> 8);
+            mask.replace(off, 2, "  ");
+        };
+        put(0, fArray ? BFT_BITMAPARRAY : usType);
+        if (fArray) put(OFF_ARRAYELEMENTTYPE, usType);
+        prefix[offValue] = static_cast<char>(cb);
+        mask.replace(offValue, 4, " zzz");
+        patterns.push_back({g_strdup(prefix.c_str()), g_strdup(mask.c_str()), 100});
+    };
+    for (const USHORT usType : {BFT_ICON, BFT_COLORICON, BFT_POINTER, BFT_COLORPOINTER})
+        for (const bool fArray : {false, true})
+            for (const OS2SIZEPATTERN& size : aOs2SizePatterns)
+                for (ULONG cb = size.cbLow; cb <= size.cbHigh; ++cb)
+                    add(usType, fArray, !size.fCbFix ? OFF_ICONCBSIZE : fArray ? OFF_ARRAYCBFIX : OFF_SINGLECBFIX, cb);
+    patterns.push_back({nullptr, nullptr, 0});
+    return patterns;
+}
+
 }  // namespace
 
 extern "C" {
@@ -136,44 +164,8 @@ __attribute__((visibility("default"))) void fill_vtable(GdkPixbufModule* module)
 // or with a cbFix of the first information header at its place. A size's upper three bytes are
 // zero. The early layout has no signature.
 __attribute__((visibility("default"))) void fill_info(GdkPixbufFormat* info) {
-    static const std::vector<GdkPixbufModulePattern>& signature = *[] {
-        struct Pattern {
-            std::string prefix;
-            std::string mask;
-        };
-        auto* patterns = new std::vector<Pattern>;
-        // The bytes up to the value's end; ' ' in the mask matches the byte, 'x' any, 'z' zero.
-        auto add = [&](USHORT usType, bool fArray, uint64_t offValue, ULONG cb) {
-            Pattern p{std::string(offValue + 4, '.'), std::string(offValue + 4, 'x')};
-            auto put = [&](uint64_t off, char ch) {
-                p.prefix[off] = ch;
-                p.mask[off] = ' ';
-            };
-            const USHORT usFirst = fArray ? BFT_BITMAPARRAY : usType;
-            put(0, static_cast<char>(usFirst));
-            put(1, static_cast<char>(usFirst >> 8));
-            if (fArray) {
-                put(OFF_ARRAYELEMENTTYPE, static_cast<char>(usType));
-                put(OFF_ARRAYELEMENTTYPE + 1, static_cast<char>(usType >> 8));
-            }
-            put(offValue, static_cast<char>(cb));
-            p.mask.replace(offValue + 1, 3, "zzz");
-            patterns->push_back(p);
-        };
-        for (const USHORT usType : {BFT_ICON, BFT_COLORICON, BFT_POINTER, BFT_COLORPOINTER})
-            for (const bool fArray : {false, true})
-                for (const OS2SIZEPATTERN& size : aOs2SizePatterns)
-                    for (ULONG cb = size.cbLow; cb <= size.cbHigh; ++cb)
-                        add(usType, fArray,
-                            !size.fCbFix ? OFF_ICONCBSIZE
-                            : fArray     ? OFF_ARRAYCBFIX
-                                         : OFF_SINGLECBFIX,
-                            cb);
-        auto* signature = new std::vector<GdkPixbufModulePattern>;
-        for (Pattern& p : *patterns) signature->push_back({p.prefix.data(), p.mask.data(), 100});
-        signature->push_back({nullptr, nullptr, 0});
-        return signature;
-    }();
+    // Made once and kept for the process's life, as gdk-pixbuf keeps the format.
+    static const std::vector<GdkPixbufModulePattern>& signature = *new std::vector<GdkPixbufModulePattern>(Signature());
     static const gchar* mimeTypes[] = {"image/x-os2-icon", "image/x-os2-pointer", nullptr};
     static const gchar* extensions[] = {"ico", "ptr", nullptr};
     info->name = const_cast<gchar*>("os2ico");
