@@ -103,6 +103,9 @@ BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet);
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy);
 // Makes the directory of a full name "X:\DIR" and its drive current; FALSE when it cannot be.
 BOOL EnterDirectory(PCSZ pszFullDir);
+// The current drive and directory as such a full name, in cchDir bytes; FALSE when it cannot be
+// had.
+BOOL QueryCurrentFolder(PSZ pszDir, ULONG cchDir);
 
 // Browsing (browse.cpp). Next and Previous (iStep 1 or -1) go on from the file last opened, or
 // asked for and not shown: NoteShownFile records its name and, when fInCurrentDir, its directory,
