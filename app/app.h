@@ -99,7 +99,8 @@ BOOL OpenListedFile(HWND hwnd, PCSZ pszName);
 // directory become current and its bare name goes to szFileName. Quiet as OpenListedFile when
 // fQuiet is set, else as OpenIconFile.
 BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet);
-// The message box that says why a file shows nothing: "NAME" followed by the words pszWhy.
+// The message box that says why a file shows nothing: "NAME" followed by the words pszWhy; the
+// name is the full one that was tried ("C:\DIR\NAME"), or what was given when it names no file.
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy);
 // Makes the directory of a full name "X:\DIR" and its drive current; FALSE when it cannot be.
 BOOL EnterDirectory(PCSZ pszFullDir);
