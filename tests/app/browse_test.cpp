@@ -13,6 +13,7 @@
 #include "dos/drive_table.h"
 #include "dos/temp_dir.h"
 #include "opendlg/opendlg.h"
+#include "support/program_builder.h"
 
 namespace {
 
@@ -126,6 +127,52 @@ TEST_F(BrowseTest, NextAndPreviousWalkTheDirectory) {
     EXPECT_EQ(RunProgramWith(steps, (dir_ / "x/a.ico").c_str()), 0);
     EXPECT_EQ(recorder.seen, (std::vector<Seen>{kA, kC, kD, AtEnd(kD), kC, kA, AtEnd(kA), kC}));
     EXPECT_EQ(iLastAtC, 2) << "the Open dialog selects the file reached";
+}
+
+// An LX DLL of OS/2 icons, one resource each: plain pages, except that the resource at iBroken
+// lies on a compressed page that cannot be decoded.
+fixture::Bytes IconDll(const std::vector<std::pair<uint16_t, fixture::Bytes>>& icons, size_t iBroken) {
+    std::vector<fixture::LxPageSpec> pages;
+    std::vector<fixture::LxResourceSpec> resources;
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const auto& [id, icon] = icons[i];
+        const uint32_t off = fixture::kLxPage * static_cast<uint32_t>(pages.size());
+        resources.push_back({1, id, static_cast<uint32_t>(icon.size()), 1, off});
+        if (i == iBroken) {
+            pages.push_back({5, {0x12, 0x00}});
+            continue;
+        }
+        for (size_t k = 0; k < icon.size(); k += fixture::kLxPage)
+            pages.push_back({0, fixture::Bytes(icon.begin() + k,
+                                               icon.begin() + std::min<size_t>(icon.size(), k + fixture::kLxPage))});
+    }
+    return fixture::LxModule(pages, resources);
+}
+
+// A program's icon resources come one by one before the file after it, backwards from its last;
+// one that cannot be read is passed over, and a program without any says so when opened.
+TEST_F(BrowseTest, NextAndPreviousGoThroughAProgramsResources) {
+    const fixture::Bytes icon = fixture::Os2Array(fixture::Os2::V2, {ColourImage(32, 32)});
+    Write("x/b.dll", IconDll({{5, icon}, {6, icon}, {7, icon}}, 1));
+    Write("x/z.exe", fixture::LxModule({{0, fixture::Bytes(512, 1)}}, {{2, 1, 100, 1, 0}}));
+    Recorder recorder;
+    Steps steps;
+    std::map<ULONG, std::string> properties;
+    recorder.Add(steps, [] {});
+    recorder.Add(steps, [] { PressKey(Qt::Key_PageDown); });
+    steps.push_back([] { PressKey(Qt::Key_Return, Qt::AltModifier); });
+    steps.push_back([&] { properties = apptest::PropertiesShown(); });
+    for (int i = 0; i < 2; ++i) recorder.Add(steps, [] { PressKey(Qt::Key_PageDown); });
+    for (int i = 0; i < 3; ++i) recorder.Add(steps, [] { PressKey(Qt::Key_PageUp); });
+    recorder.Add(steps, [this] { OpenFilePath(hwndClient, (dir_ / "x/z.exe").c_str(), FALSE); });
+    EXPECT_EQ(RunProgramWith(steps, (dir_ / "x/a.ico").c_str()), 0);
+    const Seen b5{Shown("b.dll, icon 5 (1 of 3)", "OS/2 2.x"), "", false};
+    const Seen b7{Shown("b.dll, icon 7 (3 of 3)", "OS/2 2.x"), "", false};
+    Seen none = kA;
+    none.failure = "\"z.exe\" holds no icon or pointer.";
+    EXPECT_EQ(recorder.seen, (std::vector<Seen>{kA, b5, b7, kC, b7, b5, kA, none}));
+    EXPECT_EQ(properties[IDC_PROPFILE], "b.dll, icon 5 (1 of 3)");
+    EXPECT_EQ(properties[IDC_PROPFORMAT], "OS/2 2.x (LX program)");
 }
 
 // Several files on the command line are the walk, wherever they lie; a relative name is taken
