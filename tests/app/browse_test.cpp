@@ -129,31 +129,11 @@ TEST_F(BrowseTest, NextAndPreviousWalkTheDirectory) {
     EXPECT_EQ(iLastAtC, 2) << "the Open dialog selects the file reached";
 }
 
-// An LX DLL of OS/2 icons, one resource each: plain pages, except that the resource at iBroken
-// lies on a compressed page that cannot be decoded.
-fixture::Bytes IconDll(const std::vector<std::pair<uint16_t, fixture::Bytes>>& icons, size_t iBroken) {
-    std::vector<fixture::LxPageSpec> pages;
-    std::vector<fixture::LxResourceSpec> resources;
-    for (size_t i = 0; i < icons.size(); ++i) {
-        const auto& [id, icon] = icons[i];
-        const uint32_t off = fixture::kLxPage * static_cast<uint32_t>(pages.size());
-        resources.push_back({1, id, static_cast<uint32_t>(icon.size()), 1, off});
-        if (i == iBroken) {
-            pages.push_back({5, {0x12, 0x00}});
-            continue;
-        }
-        for (size_t k = 0; k < icon.size(); k += fixture::kLxPage)
-            pages.push_back({0, fixture::Bytes(icon.begin() + k,
-                                               icon.begin() + std::min<size_t>(icon.size(), k + fixture::kLxPage))});
-    }
-    return fixture::LxModule(pages, resources);
-}
-
 // A program's icon resources come one by one before the file after it, backwards from its last;
 // one that cannot be read is passed over, and a program without any says so when opened.
 TEST_F(BrowseTest, NextAndPreviousGoThroughAProgramsResources) {
     const fixture::Bytes icon = fixture::Os2Array(fixture::Os2::V2, {ColourImage(32, 32)});
-    Write("x/b.dll", IconDll({{5, icon}, {6, icon}, {7, icon}}, 1));
+    Write("x/b.dll", fixture::LxIconModule({{5, icon}, {6, icon}, {7, icon}}, 1));
     Write("x/z.exe", fixture::LxModule({{0, fixture::Bytes(512, 1)}}, {{2, 1, 100, 1, 0}}));
     Recorder recorder;
     Steps steps;

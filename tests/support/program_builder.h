@@ -84,6 +84,25 @@ inline Bytes LxModule(const std::vector<LxPageSpec>& pages, const std::vector<Lx
     return b;
 }
 
+// An LX DLL of OS/2 icon files (RT_POINTER resources by id), each on pages of its own: plain ones,
+// except that the resource at iBroken lies on a compressed page that cannot be decoded.
+inline Bytes LxIconModule(const std::vector<std::pair<uint16_t, Bytes>>& icons, size_t iBroken) {
+    std::vector<LxPageSpec> pages;
+    std::vector<LxResourceSpec> resources;
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const auto& [id, icon] = icons[i];
+        const uint32_t off = kLxPage * static_cast<uint32_t>(pages.size());
+        resources.push_back({1, id, static_cast<uint32_t>(icon.size()), 1, off});
+        if (i == iBroken) {
+            pages.push_back({5, {0x12, 0x00}});
+            continue;
+        }
+        for (size_t k = 0; k < icon.size(); k += kLxPage)
+            pages.push_back({0, Bytes(icon.begin() + k, icon.begin() + std::min<size_t>(icon.size(), k + kLxPage))});
+    }
+    return LxModule(pages, resources);
+}
+
 // A PE32 program with one section, .rsrc, whose resource directory the builder lays out: type,
 // name and language levels, then the data entries, then the data.
 struct PeEntry {
