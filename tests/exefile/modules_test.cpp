@@ -60,6 +60,24 @@ TEST(LxModuleTest, AResourceOverAPlainAndACompressedPageReadsWhole) {
     EXPECT_EQ(bytes, icon);
 }
 
+// Zero-filled pages and the pages past those the object stores read as zeros (a zero page once
+// handed the decoder no data at all; the fuzzer found it).
+TEST(LxModuleTest, ZeroPagesAndPagesPastTheStoredOnesReadAsZeros) {
+    Bytes program = LxModule({{3, {}}, {0, Bytes(kLxPage, 7)}}, {{1, 1, 100, 1, 0}, {1, 2, 100, 1, 2 * kLxPage}});
+    // The object is a page longer than it stores.
+    fixture::Set32(program, 0xB0, 3 * kLxPage);
+    ExeMemorySource src(program.data(), program.size());
+    ExeListing listing;
+    ListExeResources(src, listing);
+    ASSERT_EQ(listing.resources.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        std::vector<uint8_t> bytes;
+        std::string reason;
+        ASSERT_TRUE(ReadExeResource(src, listing, i, bytes, reason)) << reason;
+        EXPECT_EQ(bytes, Bytes(100, 0)) << i;
+    }
+}
+
 // Tables that lie are refused for the resource they describe, and the others still show.
 TEST(LxModuleTest, ResourcesOverBadPagesOrOutsideTheirObjectAreSkippedWithTheReason) {
     const Bytes good(kLxPage, 0x11);
