@@ -27,16 +27,14 @@ static std::vector<std::string> aWalkList;
 static size_t iWalkShown = 0;
 
 void NoteShownFile(PCSZ pszName, BOOL fInCurrentDir) {
-    ULONG ulDrive, ulMap, cbDir = sizeof(szShownDir) - 3;
-
     snprintf(szShownName, sizeof(szShownName), "%s", pszName);
+    if (!fInCurrentDir || !QueryCurrentFolder(szShownDir, sizeof(szShownDir))) szShownDir[0] = '\0';
+}
+
+void ForgetShownFile(void) {
+    szShownName[0] = '\0';
     szShownDir[0] = '\0';
-    if (!fInCurrentDir) return;
-    if (DosQueryCurrentDisk(&ulDrive, &ulMap) != NO_ERROR) return;
-    szShownDir[0] = (CHAR)('A' + ulDrive - 1);
-    szShownDir[1] = ':';
-    szShownDir[2] = '\\';
-    if (DosQueryCurrentDir(ulDrive, (PBYTE)szShownDir + 3, &cbDir) != NO_ERROR) szShownDir[0] = '\0';
+    EndWalkList();
 }
 
 void EndWalkList(void) {
@@ -52,23 +50,32 @@ static std::string ListItemText(HWND hwndList, LONG iItem) {
     return szItem;
 }
 
-// The directory of the file shown, listed as the Open dialog lists it: from where the file's
-// name sorts, the first file in that direction that shows. The file shown itself is passed over,
-// whether it is still there or not.
+// The directory of the file shown, listed as the Open dialog lists it into a hidden list box,
+// which the caller destroys; *piItem is where the file's name sorts, the name itself not counted.
+// NULLHANDLE when the directory cannot be entered or listed.
+static HWND ListShownDirectory(HWND hwnd, LONG* piItem, LONG* pcItems) {
+    HWND hwndList;
+
+    if (!szShownDir[0] || !EnterDirectory(szShownDir)) return NULLHANDLE;
+    hwndList = WinCreateWindow(hwnd, WC_LISTBOX, NULL, 0, 0, 0, 0, 0, hwnd, HWND_BOTTOM, ID_WALKLIST, NULL, NULL);
+    if (!hwndList) return NULLHANDLE;
+    ListFiles(hwndList);
+    *piItem = SHORT1FROMMR(WinSendMsg(hwndList, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(szShownName)));
+    WinSendMsg(hwndList, LM_DELETEITEM, MPFROMSHORT(*piItem), MPVOID);
+    *pcItems = SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
+    return hwndList;
+}
+
+// From where the shown file's name sorts, the first file in that direction that shows. The file
+// shown itself is passed over, whether it is still there or not.
 static BOOL StepInDirectory(HWND hwnd, LONG iStep) {
     std::string name = szShownName;
     HWND hwndList;
     LONG iItem, cItems;
     BOOL fShown = FALSE;
 
-    if (!szShownDir[0] || !EnterDirectory(szShownDir)) return FALSE;
-    hwndList = WinCreateWindow(hwnd, WC_LISTBOX, NULL, 0, 0, 0, 0, 0, hwnd, HWND_BOTTOM, ID_WALKLIST, NULL, NULL);
+    hwndList = ListShownDirectory(hwnd, &iItem, &cItems);
     if (!hwndList) return FALSE;
-    ListFiles(hwndList);
-    iItem = SHORT1FROMMR(WinSendMsg(hwndList, LM_INSERTITEM, MPFROMSHORT(LIT_SORTASCENDING), MPFROMP(name.c_str())));
-    WinSendMsg(hwndList, LM_DELETEITEM, MPFROMSHORT(iItem), MPVOID);
-    cItems = SHORT1FROMMR(WinSendMsg(hwndList, LM_QUERYITEMCOUNT, MPVOID, MPVOID));
-
     if (iStep < 0) iItem--;
     for (; iItem >= 0 && iItem < cItems; iItem += iStep) {
         std::string item = ListItemText(hwndList, iItem);
@@ -82,6 +89,27 @@ static BOOL StepInDirectory(HWND hwnd, LONG iStep) {
     }
     WinDestroyWindow(hwndList);
     return fShown;
+}
+
+BOOL CanStepFile(LONG iStep) {
+    if (!aWalkList.empty()) return iStep > 0 ? iWalkShown + 1 < aWalkList.size() : iWalkShown > 0;
+    return szShownName[0] && szShownDir[0];
+}
+
+BOOL IsAtWalkEnd(HWND hwnd, LONG iStep) {
+    std::string name = szShownName;
+    HWND hwndList;
+    LONG iItem, cItems;
+    BOOL fMore = FALSE;
+
+    if (!CanStepFile(iStep)) return TRUE;
+    if (!aWalkList.empty()) return FALSE;
+    hwndList = ListShownDirectory(hwnd, &iItem, &cItems);
+    if (!hwndList) return TRUE;
+    if (iStep < 0) iItem--;
+    for (; !fMore && iItem >= 0 && iItem < cItems; iItem += iStep) fMore = ListItemText(hwndList, iItem) != name;
+    WinDestroyWindow(hwndList);
+    return !fMore;
 }
 
 static BOOL StepInList(HWND hwnd, LONG iStep) {

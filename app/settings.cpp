@@ -150,4 +150,6 @@ BOOL QuerySetting(PCSZ pszKey, PSZ pszValue, ULONG cbValue) {
     return TRUE;
 }
 
+std::string SettingsFilePath(void) { return SettingsFile().string(); }
+
 void WriteSetting(PCSZ pszKey, PCSZ pszValue) { SaveSettingValues(pszKey, {pszValue}); }

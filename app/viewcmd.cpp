@@ -38,22 +38,37 @@ void SetBackdrop(HWND hwnd, ULONG idm) {
     SetImageBackdrop(&aBackdrops[idm - IDM_WHITE].bd);
     for (idmItem = IDM_WHITE; idmItem <= IDM_CHECKERBOARD; idmItem++)
         WinCheckMenuItem(hwndMenu, (USHORT)idmItem, idmItem == idm);
+    UpdateStatusLine(hwnd);
     WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
-// The index of a zoom in alZoomSteps, or -1.
-static LONG ZoomStep(LONG lZoomAsked) {
+static BOOL IsZoom(LONG lZoomAsked) { return lZoomAsked >= 1 && lZoomAsked <= ZOOM_MAX; }
+
+LONG NextZoomStep(LONG iDirection) {
     LONG i;
 
-    for (i = 0; i < C_ZOOMSTEPS; i++)
-        if (alZoomSteps[i] == lZoomAsked) return i;
-    return -1;
+    if (iDirection > 0) {
+        for (i = 0; i < C_ZOOMSTEPS; i++)
+            if (alZoomSteps[i] > lZoom) return alZoomSteps[i];
+    } else {
+        for (i = C_ZOOMSTEPS - 1; i >= 0; i--)
+            if (alZoomSteps[i] < lZoom) return alZoomSteps[i];
+    }
+    return 0;
 }
 
 void SetZoom(HWND hwnd, LONG lZoomNew) {
-    if (ZoomStep(lZoomNew) < 0 || lZoomNew == lZoom) return;
+    if (!IsZoom(lZoomNew) || lZoomNew == lZoom) return;
     lZoom = lZoomNew;
     ShowZoomedImages(hwnd);
+    UpdateMenuItems(hwnd);
+}
+
+void SaveZoomSetting(void) {
+    CHAR szValue[CCH_SETTINGMAX];
+
+    std::snprintf(szValue, sizeof(szValue), "%ld", (long)lZoom);
+    WriteSetting(szZoomKey, szValue);
 }
 
 static void SetHotspots(HWND hwnd, BOOL fShow) {
@@ -76,16 +91,13 @@ void LoadViewSettings(HWND hwnd) {
     lZoom = 1;
     if (QuerySetting(szZoomKey, szValue, sizeof(szValue))) {
         lValue = std::strtol(szValue, &pszEnd, 10);
-        if (*pszEnd == '\0' && pszEnd != szValue && ZoomStep(lValue) >= 0) lZoom = lValue;
+        if (*pszEnd == '\0' && pszEnd != szValue && IsZoom(lValue)) lZoom = lValue;
     }
 
     SetHotspots(hwnd, QuerySetting(szHotspotsKey, szValue, sizeof(szValue)) && std::strcmp(szValue, "on") == 0);
 }
 
 void ViewCommand(HWND hwnd, ULONG idm) {
-    CHAR szValue[CCH_SETTINGMAX];
-    LONG iStep = ZoomStep(lZoom);
-
     switch (idm) {
         case IDM_WHITE:
         case IDM_GREY:
@@ -94,13 +106,11 @@ void ViewCommand(HWND hwnd, ULONG idm) {
             SetBackdrop(hwnd, idm);
             WriteSetting(szBackdropKey, aBackdrops[idm - IDM_WHITE].pszName);
             return;
-        case IDM_ZOOMIN:
-            if (iStep + 1 < C_ZOOMSTEPS) SetZoom(hwnd, alZoomSteps[iStep + 1]);
-            break;
-        case IDM_ZOOMOUT:
-            if (iStep > 0) SetZoom(hwnd, alZoomSteps[iStep - 1]);
-            break;
+        case IDM_ZOOMIN: SetZoom(hwnd, NextZoomStep(1)); break;
+        case IDM_ZOOMOUT: SetZoom(hwnd, NextZoomStep(-1)); break;
         case IDM_ACTUALSIZE: SetZoom(hwnd, 1); break;
+        case IDM_FIT: FitZoomToWindow(hwnd); break;
+        case IDM_STATUSLINE: ToggleStatusLine(hwnd); return;
         case IDM_HOTSPOTS:
             SetHotspots(hwnd, !fHotspots);
             WriteSetting(szHotspotsKey, fHotspots ? "on" : "off");
@@ -108,6 +118,5 @@ void ViewCommand(HWND hwnd, ULONG idm) {
         case IDM_PROPERTIES: ShowProperties(); return;
         default: return;
     }
-    std::snprintf(szValue, sizeof(szValue), "%ld", (long)lZoom);
-    WriteSetting(szZoomKey, szValue);
+    SaveZoomSetting();
 }

@@ -237,6 +237,11 @@ BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image);
 // Decodes the cb bytes at pb as DecodeIconBitmaps does, over the backdrop given, into pels.
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
 
+// How many images the cb bytes at pb list, recognised as format: the elements of a bitmap array
+// (its chain followed while their headers lie in the file), the entries a Windows directory
+// counts, 1 for a single image, 0 for a file of no format. The decoder shows MAX_IMAGES at most.
+LONG CountListedImages(const BYTE* pb, ULONG cb, ICONFORMAT format);
+
 // The window system's icon decoder (WinSetIconDecoder): the pictures (DecodedImage's rgba) of
 // the images of an icon file, inverting pels as over white.
 void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);

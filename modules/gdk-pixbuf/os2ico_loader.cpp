@@ -150,6 +150,6 @@ __attribute__((visibility("default"))) void fill_info(GdkPixbufFormat* info) {
     info->mime_types = const_cast<gchar**>(mimeTypes);
     info->extensions = const_cast<gchar**>(extensions);
     info->flags = GDK_PIXBUF_FORMAT_THREADSAFE;
-    info->license = const_cast<gchar*>("unspecified");
+    info->license = const_cast<gchar*>("GPL-3.0-or-later");
 }
 }

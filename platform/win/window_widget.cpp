@@ -66,6 +66,8 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
     int amount = delta.x() != 0 ? delta.x() : delta.y();
     if (amount == 0 || !FindWindow(hwnd_)) return;
     int notches = std::max(1, std::abs(amount) / 120);
+    // The keys held with it, for WinGetKeyState (Ctrl and the wheel zoom in the viewer).
+    KeyboardFlagsFromQt(event->modifiers());
     USHORT command = amount > 0 ? SB_LINEUP : SB_LINEDOWN;
     for (int i = 0; i < notches; ++i)
         WinPostMsg(hwnd_, sideways ? WM_HSCROLL : WM_VSCROLL, MPFROMSHORT(sideways ? FID_HORZSCROLL : FID_VERTSCROLL),

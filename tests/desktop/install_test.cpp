@@ -31,17 +31,19 @@ TEST(Install, HoldsEveryFile) {
         "bin/tarvelo",
         "bin/tarvelo-export",
         "bin/tarvelo-thumbnailer",
+        "bin/tarvelo-make",
         "share/applications/tarvelo.desktop",
         "share/mime/packages/tarvelo.xml",
         "share/thumbnailers/tarvelo.thumbnailer",
         "share/man/man1/tarvelo.1.gz",
         "share/man/man1/tarvelo-export.1.gz",
         "share/man/man1/tarvelo-thumbnailer.1.gz",
+        "share/man/man1/tarvelo-make.1.gz",
         PIXBUF_LOADER,
         QT_IMAGE_PLUGIN,
     };
     for (const char* file : files) EXPECT_TRUE(IsFile(kPrefix + "/" + file)) << file;
-    for (const char* program : {"tarvelo", "tarvelo-export", "tarvelo-thumbnailer"})
+    for (const char* program : {"tarvelo", "tarvelo-export", "tarvelo-thumbnailer", "tarvelo-make"})
         EXPECT_EQ(access((kPrefix + "/bin/" + program).c_str(), X_OK), 0) << program;
 
     // One PNG for each size of the program's icon, of that size, with its transparency.

@@ -14,6 +14,8 @@
 
 #include "dos/temp_dir.h"
 #include "support/read_rgba.h"
+#include "support/amplifying_files.h"
+#include "support/peak_memory.h"
 #include "support/program_builder.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
 
@@ -297,6 +299,26 @@ TEST_F(ThumbnailerTest, BadArgumentsGiveTheUsage) {
 
 // Files that show no image, or that a loader could trip over, end with status 0 or 1; on 1 a
 // single line says why and OUTPUT keeps what it held before; no temporary file stays behind.
+// A PNG entry whose text chunk claims 2 GiB that the file does not hold, and 32 of them: no
+// thumbnail, and little more memory than for a small icon.
+TEST_F(ThumbnailerTest, PngEntriesClaimingHugeChunksFailWithinBounds) {
+    const std::string small = Write("small.ico", WinFile(1, {WinImage{}})), output = dir_ / "out.png";
+    for (uint32_t cEntries : {1u, 32u}) {
+        SCOPED_TRACE(std::to_string(cEntries) + " entries");
+        const std::string file = Write("huge-chunks.ico", WinFileOfPngsClaimingHugeTextChunks(cEntries));
+        int status = 0;
+        const std::optional<long long> growth = ProgramPeakAboveSmallFile(
+            TARVELO_THUMBNAILER,
+            [&](const std::string& path) {
+                return std::vector<std::string>{"-s", "128", path, output};
+            },
+            small, file, &status);
+        EXPECT_EQ(status, 1);
+        ASSERT_TRUE(growth) << "the tool could not be run";
+        EXPECT_LT(*growth, 64 * kMiB);
+    }
+}
+
 TEST_F(ThumbnailerTest, HostileFilesLeaveOutputAsItWas) {
     Os2Image colour;
     colour.type = 0x4943;

@@ -17,6 +17,7 @@
 #include "program/images.h"
 #include "support/amplifying_files.h"
 #include "support/icon_builder.h"
+#include "support/peak_memory.h"
 
 using fixture::Bytes;
 using fixture::Os2;
@@ -964,6 +965,23 @@ TEST_F(LoadIconFileTest, AmplifyingFilesStayWithinTheBudgetAndCountOnlyImagesMad
     EXPECT_EQ(aImages[1].cx, 8);
     EXPECT_EQ(aImages[1].cy, 8);
     EXPECT_EQ(aImages[2].cx, 16);
+}
+
+// A PNG entry whose text chunk claims 2 GiB that the file does not hold, and 32 of them: the
+// viewer's loader leaves each out, and its peak memory stays small while it does.
+TEST_F(LoadIconFileTest, PngEntriesClaimingHugeChunksAreLeftOutWithinBounds) {
+    for (uint32_t cEntries : {1u, 32u}) {
+        SCOPED_TRACE(std::to_string(cEntries) + " entries");
+        const std::string path = Write("huge-chunks.ico", fixture::WinFileOfPngsClaimingHugeTextChunks(cEntries));
+        ICONSTATUS status = ICON_OK;
+        const std::optional<long long> growth =
+            fixture::PeakGrowthOf([&] { status = LoadIconFile(path.c_str(), TRUE); });
+        ASSERT_TRUE(growth) << "the peak cannot be measured";
+        EXPECT_LT(*growth, 64 * fixture::kMiB);
+        EXPECT_EQ(status, ICON_NOIMAGES);
+        EXPECT_EQ(cImages, 0);
+        ReleaseIconFile();
+    }
 }
 
 // Two colour images whose bitmaps take the budget to the byte: the second's mask, the last bitmap

@@ -12,6 +12,8 @@
 
 #include "dos/temp_dir.h"
 #include "modules/fixtures.h"
+#include "support/amplifying_files.h"
+#include "support/peak_memory.h"
 
 using namespace fixture;
 
@@ -151,6 +153,31 @@ TEST_F(PixbufLoader, RefusesWhatItCannotShow) {
         EXPECT_EQ(error->domain, GDK_PIXBUF_ERROR) << what;
         EXPECT_EQ(gdk_pixbuf_loader_get_pixbuf(loader), nullptr) << what;
         g_error_free(error);
+        g_object_unref(loader);
+    }
+}
+
+// A PNG entry whose text chunk claims 2 GiB that the file does not hold, and 32 of them, given to
+// the loader of the type: an error and no pixbuf, and the peak memory stays small meanwhile.
+TEST_F(PixbufLoader, PngEntriesClaimingHugeChunksFailWithinBounds) {
+    for (uint32_t cEntries : {1u, 32u}) {
+        SCOPED_TRACE(std::to_string(cEntries) + " entries");
+        const Bytes file = WinFileOfPngsClaimingHugeTextChunks(cEntries);
+        GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("os2ico", nullptr);
+        ASSERT_NE(loader, nullptr);
+        GError* error = nullptr;
+        gboolean fClosed = TRUE;
+        const std::optional<long long> growth = PeakGrowthOf([&] {
+            fClosed = gdk_pixbuf_loader_write(loader, file.data(), file.size(), &error) &&
+                      gdk_pixbuf_loader_close(loader, &error);
+        });
+        ASSERT_TRUE(growth) << "the peak cannot be measured";
+        EXPECT_LT(*growth, 64 * kMiB);
+        EXPECT_FALSE(fClosed);
+        EXPECT_NE(error, nullptr);
+        EXPECT_EQ(gdk_pixbuf_loader_get_pixbuf(loader), nullptr);
+        if (error) g_error_free(error);
+        if (!fClosed) gdk_pixbuf_loader_close(loader, nullptr);
         g_object_unref(loader);
     }
 }

@@ -9,6 +9,8 @@
 
 #include "dos/temp_dir.h"
 #include "modules/fixtures.h"
+#include "support/amplifying_files.h"
+#include "support/peak_memory.h"
 
 using namespace fixture;
 
@@ -99,6 +101,24 @@ TEST(QtPlugin, DamagedFileReadsAsNoImage) {
     QImageReader reader(QString::fromStdString(dir / "truncated"), "os2ico");
     EXPECT_EQ(reader.imageCount(), 0);
     EXPECT_TRUE(reader.read().isNull());
+}
+
+// A PNG entry whose text chunk claims 2 GiB that the file does not hold, and 32 of them, read with
+// the format forced: no image, and the peak memory stays small while the plugin finds none.
+TEST(QtPlugin, PngEntriesClaimingHugeChunksReadAsNoImageWithinBounds) {
+    TempDir dir;
+    for (uint32_t cEntries : {1u, 32u}) {
+        SCOPED_TRACE(std::to_string(cEntries) + " entries");
+        dir.WriteFile("huge-chunks.ico", AsString(WinFileOfPngsClaimingHugeTextChunks(cEntries)));
+        QImage image;
+        const std::optional<long long> growth = PeakGrowthOf([&] {
+            QImageReader reader(QString::fromStdString(dir / "huge-chunks.ico"), "os2ico");
+            image = reader.read();
+        });
+        ASSERT_TRUE(growth) << "the peak cannot be measured";
+        EXPECT_LT(*growth, 64 * kMiB);
+        EXPECT_TRUE(image.isNull());
+    }
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "dos/temp_dir.h"
 #include "dos/unprivileged.h"
 #include "iconfile/iconfile.h"
+#include "support/amplifying_files.h"
+#include "support/peak_memory.h"
 #include "support/program_builder.h"
 
 using fixture::Bytes;
@@ -501,6 +503,26 @@ TEST_F(ExportTest, TheStatusSaysWhetherEveryFileConverted) {
         if (!c.why.empty()) {
             EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
         }
+    }
+}
+
+// A PNG entry whose text chunk claims 2 GiB that the file does not hold, and 32 of them: each is
+// left out, and the tool takes little more memory than for a small icon.
+TEST_F(ExportTest, PngEntriesClaimingHugeChunksAreLeftOutWithinBounds) {
+    const std::string small = Write("small.ico", kMonoIcon), out = dir_ / "out";
+    for (uint32_t cEntries : {1u, 32u}) {
+        SCOPED_TRACE(std::to_string(cEntries) + " entries");
+        const std::string file = Write("huge-chunks.ico", fixture::WinFileOfPngsClaimingHugeTextChunks(cEntries));
+        int status = 0;
+        const std::optional<long long> growth = fixture::ProgramPeakAboveSmallFile(
+            tool_,
+            [&](const std::string& path) {
+                return std::vector<std::string>{path, out};
+            },
+            small, file, &status);
+        EXPECT_EQ(status, 1) << "no image that can be shown";
+        ASSERT_TRUE(growth) << "the tool could not be run";
+        EXPECT_LT(*growth, 64 * fixture::kMiB);
     }
 }
 
