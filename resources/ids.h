@@ -28,6 +28,7 @@
 #define IDM_ZOOMIN 517
 #define IDM_ZOOMOUT 518
 #define IDM_ACTUALSIZE 519
+#define IDM_ACTUALPIXELS 530  // one device pixel per pel
 #define IDM_HOTSPOTS 520
 #define IDM_PROPERTIES 521
 #define IDM_FIT 522
