@@ -122,7 +122,8 @@ BOOL StepResource(LONG iStep);
 BOOL QueryResourceText(PSZ pszText, ULONG cbText);
 // The program's format, "LX", "NE" or "PE"; "" when the file shown is no program.
 PCSZ ProgramFormatName(void);
-// The message box that says why a file shows nothing: "NAME" followed by the words pszWhy.
+// The message box that says why a file shows nothing: "NAME" followed by the words pszWhy; the
+// name is the full one that was tried ("C:\DIR\NAME"), or what was given when it names no file.
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy);
 // Makes the directory of a full name "X:\DIR" and its drive current; FALSE when it cannot be.
 BOOL EnterDirectory(PCSZ pszFullDir);

@@ -4,6 +4,7 @@
 // shows nothing and changes nothing.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 #include "opendlg/opendlg.h"
@@ -34,10 +35,18 @@ void SetFileTitle(void) {
 }
 
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy) {
-    CHAR szText[CCHMAXPATH + 128];
+    std::string text = "\"" + std::string(pszName) + "\" " + pszWhy + ".";
 
-    snprintf(szText, sizeof(szText), "\"%.*s\" %s.", CCHMAXPATH - 1, pszName, pszWhy);
-    WinMessageBox(HWND_DESKTOP, hwndFrame, szText, "Tarvelo", IDD_OPENFAILURE, MB_OK | MB_ERROR | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, hwndFrame, text.c_str(), "Tarvelo", IDD_OPENFAILURE, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
+// The name a message gives for the file at pszPath: in full, "C:\DIR\NAME", as the Open
+// dialog shows folders; as given when it lies on no drive.
+static std::string FullName(PCSZ pszPath) {
+    CHAR szFull[CCHMAXPATH * 16];
+
+    if (DosQueryPathInfo(pszPath, FIL_QUERYFULLNAME, szFull, sizeof(szFull)) != NO_ERROR) return pszPath;
+    return szFull;
 }
 
 // Loads pszPath, whose bare name is pszName; fInCurrentDir when pszPath is pszName in the current
@@ -63,7 +72,7 @@ static BOOL OpenIconPath(HWND hwnd, PCSZ pszName, PCSZ pszPath, BOOL fQuiet, BOO
     WinSetPointer(HWND_DESKTOP, hptrArrow);
     if (fShown || !fQuiet) NoteShownFile(pszName, pszPath == pszName);
     if (!fShown) {
-        if (!fQuiet) ShowOpenFailure(pszName, why.c_str());
+        if (!fQuiet) ShowOpenFailure(FullName(pszPath).c_str(), why.c_str());
         return FALSE;
     }
 
