@@ -103,6 +103,9 @@ BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet);
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy);
 // Makes the directory of a full name "X:\DIR" and its drive current; FALSE when it cannot be.
 BOOL EnterDirectory(PCSZ pszFullDir);
+// The current drive and directory as such a full name, in cchDir bytes; FALSE when it cannot be
+// had.
+BOOL QueryCurrentFolder(PSZ pszDir, ULONG cchDir);
 
 // Browsing (browse.cpp). Next and Previous (iStep 1 or -1) go on from the file last opened, or
 // asked for and not shown: NoteShownFile records its name and, when fInCurrentDir, its directory,
@@ -150,6 +153,10 @@ extern BOOL fHotspots;
 void SetZoom(HWND hwnd, LONG lZoomNew);
 // The zoom step after lZoom (iDirection 1) or before it (-1); 0 when there is none.
 LONG NextZoomStep(LONG iDirection);
+// The zoom that shows the images at their natural size on this display (Actual Size, and the
+// first zoom): the whole number of device pels nearest to the desktop's scale, 2 at 150 %. A zoom
+// of 1 is one device pel per image pel (Actual Pixels).
+LONG NaturalZoom(void);
 // Keeps lZoom in the settings for the next start.
 void SaveZoomSetting(void);
 // At the client's creation: the backdrop, the zoom and the hotspot marks kept from the last run,

@@ -26,16 +26,8 @@ static std::vector<std::string> aWalkList;
 static size_t iWalkShown = 0;
 
 void NoteShownFile(PCSZ pszName, BOOL fInCurrentDir) {
-    ULONG ulDrive, ulMap, cbDir = sizeof(szShownDir) - 3;
-
     snprintf(szShownName, sizeof(szShownName), "%s", pszName);
-    szShownDir[0] = '\0';
-    if (!fInCurrentDir) return;
-    if (DosQueryCurrentDisk(&ulDrive, &ulMap) != NO_ERROR) return;
-    szShownDir[0] = (CHAR)('A' + ulDrive - 1);
-    szShownDir[1] = ':';
-    szShownDir[2] = '\\';
-    if (DosQueryCurrentDir(ulDrive, (PBYTE)szShownDir + 3, &cbDir) != NO_ERROR) szShownDir[0] = '\0';
+    if (!fInCurrentDir || !QueryCurrentFolder(szShownDir, sizeof(szShownDir))) szShownDir[0] = '\0';
 }
 
 void ForgetShownFile(void) {

@@ -98,3 +98,13 @@ BOOL EnterDirectory(PCSZ pszFullDir) {
     // The drive's directory first: a directory that cannot be entered leaves the drive as well.
     return DosSetCurrentDir(pszFullDir) == NO_ERROR && DosSetDefaultDisk((ULONG)(pszFullDir[0] - 'A' + 1)) == NO_ERROR;
 }
+
+BOOL QueryCurrentFolder(PSZ pszDir, ULONG cchDir) {
+    ULONG ulDrive, ulMap, cbDir = cchDir - 3;
+
+    if (cchDir < 4 || DosQueryCurrentDisk(&ulDrive, &ulMap) != NO_ERROR) return FALSE;
+    pszDir[0] = (CHAR)('A' + ulDrive - 1);
+    pszDir[1] = ':';
+    pszDir[2] = '\\';
+    return DosQueryCurrentDir(ulDrive, (PBYTE)pszDir + 3, &cbDir) == NO_ERROR;
+}

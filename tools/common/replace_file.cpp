@@ -94,3 +94,16 @@ int OpenReplaceableParent(const std::string& path, std::string& error) {
     }
     return dirFd;
 }
+
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.empty()) {
+        error = "no file name";
+        return false;
+    }
+    const int dirFd = OpenReplaceableParent(path, error);
+    if (dirFd < 0) return false;
+    const bool fWritten = ReplaceFileAt(dirFd, name, bytes, error);
+    close(dirFd);
+    return fWritten;
+}

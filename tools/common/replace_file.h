@@ -21,4 +21,7 @@ int OpenReplaceableParent(const std::string& path, std::string& error);
 // IsReplaceable refuses stays as it is. FALSE with the reason in error.
 bool ReplaceFileAt(int dirFd, const std::string& name, const std::vector<uint8_t>& bytes, std::string& error);
 
+// ReplaceFileAt for a whole path: the file in the directory the path names.
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
 #endif
