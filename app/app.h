@@ -99,7 +99,8 @@ BOOL OpenListedFile(HWND hwnd, PCSZ pszName);
 // directory become current and its bare name goes to szFileName. Quiet as OpenListedFile when
 // fQuiet is set, else as OpenIconFile.
 BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet);
-// The message box that says why a file shows nothing: "NAME" followed by the words pszWhy.
+// The message box that says why a file shows nothing: "NAME" followed by the words pszWhy; the
+// name is the full one that was tried ("C:\DIR\NAME"), or what was given when it names no file.
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy);
 // Makes the directory of a full name "X:\DIR" and its drive current; FALSE when it cannot be.
 BOOL EnterDirectory(PCSZ pszFullDir);
@@ -193,6 +194,9 @@ void WriteSetting(PCSZ pszKey, PCSZ pszValue);
 // left out).
 std::vector<std::string> QuerySettingValues(PCSZ pszKey);
 void SaveSettingValues(PCSZ pszKey, const std::vector<std::string>& values);
+// TRUE once a run has said on stderr that its settings are not saved, the file being no regular
+// file (a link to a pipe or a device): a run says it once. FALSE at the start of a run.
+extern BOOL fToldSettingsNotSaved;
 
 // Edit, Copy (editcmd.cpp): the image aImages[iImage] onto the clipboard, transparent where it
 // is, every other pel as it looks over white; the alarm when there is no such image.
