@@ -99,10 +99,14 @@ BOOL OpenListedFile(HWND hwnd, PCSZ pszName);
 // directory become current and its bare name goes to szFileName. Quiet as OpenListedFile when
 // fQuiet is set, else as OpenIconFile.
 BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet);
-// The message box that says why a file shows nothing: "NAME" followed by the words pszWhy.
+// The message box that says why a file shows nothing: "NAME" followed by the words pszWhy; the
+// name is the full one that was tried ("C:\DIR\NAME"), or what was given when it names no file.
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy);
 // Makes the directory of a full name "X:\DIR" and its drive current; FALSE when it cannot be.
 BOOL EnterDirectory(PCSZ pszFullDir);
+// The current drive and directory as such a full name, in cchDir bytes; FALSE when it cannot be
+// had.
+BOOL QueryCurrentFolder(PSZ pszDir, ULONG cchDir);
 
 // Browsing (browse.cpp). Next and Previous (iStep 1 or -1) go on from the file last opened, or
 // asked for and not shown: NoteShownFile records its name and, when fInCurrentDir, its directory,
@@ -150,6 +154,10 @@ extern BOOL fHotspots;
 void SetZoom(HWND hwnd, LONG lZoomNew);
 // The zoom step after lZoom (iDirection 1) or before it (-1); 0 when there is none.
 LONG NextZoomStep(LONG iDirection);
+// The zoom that shows the images at their natural size on this display (Actual Size, and the
+// first zoom): the whole number of device pels nearest to the desktop's scale, 2 at 150 %. A zoom
+// of 1 is one device pel per image pel (Actual Pixels).
+LONG NaturalZoom(void);
 // Keeps lZoom in the settings for the next start.
 void SaveZoomSetting(void);
 // At the client's creation: the backdrop, the zoom and the hotspot marks kept from the last run,
@@ -182,6 +190,9 @@ void WriteSetting(PCSZ pszKey, PCSZ pszValue);
 // left out).
 std::vector<std::string> QuerySettingValues(PCSZ pszKey);
 void SaveSettingValues(PCSZ pszKey, const std::vector<std::string>& values);
+// TRUE once a run has said on stderr that its settings are not saved, the file being no regular
+// file (a link to a pipe or a device): a run says it once. FALSE at the start of a run.
+extern BOOL fToldSettingsNotSaved;
 
 // Edit, Copy (editcmd.cpp): the image aImages[iImage] onto the clipboard, transparent where it
 // is, every other pel as it looks over white; the alarm when there is no such image.

@@ -1,6 +1,7 @@
 // Browsing a collection: Next and Previous through the directory of the file shown, in the Open
 // dialog's order and with its filter, or through the list of files given at once (the command
 // line, a drop). A file that shows nothing is passed over; at either end the walk stops.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,16 +27,8 @@ static std::vector<std::string> aWalkList;
 static size_t iWalkShown = 0;
 
 void NoteShownFile(PCSZ pszName, BOOL fInCurrentDir) {
-    ULONG ulDrive, ulMap, cbDir = sizeof(szShownDir) - 3;
-
     snprintf(szShownName, sizeof(szShownName), "%s", pszName);
-    szShownDir[0] = '\0';
-    if (!fInCurrentDir) return;
-    if (DosQueryCurrentDisk(&ulDrive, &ulMap) != NO_ERROR) return;
-    szShownDir[0] = (CHAR)('A' + ulDrive - 1);
-    szShownDir[1] = ':';
-    szShownDir[2] = '\\';
-    if (DosQueryCurrentDir(ulDrive, (PBYTE)szShownDir + 3, &cbDir) != NO_ERROR) szShownDir[0] = '\0';
+    if (!fInCurrentDir || !QueryCurrentFolder(szShownDir, sizeof(szShownDir))) szShownDir[0] = '\0';
 }
 
 void ForgetShownFile(void) {
@@ -140,31 +133,69 @@ void StepFile(HWND hwnd, LONG iStep) {
     WinAlarm(HWND_DESKTOP, WA_WARNING);
 }
 
+// TRUE for a URI of any scheme: letters, digits, "+", "-" and "." after a first letter, then
+// "://".
+static BOOL IsUri(const std::string& text) {
+    size_t i = 0;
+
+    if (text.empty() || !isalpha((unsigned char)text[0])) return FALSE;
+    while (i < text.size() && (isalnum((unsigned char)text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
+        i++;
+    return text.compare(i, 3, "://") == 0;
+}
+
+// The path a file named at once stands for, made absolute; "" with the reason in why when it
+// cannot be used.
+static std::string PathOfGiven(PCSZ pszGiven, BOOL fUris, PCSZ* ppszWhy) {
+    std::string path = pszGiven;
+    std::error_code ec;
+
+    *ppszWhy = NULL;
+    if (IsFileUri(pszGiven)) {
+        if (!DecodeFileUri(pszGiven, NULL)) {
+            *ppszWhy = "is not a file URI of this machine";
+            return "";
+        }
+        DecodeFileUri(pszGiven, path.data());
+        path.resize(strlen(path.c_str()));
+    } else if (fUris || IsUri(path)) {
+        *ppszWhy = "is not a local file";
+        return "";
+    }
+    // Opening a file changes the working directory: relative paths are taken from where they
+    // were given.
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec || path.empty() ? path : absolute.string();
+}
+
 void OpenFileList(HWND hwnd, ULONG cFiles, const PCSZ* apszFiles, BOOL fUris) {
     std::vector<std::string> paths;
-    std::error_code ec;
+    std::vector<PCSZ> apszWhy;
+    PCSZ pszWhy;
+    BOOL fShown = FALSE;
     ULONG i;
 
     for (i = 0; i < cFiles; i++) {
-        std::string path = apszFiles[i];
-        if (fUris || IsFileUri(path.c_str())) {
-            if (!IsFileUri(path.c_str()) || !DecodeFileUri(path.c_str(), NULL)) {
-                ShowOpenFailure(path.c_str(), "is not a file URI of this machine");
-                continue;
-            }
-            DecodeFileUri(path.c_str(), path.data());
-            path.resize(strlen(path.c_str()));
-        }
-        // Opening a file changes the working directory: relative paths are taken from where they
-        // were given.
-        std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-        paths.push_back(ec || path.empty() ? path : absolute.string());
+        std::string path = PathOfGiven(apszFiles[i], fUris, &pszWhy);
+        apszWhy.push_back(pszWhy);
+        if (!pszWhy) paths.push_back(path);
     }
-    if (paths.empty()) return;
-
-    EndWalkList();
+    if (!paths.empty()) EndWalkList();
     if (paths.size() > 1) aWalkList = paths;
-    if (OpenFilePath(hwnd, paths.front().c_str(), FALSE)) AddRecentFile();
+    // The first file that shows is shown; each failure before it is said, in the order given.
+    size_t iPath = 0;
+    for (i = 0; i < cFiles; i++) {
+        if (apszWhy[i]) {
+            ShowOpenFailure(apszFiles[i], apszWhy[i]);
+            continue;
+        }
+        if (!fShown && OpenFilePath(hwnd, paths[iPath].c_str(), FALSE)) {
+            fShown = TRUE;
+            iWalkShown = iPath;
+            AddRecentFile();
+        }
+        iPath++;
+    }
 }
 
 static std::vector<std::string> aDropped;

@@ -17,7 +17,8 @@ void UpdateMenuItems(HWND hwnd) {
     WinEnableMenuItem(hwndMenu, IDM_HOTSPOTS, fFile);
     WinEnableMenuItem(hwndMenu, IDM_ZOOMIN, fFile && NextZoomStep(1) != 0);
     WinEnableMenuItem(hwndMenu, IDM_ZOOMOUT, fFile && NextZoomStep(-1) != 0);
-    WinEnableMenuItem(hwndMenu, IDM_ACTUALSIZE, fFile && lZoom != 1);
+    WinEnableMenuItem(hwndMenu, IDM_ACTUALSIZE, fFile && lZoom != NaturalZoom());
+    WinEnableMenuItem(hwndMenu, IDM_ACTUALPIXELS, fFile && lZoom != 1);
     WinEnableMenuItem(hwndMenu, IDM_NEXTFILE, CanStepFile(1));
     WinEnableMenuItem(hwndMenu, IDM_PREVFILE, CanStepFile(-1));
 }

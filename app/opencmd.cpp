@@ -3,6 +3,7 @@
 // names it in the title, or says why it shows nothing and changes nothing.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 #include "opendlg/opendlg.h"
@@ -28,10 +29,18 @@ static void SetTitle(void) {
 }
 
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy) {
-    CHAR szText[CCHMAXPATH + 128];
+    std::string text = "\"" + std::string(pszName) + "\" " + pszWhy + ".";
 
-    snprintf(szText, sizeof(szText), "\"%.*s\" %s.", CCHMAXPATH - 1, pszName, pszWhy);
-    WinMessageBox(HWND_DESKTOP, hwndFrame, szText, "Tarvelo", IDD_OPENFAILURE, MB_OK | MB_ERROR | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, hwndFrame, text.c_str(), "Tarvelo", IDD_OPENFAILURE, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
+// The name a message gives for the file at pszPath: in full, "C:\DIR\NAME", as the Open
+// dialog shows folders; as given when it lies on no drive.
+static std::string FullName(PCSZ pszPath) {
+    CHAR szFull[CCHMAXPATH * 16];
+
+    if (DosQueryPathInfo(pszPath, FIL_QUERYFULLNAME, szFull, sizeof(szFull)) != NO_ERROR) return pszPath;
+    return szFull;
 }
 
 // Loads pszPath, whose bare name is pszName; fInCurrentDir when pszPath is pszName in the current
@@ -46,7 +55,7 @@ static BOOL OpenIconPath(HWND hwnd, PCSZ pszName, PCSZ pszPath, BOOL fQuiet) {
     WinSetPointer(HWND_DESKTOP, hptrArrow);
     if (status == ICON_OK || !fQuiet) NoteShownFile(pszName, pszPath == pszName);
     if (status != ICON_OK) {
-        if (!fQuiet) ShowOpenFailure(pszName, DescribeIconStatus(status));
+        if (!fQuiet) ShowOpenFailure(FullName(pszPath).c_str(), DescribeIconStatus(status));
         return FALSE;
     }
 
@@ -97,4 +106,14 @@ BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet) {
 BOOL EnterDirectory(PCSZ pszFullDir) {
     // The drive's directory first: a directory that cannot be entered leaves the drive as well.
     return DosSetCurrentDir(pszFullDir) == NO_ERROR && DosSetDefaultDisk((ULONG)(pszFullDir[0] - 'A' + 1)) == NO_ERROR;
+}
+
+BOOL QueryCurrentFolder(PSZ pszDir, ULONG cchDir) {
+    ULONG ulDrive, ulMap, cbDir = cchDir - 3;
+
+    if (cchDir < 4 || DosQueryCurrentDisk(&ulDrive, &ulMap) != NO_ERROR) return FALSE;
+    pszDir[0] = (CHAR)('A' + ulDrive - 1);
+    pszDir[1] = ':';
+    pszDir[2] = '\\';
+    return DosQueryCurrentDir(ulDrive, (PBYTE)pszDir + 3, &cbDir) == NO_ERROR;
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "program/images.h"
 #include "resources/ids.h"
@@ -57,6 +59,17 @@ LONG NextZoomStep(LONG iDirection) {
     return 0;
 }
 
+LONG NaturalZoom(void) {
+    LONG lResolution = 96;
+    HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, NULL, NULLHANDLE);
+
+    if (hdc != DEV_ERROR) {
+        DevQueryCaps(hdc, CAPS_HORIZONTAL_FONT_RES, 1, &lResolution);
+        DevCloseDC(hdc);
+    }
+    return std::clamp<LONG>((lResolution + 48) / 96, 1, ZOOM_MAX);
+}
+
 void SetZoom(HWND hwnd, LONG lZoomNew) {
     if (!IsZoom(lZoomNew) || lZoomNew == lZoom) return;
     lZoom = lZoomNew;
@@ -88,7 +101,7 @@ void LoadViewSettings(HWND hwnd) {
             if (std::strcmp(szValue, aBackdrops[i].pszName) == 0) idm = IDM_WHITE + i;
     SetBackdrop(hwnd, idm);
 
-    lZoom = 1;
+    lZoom = NaturalZoom();
     if (QuerySetting(szZoomKey, szValue, sizeof(szValue))) {
         lValue = std::strtol(szValue, &pszEnd, 10);
         if (*pszEnd == '\0' && pszEnd != szValue && IsZoom(lValue)) lZoom = lValue;
@@ -108,7 +121,8 @@ void ViewCommand(HWND hwnd, ULONG idm) {
             return;
         case IDM_ZOOMIN: SetZoom(hwnd, NextZoomStep(1)); break;
         case IDM_ZOOMOUT: SetZoom(hwnd, NextZoomStep(-1)); break;
-        case IDM_ACTUALSIZE: SetZoom(hwnd, 1); break;
+        case IDM_ACTUALSIZE: SetZoom(hwnd, NaturalZoom()); break;
+        case IDM_ACTUALPIXELS: SetZoom(hwnd, 1); break;
         case IDM_FIT: FitZoomToWindow(hwnd); break;
         case IDM_STATUSLINE: ToggleStatusLine(hwnd); return;
         case IDM_HOTSPOTS:

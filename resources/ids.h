@@ -28,6 +28,7 @@
 #define IDM_ZOOMIN 517
 #define IDM_ZOOMOUT 518
 #define IDM_ACTUALSIZE 519
+#define IDM_ACTUALPIXELS 530  // one device pixel per pel
 #define IDM_HOTSPOTS 520
 #define IDM_PROPERTIES 521
 #define IDM_FIT 522
@@ -69,12 +70,11 @@
 #define IDD_ABOUT 1195
 #define IDC_ABOUTTEXT 1196
 
-// Export Image: a folder and a name for the PNG file.
+// Export Image: a folder and a name for the PNG file. The folder is chosen with the Open dialog's
+// controls, which keep its ids (IDC_PATH, IDC_FREE, IDC_DRIVES, IDC_DIRS).
 #define IDD_EXPORT 1200
-#define IDC_EXPORTPATH 1201
-#define IDC_EXPORTDRIVES 1202
-#define IDC_EXPORTDIRS 1203
 #define IDC_EXPORTNAME 1204
+#define IDC_EXPORTSTATUS 1205
 
 // The status line under the images (a control of the client).
 #define IDC_STATUSLINE 1210

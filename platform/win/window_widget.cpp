@@ -36,7 +36,7 @@ void WindowWidget::PostMouse(QMouseEvent* event, ULONG msgButton1, ULONG msgButt
         case Qt::MiddleButton: msg = msgButton3; break;
         default: return;
     }
-    POINTL point = PointFromQt(*window, event->position().toPoint());
+    POINTL point = PointFromQt(*window, event->position());
     WinPostMsg(hwnd_, msg, MPFROM2SHORT(point.x, point.y), MPFROM2SHORT(0, KeyboardFlagsFromQt(event->modifiers())));
     event->accept();
 }
@@ -54,7 +54,7 @@ void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
     Window* window = FindWindow(hwnd_);
     if (!window) return;
-    POINTL point = PointFromQt(*window, event->position().toPoint());
+    POINTL point = PointFromQt(*window, event->position());
     WinPostMsg(hwnd_, WM_MOUSEMOVE, MPFROM2SHORT(point.x, point.y),
                MPFROM2SHORT(0, KeyboardFlagsFromQt(event->modifiers())));
 }

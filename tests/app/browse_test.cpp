@@ -167,7 +167,7 @@ TEST_F(BrowseTest, FilesDroppedOnTheWindowOpen) {
     EXPECT_EQ(RunProgramWith(steps), 0);
     EXPECT_TRUE(fTaken);
     Seen noUri = kD;
-    noUri.failure = "\"http://example.com/x/a.ico\" is not a file URI of this machine.";
+    noUri.failure = "\"http://example.com/x/a.ico\" is not a local file.";
     EXPECT_EQ(recorder.seen, (std::vector<Seen>{kD, kA, AtEnd(kA), kC, kD, noUri}));
 }
 
@@ -228,7 +228,7 @@ TEST_F(BrowseTest, RecentFilesAreKeptAndLeaveWhenTheyNoLongerOpen) {
     EXPECT_EQ(menus[1][2], "~3 a.ico\t" + x);
     EXPECT_EQ(menus[1][3], "(clear)");
     EXPECT_EQ(menus[2], menus[1]) << "after a restart";
-    EXPECT_EQ(goneFailure, "\"c.PTR\" cannot be found.");
+    EXPECT_EQ(goneFailure, "\"C:\\x\\c.PTR\" cannot be found.");
     EXPECT_EQ(menus[3], (std::vector<std::string>{menus[1][0], "~2 a.ico\t" + x, "(clear)"}));
     EXPECT_EQ(menus[4],
               (std::vector<std::string>{"~1 a.ico\t" + x, "~2 g~~1.ico" + menus[1][0].substr(11), "(clear)"}));

@@ -286,8 +286,8 @@ TEST_F(FitStatusTest, CtrlKeysScrollAndButtonOneDragPans) {
 }
 
 TEST_F(FitStatusTest, ItemsThatCannotActAreGreyedUntilAFileIsOpen) {
-    const USHORT aidm[] = {IDM_NEXTFILE,   IDM_PREVFILE, IDM_COPY,     IDM_ZOOMIN,    IDM_ZOOMOUT,
-                           IDM_ACTUALSIZE, IDM_FIT,      IDM_HOTSPOTS, IDM_PROPERTIES};
+    const USHORT aidm[] = {IDM_NEXTFILE, IDM_PREVFILE,   IDM_EXPORT, IDM_COPY,     IDM_ZOOMIN,
+                           IDM_ZOOMOUT,  IDM_ACTUALSIZE, IDM_FIT,    IDM_HOTSPOTS, IDM_PROPERTIES};
     std::vector<bool> atStart, withFile;
     bool fZoomInAtEnd = true, fOpen = false, fKeys = false;
     auto menu = [] { return WinWindowFromID(hwndFrame, FID_MENU); };
@@ -304,7 +304,7 @@ TEST_F(FitStatusTest, ItemsThatCannotActAreGreyedUntilAFileIsOpen) {
               0);
     EXPECT_EQ(atStart, std::vector<bool>(std::size(aidm), false));
     // Next and Previous need a file shown from a folder or a list.
-    EXPECT_EQ(withFile, (std::vector<bool>{false, false, true, true, true, true, true, true, true}));
+    EXPECT_EQ(withFile, (std::vector<bool>{false, false, true, true, true, true, true, true, true, true}));
     EXPECT_FALSE(fZoomInAtEnd);
     EXPECT_TRUE(fOpen);
     EXPECT_TRUE(fKeys);

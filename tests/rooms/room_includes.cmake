@@ -33,6 +33,16 @@ set(cases
   "tarvelo_iconfile     construct/construct.h  fails"
   "tarvelo_iconfile     program/handles.h      fails"
   "tarvelo_iconfile     program/images.h       fails"
+  # The writer mirrors the decoder: it reads through it, and the decoder never sees it.
+  "tarvelo_iconfile     iconwrite/iconwrite.h  fails"
+  "tarvelo_iconwrite    iconwrite/iconwrite.h  compiles"
+  "tarvelo_iconwrite    iconfile/iconfile.h    compiles"
+  "tarvelo_iconwrite    gpi/gpi_internal.h     fails"
+  "tarvelo_iconwrite    program/images.h       fails"
+  "tarvelo_iconwrite    win/window.h           fails"
+  "tarvelo-make         iconwrite/iconwrite.h  compiles"
+  "tarvelo-make         iconfile/iconfile.h    fails    cImages"
+  "tarvelo-make         app/app.h              fails"
   "tarvelo_iconfile     exefile/exefile.h      fails"
   # The program reader sees the public platform headers only, never the decoder it feeds.
   "tarvelo_exefile      os2.h                  compiles"

@@ -26,7 +26,4 @@ extern const char kUsage[];
 // Fills options from argv; on Bad, problem says what is wrong.
 CommandLine ParseCommandLine(int argc, const char* const* argv, ExportOptions& options, std::string& problem);
 
-// TRUE for exactly six hex digits, which give the colour 0xRRGGBB.
-bool ParseRgb(const std::string& text, uint32_t* prgb);
-
 #endif

@@ -5,7 +5,6 @@
 // not at all: the PNG is written beside it under a temporary name and then renamed. Only a
 // regular file or a symbolic link is replaced: a device or a pipe as OUTPUT fails.
 // Exit status: 0 written, 1 INPUT shows no image or OUTPUT cannot be written, 2 bad arguments.
-#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -58,23 +57,6 @@ bool ParseSize(const char* psz, LONG* plSize) {
     return true;
 }
 
-// The directory that OUTPUT lies in, opened, when OUTPUT may be replaced there; -1 with the
-// reason in error. A device, a pipe or a directory named as OUTPUT stays as it is.
-int OpenOutputDirectory(const std::string& output, std::string& error) {
-    const size_t iSlash = output.rfind('/');
-    const std::string dir = iSlash == std::string::npos ? "." : iSlash == 0 ? "/" : output.substr(0, iSlash);
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
-        error = std::strerror(errno);
-        return -1;
-    }
-    if (!IsReplaceable(dirFd, output.substr(iSlash + 1), error)) {
-        close(dirFd);
-        return -1;
-    }
-    return dirFd;
-}
-
 // Writes the PNG beside OUTPUT under a temporary name and renames it into place.
 bool WriteThumbnail(int dirFd, const std::string& output, const DecodedImage& image, std::string& error) {
     // Thumbnail hosts read the PNG back at once and store their own compressed copy.
@@ -125,7 +107,7 @@ int main(int argc, char** argv) {
 
     const std::string output = apszArgs[1];
     std::string error;
-    const int outputDirFd = OpenOutputDirectory(output, error);
+    const int outputDirFd = OpenReplaceableParent(output, error);
     if (outputDirFd < 0) return Fail(output, "cannot be written: " + error);
 
     std::string path = apszArgs[0];
