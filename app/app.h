@@ -190,6 +190,9 @@ void WriteSetting(PCSZ pszKey, PCSZ pszValue);
 // left out).
 std::vector<std::string> QuerySettingValues(PCSZ pszKey);
 void SaveSettingValues(PCSZ pszKey, const std::vector<std::string>& values);
+// TRUE once a run has said on stderr that its settings are not saved, the file being no regular
+// file (a link to a pipe or a device): a run says it once. FALSE at the start of a run.
+extern BOOL fToldSettingsNotSaved;
 
 // Edit, Copy (editcmd.cpp): the image aImages[iImage] onto the clipboard, transparent where it
 // is, every other pel as it looks over white; the alarm when there is no such image.

@@ -182,6 +182,14 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual);
 // ERROR_NEGATIVE_SEEK and leaves the pointer alone.
 APIRET DosSetFilePtrL(HFILE hFile, LONGLONG ib, ULONG method, PLONGLONG pibActual);
 APIRET DosClose(HFILE hFile);
+// An extension for files of the host, such as the viewer's settings: replaces the file at the
+// absolute host path pszHostPath with the cb bytes at pb, whole or not at all. Symbolic links are
+// followed to the file they lead to, which is replaced in its own folder, so that they stay links;
+// a name that leads to anything but a regular file or nothing yet (a pipe, a device, a directory)
+// is left as it is: ERROR_ACCESS_DENIED. The bytes go into a new file beside it, made with the
+// mode of the file it replaces (a file not there yet gets the process's default), which is then
+// renamed over it.
+APIRET DosReplaceHostFile(PCSZ pszHostPath, const void* pb, ULONG cb);
 
 // Drives and directories.
 APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);

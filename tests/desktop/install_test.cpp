@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dos/temp_dir.h"
+#include "support/desktop_hosts.h"
 #include "support/icon_builder.h"
 #include "support/run_command.h"
 
@@ -90,14 +91,7 @@ TEST(Install, MimeTypesByNameAndContent) {
     if (!IsOnPath("update-mime-database")) GTEST_SKIP() << "update-mime-database is not installed";
     const bool fGio = IsOnPath("gio");
     TempDir home;
-    home.MakeDir("mime");
-    home.MakeDir("mime/packages");
-    int status = 0;
-    std::string out =
-        RunCommand("cp " + kPrefix + "/share/mime/packages/tarvelo.xml " + home.path() + "/mime/packages/", &status);
-    ASSERT_EQ(status, 0) << out;
-    out = RunCommand("update-mime-database " + home.path() + "/mime", &status);
-    ASSERT_EQ(status, 0) << out;
+    ASSERT_EQ(InstallMimePackage(home, kPrefix + "/share/mime/packages/tarvelo.xml"), "");
 
     const uint16_t IC = 0x4349, CI = 0x4943, PT = 0x5450, CP = 0x5043;
     const Layout layouts[] = {
@@ -137,8 +131,9 @@ TEST(Install, MimeTypesByNameAndContent) {
         cases.emplace_back(name, "image/vnd.microsoft.icon");
     }
 
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     QMimeDatabase db;
+    int status = 0;
+    std::string out;
     for (const auto& [name, type] : cases) {
         EXPECT_EQ(db.mimeTypeForFile(QString::fromStdString(files / name)).name().toStdString(), type)
             << "QMimeDatabase, " << name;

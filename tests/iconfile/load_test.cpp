@@ -402,7 +402,7 @@ TEST_F(LoadIconFileTest, AnEarlyLayoutWithoutCbFixReadsWhenItsSizesAddUp) {
             continue;
         }
         EXPECT_EQ(decoded.status, ICON_OK);
-        EXPECT_EQ(decoded.format, ICONFORMAT_OS2V1);
+        EXPECT_EQ(decoded.format, ICONFORMAT_OS2EARLY);
         ASSERT_EQ(decoded.images.size(), 1u);
         EXPECT_EQ(decoded.images[0].cx, static_cast<LONG>(c.image->cx));
         EXPECT_EQ(decoded.images[0].cy, static_cast<LONG>(c.image->cy));
@@ -410,7 +410,7 @@ TEST_F(LoadIconFileTest, AnEarlyLayoutWithoutCbFixReadsWhenItsSizesAddUp) {
         EXPECT_EQ(decoded.images[0].pels, Expected(Os2::V1, *c.image, false));
     }
     ASSERT_EQ(LoadIconBuffer(cases[0].file.data(), static_cast<ULONG>(cases[0].file.size()), TRUE), ICON_OK);
-    EXPECT_EQ(fmtFile, ICONFORMAT_OS2V1) << "the title says OS/2 1.x";
+    EXPECT_EQ(fmtFile, ICONFORMAT_OS2EARLY);
 }
 
 // Some old OS/2 tools put the file's length where the header's size belongs.

@@ -21,7 +21,8 @@ std::string BareName(const std::string& path) {
 
 const char* FormatName(const DecodedFile& file) {
     switch (file.format) {
-        case ICONFORMAT_OS2V1: return "\"OS/2 1.x\"";
+        case ICONFORMAT_OS2V1:
+        case ICONFORMAT_OS2EARLY: return "\"OS/2 1.x\"";
         case ICONFORMAT_OS2V2: return "\"OS/2 2.x\"";
         case ICONFORMAT_WINDOWS: return "\"Windows 3.x\"";
         case ICONFORMAT_UNKNOWN: break;
