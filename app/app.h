@@ -93,12 +93,35 @@ void OpenCommand(HWND hwnd);
 // names it in the title; says in a message box why a file shows nothing. TRUE when it shows.
 BOOL OpenIconFile(HWND hwnd);
 // Opens the name in the current directory as a step of a walk: a file that shows nothing changes
-// nothing and says nothing. TRUE when it shows.
-BOOL OpenListedFile(HWND hwnd, PCSZ pszName);
+// nothing and says nothing. A program shows its last resource that shows with fLastResource (a
+// walk backwards), else its first. TRUE when it shows.
+BOOL OpenListedFile(HWND hwnd, PCSZ pszName, BOOL fLastResource);
 // Opens a file named by its path as if it had been chosen in the Open dialog: its drive and
 // directory become current and its bare name goes to szFileName. Quiet as OpenListedFile when
 // fQuiet is set, else as OpenIconFile.
-BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet);
+BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet, BOOL fLastResource = FALSE);
+// Names the file shown in the title: "Tarvelo - NAME [OS/2 2.x format]", or for a program
+// "Tarvelo - ICONS.DLL, icon 102 (3 of 14) [OS/2 2.x format]".
+void SetFileTitle(void);
+
+// Programs (exeopen.cpp): a program or DLL shows one icon or pointer resource at a time.
+// OpenProgramFile loads the first resource of pszPath that shows (the last with fLastResource)
+// into the image table, and the program becomes the one shown; PROGRAM_NONE when pszPath is no
+// program (or cannot be opened), for the icon loader to say what it is; PROGRAM_FAILED, the table
+// and the program shown as they were, with why in words that follow the file's name.
+typedef enum _PROGRAMOPEN { PROGRAM_NONE, PROGRAM_SHOWN, PROGRAM_FAILED } PROGRAMOPEN;
+PROGRAMOPEN OpenProgramFile(PCSZ pszPath, BOOL fLastResource, std::string& why);
+// The file shown is no program (an icon file was loaded).
+void ForgetProgram(void);
+// Loads the program's next resource that shows, in steps of iStep (1 or -1); FALSE, nothing
+// changed, when there is none that way or the file shown is no program.
+BOOL StepResource(LONG iStep);
+// The resource shown, "icon 102 (3 of 14)", in at most cbText bytes; FALSE when the file shown is
+// no program.
+#define CCH_RESOURCETEXT 160
+BOOL QueryResourceText(PSZ pszText, ULONG cbText);
+// The program's format, "LX", "NE" or "PE"; "" when the file shown is no program.
+PCSZ ProgramFormatName(void);
 // The message box that says why a file shows nothing: "NAME" followed by the words pszWhy; the
 // name is the full one that was tried ("C:\DIR\NAME"), or what was given when it names no file.
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy);

@@ -1,6 +1,7 @@
 // Browsing a collection: Next and Previous through the directory of the file shown, in the Open
 // dialog's order and with its filter, or through the list of files given at once (the command
-// line, a drop). A file that shows nothing is passed over; at either end the walk stops.
+// line, a drop); a program's icon resources one by one before the file after it. A file that
+// shows nothing is passed over; at either end the walk stops.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -80,7 +81,7 @@ static BOOL StepInDirectory(HWND hwnd, LONG iStep) {
     for (; iItem >= 0 && iItem < cItems; iItem += iStep) {
         std::string item = ListItemText(hwndList, iItem);
         if (item == name) continue;
-        if (OpenListedFile(hwnd, item.c_str())) {
+        if (OpenListedFile(hwnd, item.c_str(), iStep < 0)) {
             // The Open dialog selects it when it opens next.
             iLastFile = iItem;
             fShown = TRUE;
@@ -116,7 +117,7 @@ static BOOL StepInList(HWND hwnd, LONG iStep) {
     size_t i;
 
     for (i = iWalkShown + iStep; i < aWalkList.size(); i += iStep) {
-        if (OpenFilePath(hwnd, aWalkList[i].c_str(), TRUE)) {
+        if (OpenFilePath(hwnd, aWalkList[i].c_str(), TRUE, iStep < 0)) {
             iWalkShown = i;
             return TRUE;
         }
@@ -125,7 +126,15 @@ static BOOL StepInList(HWND hwnd, LONG iStep) {
 }
 
 void StepFile(HWND hwnd, LONG iStep) {
-    BOOL fShown = aWalkList.empty() ? StepInDirectory(hwnd, iStep) : StepInList(hwnd, iStep);
+    BOOL fShown;
+
+    // A program's resources come first, then the files after it.
+    if (StepResource(iStep)) {
+        ShowNewImages(hwnd);
+        SetFileTitle();
+        return;
+    }
+    fShown = aWalkList.empty() ? StepInDirectory(hwnd, iStep) : StepInList(hwnd, iStep);
 
     if (fShown) return;
     // Back where the file shown is, for the Open dialog.

@@ -1,6 +1,7 @@
 // Opening a file: the "~Open..." command, a file named by its path (the command line, a drop, a
-// recent file) and the steps of a walk. Each loads the file, shows it, fits the frame to it and
-// names it in the title, or says why it shows nothing and changes nothing.
+// recent file) and the steps of a walk. Each loads the file (a program: one of its icon and
+// pointer resources), shows it, fits the frame to it and names it in the title, or says why it
+// shows nothing and changes nothing.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,11 +21,16 @@ PCSZ FileFormatName(void) {
     return "OS/2 1.x";
 }
 
-static void SetTitle(void) {
-    CHAR szTitle[sizeof(szTitlePrefix) + CCHMAXPATH + 32];
+void SetFileTitle(void) {
+    CHAR szTitle[sizeof(szTitlePrefix) + CCHMAXPATH + 2 * CCH_RESOURCETEXT];
+    CHAR szResource[CCH_RESOURCETEXT] = "";
+    CHAR szShown[CCHMAXPATH + CCH_RESOURCETEXT];
 
-    snprintf(szTitle, sizeof(szTitle), "%s%.*s [%s format]", szTitlePrefix, CCHMAXPATH - 1, szFileName,
-             FileFormatName());
+    if (QueryResourceText(szResource, sizeof(szResource)))
+        snprintf(szShown, sizeof(szShown), "%.*s, %s", CCHMAXPATH - 1, szFileName, szResource);
+    else
+        snprintf(szShown, sizeof(szShown), "%.*s", CCHMAXPATH - 1, szFileName);
+    snprintf(szTitle, sizeof(szTitle), "%s%s [%s format]", szTitlePrefix, szShown, FileFormatName());
     WinSetWindowText(hwndFrame, szTitle);
 }
 
@@ -44,31 +50,44 @@ static std::string FullName(PCSZ pszPath) {
 }
 
 // Loads pszPath, whose bare name is pszName; fInCurrentDir when pszPath is pszName in the current
-// directory. A file that shows nothing leaves the images, the title and szFileName as they were;
-// unless fQuiet a message box says why, and Next and Previous go on from that file.
-static BOOL OpenIconPath(HWND hwnd, PCSZ pszName, PCSZ pszPath, BOOL fQuiet) {
-    ICONSTATUS status;
+// directory. A program shows its first icon or pointer resource that shows (its last with
+// fLastResource). A file that shows nothing leaves the images, the title and szFileName as they
+// were; unless fQuiet a message box says why, and Next and Previous go on from that file.
+static BOOL OpenIconPath(HWND hwnd, PCSZ pszName, PCSZ pszPath, BOOL fQuiet, BOOL fLastResource) {
+    std::string why;
+    BOOL fShown;
 
     WinSetPointer(HWND_DESKTOP, hptrWait);
     fIconFile = IsIconFileName(pszName);
-    status = LoadIconFile(pszPath, fIconFile);
+    switch (OpenProgramFile(pszPath, fLastResource, why)) {
+        case PROGRAM_SHOWN: fShown = TRUE; break;
+        case PROGRAM_FAILED: fShown = FALSE; break;
+        default: {
+            ICONSTATUS status = LoadIconFile(pszPath, fIconFile);
+            fShown = status == ICON_OK;
+            why = DescribeIconStatus(status);
+            if (fShown) ForgetProgram();
+        }
+    }
     WinSetPointer(HWND_DESKTOP, hptrArrow);
-    if (status == ICON_OK || !fQuiet) NoteShownFile(pszName, pszPath == pszName);
-    if (status != ICON_OK) {
-        if (!fQuiet) ShowOpenFailure(FullName(pszPath).c_str(), DescribeIconStatus(status));
+    if (fShown || !fQuiet) NoteShownFile(pszName, pszPath == pszName);
+    if (!fShown) {
+        if (!fQuiet) ShowOpenFailure(FullName(pszPath).c_str(), why.c_str());
         return FALSE;
     }
 
     if (pszName != szFileName) snprintf(szFileName, sizeof(szFileName), "%s", pszName);
     NoteShownPath(pszPath);
     ShowNewImages(hwnd);
-    SetTitle();
+    SetFileTitle();
     return TRUE;
 }
 
-BOOL OpenIconFile(HWND hwnd) { return OpenIconPath(hwnd, szFileName, szFileName, FALSE); }
+BOOL OpenIconFile(HWND hwnd) { return OpenIconPath(hwnd, szFileName, szFileName, FALSE, FALSE); }
 
-BOOL OpenListedFile(HWND hwnd, PCSZ pszName) { return OpenIconPath(hwnd, pszName, pszName, TRUE); }
+BOOL OpenListedFile(HWND hwnd, PCSZ pszName, BOOL fLastResource) {
+    return OpenIconPath(hwnd, pszName, pszName, TRUE, fLastResource);
+}
 
 void OpenCommand(HWND hwnd) {
     if (!WinDlgBox(HWND_DESKTOP, hwndFrame, OpenDlgProc, NULLHANDLE, IDD_OPEN, NULL)) return;
@@ -76,7 +95,7 @@ void OpenCommand(HWND hwnd) {
     if (OpenIconFile(hwnd)) AddRecentFile();
 }
 
-BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet) {
+BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet, BOOL fLastResource) {
     CHAR szDir[CCHMAXPATH * 16];
     CHAR szFullDir[CCHMAXPATH * 16];
     PCSZ pszName = strrchr(pszPath, '/');
@@ -100,7 +119,7 @@ BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet) {
     }
 
     // Where it cannot be entered, the path as given still says why the file cannot be opened.
-    return OpenIconPath(hwnd, pszName, fEntered ? pszName : pszPath, fQuiet);
+    return OpenIconPath(hwnd, pszName, fEntered ? pszName : pszPath, fQuiet, fLastResource);
 }
 
 BOOL EnterDirectory(PCSZ pszFullDir) {

@@ -72,8 +72,7 @@ void SkipExeResource(ExeListing& listing, std::string what, std::string reason) 
 }
 
 std::string ExeResourceLabel(EXERESOURCEKIND kind, ULONG id, const std::string& name) {
-    static const PCSZ kWords[] = {"pointer", "icon group", "cursor group"};
-    return std::string(kWords[kind]) + " " + (name.empty() ? std::to_string(id) : name);
+    return std::string(ExeResourceKindName(kind)) + " " + (name.empty() ? std::to_string(id) : name);
 }
 
 bool ReadExeExtent(ExeSource& src, const ExeListing& listing, const ExeExtent& extent, std::vector<uint8_t>& bytes,
@@ -158,6 +157,15 @@ PCSZ ExeResourceTypeName(EXERESOURCEKIND kind) {
         case EXERES_POINTER: return "pointer";
         case EXERES_ICONGROUP: return "icon";
         case EXERES_CURSORGROUP: return "cursor";
+    }
+    return "";
+}
+
+PCSZ ExeResourceKindName(EXERESOURCEKIND kind) {
+    switch (kind) {
+        case EXERES_POINTER: return "pointer";
+        case EXERES_ICONGROUP: return "icon group";
+        case EXERES_CURSORGROUP: return "cursor group";
     }
     return "";
 }

@@ -152,6 +152,8 @@ PCSZ ExeFormatName(EXEFORMAT format);
 
 // "pointer", "icon" or "cursor": the word that names the resource's type in paths and lists.
 PCSZ ExeResourceTypeName(EXERESOURCEKIND kind);
+// "pointer", "icon group" or "cursor group": what the resource is, in descriptions.
+PCSZ ExeResourceKindName(EXERESOURCEKIND kind);
 
 // Its id or name string: "102", "RESOURC2".
 std::string ExeResourceIdText(const ExeResource& resource);

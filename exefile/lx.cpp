@@ -127,7 +127,7 @@ bool DecodePage(ExeSource& src, const LxPage& page, uint8_t* pbPage, size_t cbPa
         case PAGE_ITERATED: pszFault = ExpandIteratedPage(data.data(), data.size(), pbPage, cbPage); break;
         case PAGE_COMPRESSED: pszFault = ExpandCompressedPage(data.data(), data.size(), pbPage, cbPage); break;
         default:
-            std::memcpy(pbPage, data.data(), data.size());
+            if (!data.empty()) std::memcpy(pbPage, data.data(), data.size());
             std::memset(pbPage + data.size(), 0, cbPage - data.size());
             break;
     }

@@ -15,6 +15,7 @@ namespace {
 
 using apptest::ColourImage;
 using apptest::LoadImages;
+using apptest::PropertiesShown;
 using apptest::RunProgramWith;
 using apptest::Steps;
 using platform::win::testing::Click;
@@ -223,19 +224,6 @@ fixture::Bytes IconWithPngEntry() {
     png.cx = png.cy = 24;
     png.png = fixture::EncodePng(24, 24, std::vector<uint32_t>(24 * 24, 0xFFFF0000u));
     return fixture::WinFile(1, {mono, png});
-}
-
-std::map<ULONG, std::string> PropertiesShown() {
-    std::map<ULONG, std::string> texts;
-    HWND hwndDlg = WinWindowFromID(HWND_DESKTOP, IDD_PROPERTIES);
-    if (!hwndDlg) return texts;
-    for (ULONG id = IDC_PROPFILE; id <= IDC_PROPPELS; id++) {
-        char sz[300] = "";
-        WinQueryDlgItemText(hwndDlg, id, sizeof sz, sz);
-        texts[id] = sz;
-    }
-    PressKey(Qt::Key_Escape);
-    return texts;
 }
 
 TEST_F(StudyTest, PropertiesOpenFromTheKeyboardAndSayWhatTheFileSays) {

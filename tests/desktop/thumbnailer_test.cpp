@@ -15,8 +15,8 @@
 #include "dos/temp_dir.h"
 #include "support/read_rgba.h"
 #include "support/amplifying_files.h"
-#include "support/icon_builder.h"
 #include "support/peak_memory.h"
+#include "support/program_builder.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
 
 using namespace fixture;
@@ -207,6 +207,60 @@ TEST_F(ThumbnailerTest, PartlyTransparentPelsKeepTheFilesAlpha) {
             EXPECT_EQ(written[i] >> 24 ? written[i] : 0, c.row[i % cx]) << "size " << c.size << ", pel " << i;
         }
     }
+}
+
+// A program's thumbnail is its own icon's, as the system shows the program: an OS/2 program's
+// icon with id 1, else its lowest id; a Windows program's first icon group in its resource
+// directory. Each is compared with the thumbnail of that icon saved as a file.
+TEST_F(ThumbnailerTest, AProgramShowsItsOwnIcon) {
+    fixture::Os2Image a, b, c;
+    a.seed = 1;
+    b.seed = 2;
+    c.seed = 3;
+    c.colourBitCount = 4;
+    using fixture::Os2;
+    const Bytes iconA = fixture::Os2Single(Os2::V2, a), iconB = fixture::Os2Single(Os2::V2, b),
+                iconC = fixture::Os2Single(Os2::V2, c);
+    WinImage x, y;
+    x.cx = x.cy = y.cx = y.cy = 16;
+    x.bitCount = 4;
+    y.bitCount = 8;
+    x.word4 = y.word4 = 1;
+    x.word6 = 4;
+    y.word6 = 8;
+    x.seed = 4;
+    y.seed = 5;
+    const Bytes windows = fixture::PeModule({{3, 1, 1033, x.Data()},
+                                             {3, 2, 1033, y.Data()},
+                                             {14, 2, 1033, fixture::Group(1, {{y, 2}})},
+                                             {14, 7, 1033, fixture::Group(1, {{x, 1}})}});
+    const struct {
+        const char* what;
+        std::string program;
+        std::string icon;
+    } cases[] = {
+        {"an LX DLL with icon 1", Write("one.dll", fixture::LxIconModule({{3, iconA}, {1, iconB}, {2, iconC}}, 9)),
+         Write("one.ptr", iconB)},
+        {"an LX program without", Write("low.EXE", fixture::LxIconModule({{5, iconA}, {3, iconC}}, 9)),
+         Write("low.ptr", iconC)},
+        {"a PE program", Write("win.exe", windows), Write("win.ico", WinFile(1, {y}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ThumbnailRun program = Thumbnail("-s 32 " + c.program + " " + dir_ / "program.png");
+        ASSERT_EQ(program.status, 0) << program.err;
+        const ThumbnailRun icon = Thumbnail("-s 32 " + c.icon + " " + dir_ / "icon.png");
+        ASSERT_EQ(icon.status, 0) << icon.err;
+        uint32_t cxProgram = 0, cyProgram = 0, cxIcon = 0, cyIcon = 0;
+        const std::vector<uint32_t> pels = ReadRgba(dir_ / "program.png", &cxProgram, &cyProgram);
+        EXPECT_FALSE(pels.empty());
+        EXPECT_EQ(pels, ReadRgba(dir_ / "icon.png", &cxIcon, &cyIcon));
+        EXPECT_EQ(cxProgram, cxIcon);
+    }
+    const std::string none = Write("none.dll", fixture::LxModule({{0, Bytes(512, 1)}}, {{2, 1, 100, 1, 0}}));
+    const ThumbnailRun failed = Thumbnail("-s 32 " + none + " " + dir_ / "none.png");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "tarvelo-thumbnailer: " + none + " holds no icon or pointer\n");
 }
 
 TEST_F(ThumbnailerTest, TakesAPathOrAFileUri) {

@@ -19,8 +19,8 @@
 #include "dos/unprivileged.h"
 #include "iconfile/iconfile.h"
 #include "support/amplifying_files.h"
-#include "support/icon_builder.h"
 #include "support/peak_memory.h"
+#include "support/program_builder.h"
 
 using fixture::Bytes;
 
@@ -343,6 +343,61 @@ TEST_F(ExportTest, ATreeConvertsInNameOrderIntoTheSameTreeWithOneLineEach) {
     const ExportRun parallel = Export("-j 8 " + Quote(in) + " " + Quote(dir_ / "out8"));
     EXPECT_EQ(parallel.out, run.out);
     EXPECT_EQ(ListTree(dir_ / "out8"), ListTree(dir_ / "out")) << "the same bytes on eight threads";
+}
+
+// A program's icon and pointer resources go under their type and id (under the program's own
+// directory among other files), one line of JSON for the program with each resource in it, and
+// the one that cannot be read skipped with the reason; --no-programs leaves programs in
+// directories out.
+TEST_F(ExportTest, AProgramsResourcesGoUnderTheirTypeAndId) {
+    fixture::Os2Image mono;
+    const Bytes icon = fixture::Os2Single(fixture::Os2::V2, mono);
+    dir_.MakeDir("in");
+    const std::string dll = Write("in/ICONS.DLL", fixture::LxIconModule({{5, icon}, {6, icon}, {7, icon}}, 1));
+    Write("in/a.ico", kMonoIcon);
+    auto expectProgramLine = [&](const std::string& line, const std::string& outName) {
+        SCOPED_TRACE(line);
+        const std::string start = "{\"file\": \"" + dll +
+                                  "\", \"program\": \"LX\", \"bitmaps\": 0, \"resources\": [{\"resource\": "
+                                  "{\"type\": \"pointer\", \"id\": 5}, \"format\": \"OS/2 2.x\", \"images\": [{";
+        EXPECT_EQ(line.substr(0, start.size()), start);
+        EXPECT_NE(line.find("{\"resource\": {\"type\": \"pointer\", \"id\": 7}, \"format\": \"OS/2 2.x\""),
+                  std::string::npos);
+        for (const char* png : {"pointer-5/00.png", "pointer-7/00.png"})
+            EXPECT_NE(line.find("\"png\": \"" + outName + png + "\""), std::string::npos) << png;
+        const std::string end =
+            "], \"skipped\": [{\"resource\": {\"type\": \"pointer\", \"id\": 6}, \"reason\": "
+            "\"page 2: a copy reaches before the page's start\"}]}";
+        ASSERT_GE(line.size(), end.size());
+        EXPECT_EQ(line.substr(line.size() - end.size()), end);
+    };
+
+    const ExportRun alone = Export(Quote(dll) + " " + Quote(dir_ / "alone"));
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    expectProgramLine(alone.out.substr(0, alone.out.size() - 1), "");
+    std::vector<std::string> written;
+    for (const auto& [path, bytes] : ListTree(dir_ / "alone")) written.push_back(path);
+    EXPECT_EQ(written, (std::vector<std::string>{"pointer-5/00.png", "pointer-7/00.png"}));
+
+    const ExportRun tree = Export("-q " + Quote(dir_ / "in") + " " + Quote(dir_ / "tree"));
+    EXPECT_EQ(tree.status, 0) << tree.err;
+    const std::vector<std::string> lines = Lines(tree.out);
+    ASSERT_EQ(lines.size(), 2u) << tree.out;
+    expectProgramLine(lines[0], "ICONS.DLL/");
+    written.clear();
+    for (const auto& [path, bytes] : ListTree(dir_ / "tree")) written.push_back(path);
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"ICONS.DLL/pointer-5/00.png", "ICONS.DLL/pointer-7/00.png", "a.ico/00.png"}));
+
+    const ExportRun listed = Export("--list -q --no-programs " + Quote(dir_ / "in"));
+    EXPECT_EQ(Lines(listed.out).size(), 1u) << listed.out;
+    EXPECT_EQ(listed.out.find("ICONS.DLL"), std::string::npos);
+
+    // A program without an icon or pointer fails with the reason, its bitmaps counted.
+    const std::string none = Write("none.exe", fixture::LxModule({{0, Bytes(512, 1)}}, {{2, 1, 100, 1, 0}}));
+    const ExportRun failed = Export("--list " + Quote(none));
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "tarvelo-export: " + none + " holds no icon or pointer\n");
 }
 
 TEST_F(ExportTest, ManyFilesOfMixedLayoutsGiveTheSameBytesOnOneAndEightThreads) {

@@ -9,9 +9,12 @@ const char kUsage[] =
     "       tarvelo-export --list [OPTIONS] INPUT...\n"
     "  Writes the composed images of icon and pointer files as PNG files and describes them\n"
     "  in JSON on stdout. An INPUT is a file or a directory; directories are searched for\n"
-    "  .ico, .ptr and .cur files, and their images go to OUTDIR/<path in the directory>/NN.png.\n"
-    "  One file alone writes OUTDIR/00.png, 01.png, ...\n"
+    "  .ico, .ptr and .cur files and for programs (.exe, .dll, .drv), and their images go to\n"
+    "  OUTDIR/<path in the directory>/NN.png. One file alone writes OUTDIR/00.png, 01.png, ...\n"
+    "  A program's icon and pointer resources go to OUTDIR/<file>/<type>-<id>/NN.png (one\n"
+    "  program alone: OUTDIR/<type>-<id>/NN.png).\n"
     "  --list               describe the files in JSON without writing PNG files\n"
+    "  --no-programs        leave the programs in directories out\n"
     "  --as icon|pointer    convert every Windows file as an icon or as a cursor\n"
     "                       (default: an icon when its name ends in .ico)\n"
     "  --background RRGGBB  the colour that transparent pels show (default FFFFFF)\n"
@@ -59,6 +62,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, ExportOptions& o
         if (arg == "--version") return CommandLine::Version;
         if (arg == "--list") {
             options.fList = true;
+            continue;
+        }
+        if (arg == "--no-programs") {
+            options.fNoPrograms = true;
             continue;
         }
         if (arg == "--alpha") {
