@@ -59,4 +59,3 @@ LONG ChooseThumbnailImage(const std::vector<DecodedImage>& images, LONG lSize) {
     }
     return iChosen;
 }
-

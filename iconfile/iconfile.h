@@ -104,7 +104,8 @@ typedef struct _SKIPPEDIMAGE {
 typedef struct _ICONBITMAPS {
     HBITMAP hbmImage;  // the composed image, cx x cy, display format
     HBITMAP hbmMask;   // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
-    HBITMAP hbmColor;  // cx x cy, or NULLHANDLE for a monochrome image
+    HBITMAP hbmColor;  // cx x cy, or NULLHANDLE for a monochrome image (and, when the readers
+                       // compose no image, for one drawn by its alpha pels, whose pels suffice)
     LONG cx;
     LONG cy;
     ICONIMAGEINFO info;
@@ -127,11 +128,11 @@ typedef struct _ICONTABLE {
     BACKDROP backdrop;
     BOOL fComposed;  // the readers compose each hbmImage over backdrop; else they leave it NULLHANDLE
     // While a converted Windows file is read: the alpha pels of its elements, by element, which
-    // the readers copy into the entries they make; NULL for other elements, and outside the read.
-    // The decoded PNG blocks among them are in papbPngPels, and the first entry made from each
-    // takes the block itself instead of a copy.
+    // the readers give the entries they make; NULL for other elements, and outside the read. The
+    // blocks the conversion made among them are in papbOwnPels, and the first entry made from
+    // each takes the block itself; any other is copied.
     const BYTE* apbAlphaPels[MAX_IMAGES];
-    std::vector<std::unique_ptr<BYTE[]>>* papbPngPels;
+    std::vector<std::unique_ptr<BYTE[]>>* papbOwnPels;
 } ICONTABLE;
 typedef ICONTABLE* PICONTABLE;
 

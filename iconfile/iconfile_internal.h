@@ -30,12 +30,14 @@ typedef struct _WINCONVERSION {
         USHORT xHotspot;  // the words at offsets 4 and 6 of its directory entry: a cursor's
         USHORT yHotspot;  // hotspot, counted from the top row
         // For an element whose transparency is an alpha channel: its cx x cy B, G, R, A pels,
-        // bottom row first, in the file image or in apbPngPels; else NULL.
+        // bottom row first, in apbOwnPels or (past the copies' budget) in the file image; else
+        // NULL.
         const BYTE* pbAlphaPels;
     } aElements[MAX_IMAGES];
     SKIPPEDIMAGE aSkipped[MAX_SKIPPED];
     LONG cSkipped;
-    std::vector<std::unique_ptr<BYTE[]>> apbPngPels;  // the PNG entries' decoded pels
+    // The pels it made: the PNG entries' decoded ones and copies of 32-bit entries' own.
+    std::vector<std::unique_ptr<BYTE[]>> apbOwnPels;
 } WINCONVERSION;
 
 // ConvertWinIcon (fIcon) or ConvertWinCursor, telling pconv what it kept and left out.
