@@ -171,23 +171,6 @@ void DeleteImageBitmaps(const ICONBITMAPS& entry);
 // Deletes the bitmaps of the table's entries and empties it.
 void DeleteIconBitmaps(PICONTABLE ptbl);
 
-// What the converted form of a Windows file of cbFile bytes may take: 8 MiB and twice the file's
-// length, at most 96 MiB. Real files convert to about their own size, PNG entries to more.
-inline uint64_t MaxConvertedBytes(ULONG cbFile) {
-    const uint64_t cb = (8u << 20) + 2 * (uint64_t)cbFile;
-    return cb < (96u << 20) ? cb : (96u << 20);
-}
-
-// Rewrite a Windows 3.x icon or cursor file as an OS/2 2.x single-image file (one image) or
-// bitmap array (several). *pcb holds pbWin's length on entry and the new buffer's length on
-// return. The result comes from malloc and belongs to the caller; NULL only when it cannot be
-// allocated. Entries that cannot be converted are left out; when none remains the result holds
-// no bytes (*pcb = 0). Entries past the first MAX_IMAGES that can be converted, or past
-// MAX_IMAGES that cannot, are not looked at, and the result holds no more than
-// MaxConvertedBytes of the file's length.
-PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb);
-PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb);
-
 // Composes hbmMask (and hbmColor, unless NULLHANDLE) over the backdrop into a new cx x cy
 // display bitmap: ((backdrop AND upper mask half) OR colour) XOR lower mask half. With
 // pbAlphaPels (ICONBITMAPS's), each pel is instead its colour blended over the backdrop by its

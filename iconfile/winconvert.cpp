@@ -570,12 +570,6 @@ PBYTE ConvertWinEntries(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION
 }  // namespace
 
 PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv) {
-    WINCONVERSION conv;
-    if (!pconv) pconv = &conv;
     *pconv = WINCONVERSION{};
     return ConvertWinEntries(pbWin, pcb, fIcon, pconv);
 }
-
-PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE, nullptr); }
-
-PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE, nullptr); }
