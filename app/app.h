@@ -40,6 +40,36 @@ void ShowNewImages(HWND hwnd);
 void ShowZoomedImages(HWND hwnd);
 // Selects the image of that index (clamped to the table) and scrolls it into view.
 void SelectImage(HWND hwnd, LONG iImage);
+// View, Fit in Window: the largest whole zoom at which the selected image fits the room for
+// images as the window is; the window keeps its size.
+void FitZoomToWindow(HWND hwnd);
+// Zooms to lZoomNew keeping the point of the images under ptl (client coordinates) where it is.
+void ZoomAroundPoint(HWND hwnd, LONG lZoomNew, POINTL ptl);
+
+// The status line (statusline.cpp): a static text control of the client along its bottom, shown
+// while fStatusLine (View, Status Line, kept in the settings). It names the selected image, the
+// pel under the pointer and the zoom, and says when the file holds more images than are shown.
+extern BOOL fStatusLine;
+void CreateStatusLine(HWND hwnd);
+// Sizes it to the client's width, shown or hidden as fStatusLine says.
+void PlaceStatusLine(HWND hwnd);
+void ToggleStatusLine(HWND hwnd);
+// Its background and edge, painted by the client under the control's text.
+void PaintStatusLine(HWND hwnd, HPS hps);
+// The client less the status line: where the images are laid out and scrolled.
+void QueryImageArea(HWND hwnd, PRECTL prcl);
+// Sets its text for the state now, when that has changed.
+void UpdateStatusLine(HWND hwnd);
+// The text: "3 of 13: 32 x 32, 16 colours   |   x 12, y 7: #3A7BC1   |   zoom 4x".
+void FormatStatusText(PSZ psz, size_t cch);
+// WM_MOUSEMOVE: the pointer is at mp1's point; QueryPointer gives it, FALSE when it is not over
+// the client.
+void NotePointer(HWND hwnd, MPARAM mp1);
+BOOL QueryPointer(PPOINTL pptl);
+
+// The menu items that can act now enabled, the others greyed (menus.cpp): the file and image
+// commands need an image, Next and Previous a file, the zoom commands a step to go to.
+void UpdateMenuItems(HWND hwnd);
 
 // The row of images with its margins, in screen pels at the zoom; 0 x 0 with no images.
 void QueryContentSize(LONG* pcx, LONG* pcy);
@@ -63,16 +93,43 @@ void OpenCommand(HWND hwnd);
 // names it in the title; says in a message box why a file shows nothing. TRUE when it shows.
 BOOL OpenIconFile(HWND hwnd);
 // Opens the name in the current directory as a step of a walk: a file that shows nothing changes
-// nothing and says nothing. TRUE when it shows.
-BOOL OpenListedFile(HWND hwnd, PCSZ pszName);
+// nothing and says nothing. A program shows its last resource that shows with fLastResource (a
+// walk backwards), else its first. TRUE when it shows.
+BOOL OpenListedFile(HWND hwnd, PCSZ pszName, BOOL fLastResource);
 // Opens a file named by its path as if it had been chosen in the Open dialog: its drive and
 // directory become current and its bare name goes to szFileName. Quiet as OpenListedFile when
 // fQuiet is set, else as OpenIconFile.
-BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet);
-// The message box that says why a file shows nothing: "NAME" followed by the words pszWhy.
+BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet, BOOL fLastResource = FALSE);
+// Names the file shown in the title: "Tarvelo - NAME [OS/2 2.x format]", or for a program
+// "Tarvelo - ICONS.DLL, icon 102 (3 of 14) [OS/2 2.x format]".
+void SetFileTitle(void);
+
+// Programs (exeopen.cpp): a program or DLL shows one icon or pointer resource at a time.
+// OpenProgramFile loads the first resource of pszPath that shows (the last with fLastResource)
+// into the image table, and the program becomes the one shown; PROGRAM_NONE when pszPath is no
+// program (or cannot be opened), for the icon loader to say what it is; PROGRAM_FAILED, the table
+// and the program shown as they were, with why in words that follow the file's name.
+typedef enum _PROGRAMOPEN { PROGRAM_NONE, PROGRAM_SHOWN, PROGRAM_FAILED } PROGRAMOPEN;
+PROGRAMOPEN OpenProgramFile(PCSZ pszPath, BOOL fLastResource, std::string& why);
+// The file shown is no program (an icon file was loaded).
+void ForgetProgram(void);
+// Loads the program's next resource that shows, in steps of iStep (1 or -1); FALSE, nothing
+// changed, when there is none that way or the file shown is no program.
+BOOL StepResource(LONG iStep);
+// The resource shown, "icon 102 (3 of 14)", in at most cbText bytes; FALSE when the file shown is
+// no program.
+#define CCH_RESOURCETEXT 160
+BOOL QueryResourceText(PSZ pszText, ULONG cbText);
+// The program's format, "LX", "NE" or "PE"; "" when the file shown is no program.
+PCSZ ProgramFormatName(void);
+// The message box that says why a file shows nothing: "NAME" followed by the words pszWhy; the
+// name is the full one that was tried ("C:\DIR\NAME"), or what was given when it names no file.
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy);
 // Makes the directory of a full name "X:\DIR" and its drive current; FALSE when it cannot be.
 BOOL EnterDirectory(PCSZ pszFullDir);
+// The current drive and directory as such a full name, in cchDir bytes; FALSE when it cannot be
+// had.
+BOOL QueryCurrentFolder(PSZ pszDir, ULONG cchDir);
 
 // Browsing (browse.cpp). Next and Previous (iStep 1 or -1) go on from the file last opened, or
 // asked for and not shown: NoteShownFile records its name and, when fInCurrentDir, its directory,
@@ -81,11 +138,18 @@ BOOL EnterDirectory(PCSZ pszFullDir);
 void NoteShownFile(PCSZ pszName, BOOL fInCurrentDir);
 void NoteShownPath(PCSZ pszPath);  // recent.cpp: the host path of the file shown
 void StepFile(HWND hwnd, LONG iStep);
+// Whether a step can go anywhere: FALSE before the first file and at the ends of a list of files
+// given at once. IsAtWalkEnd also lists the directory walked: TRUE when no other file lies beyond
+// the one shown in that direction.
+BOOL CanStepFile(LONG iStep);
+BOOL IsAtWalkEnd(HWND hwnd, LONG iStep);
 // Opens the first of the paths or file URIs (each URI that cannot be used gets its message box;
 // with fUris, everything is taken as a URI); several make the list that Next and Previous walk.
 void OpenFileList(HWND hwnd, ULONG cFiles, const PCSZ* apszFiles, BOOL fUris);
 // Back to walking the directory of the file shown (a file opened on its own).
 void EndWalkList(void);
+// No file to go on from (the client's destruction).
+void ForgetShownFile(void);
 // Files dropped on the client (DM_DROP): their URIs are kept, and opened by OpenDroppedFiles
 // as OpenFileList opens files, when the client's WM_OPENDROPPED comes.
 #define WM_OPENDROPPED (WM_USER + 0x20)
@@ -109,11 +173,30 @@ void ViewCommand(HWND hwnd, ULONG idm);
 void SetBackdrop(HWND hwnd, ULONG idm);
 // The hotspot marks: a cross on each pointer image's hotspot while it is TRUE (View, Hotspots).
 extern BOOL fHotspots;
-// Sets lZoom to one of alZoomSteps and shows the images at it.
+// Sets lZoom to a whole zoom from 1 to ZOOM_MAX and shows the images at it.
 void SetZoom(HWND hwnd, LONG lZoomNew);
+// The zoom step after lZoom (iDirection 1) or before it (-1); 0 when there is none.
+LONG NextZoomStep(LONG iDirection);
+// The zoom that shows the images at their natural size on this display (Actual Size, and the
+// first zoom): the whole number of device pels nearest to the desktop's scale, 2 at 150 %. A zoom
+// of 1 is one device pel per image pel (Actual Pixels).
+LONG NaturalZoom(void);
+// Keeps lZoom in the settings for the next start.
+void SaveZoomSetting(void);
 // At the client's creation: the backdrop, the zoom and the hotspot marks kept from the last run,
 // or White, 1 and none.
 void LoadViewSettings(HWND hwnd);
+
+// Help (helpcmd.cpp): Keys lists every key and mouse action, About says what the program is, what
+// it reads and where its settings are kept.
+void ShowKeys(void);
+void ShowAbout(void);
+// Where the settings are kept (settings.cpp): the file's host path, "" when none can be.
+std::string SettingsFilePath(void);
+
+// File, Export Image... (exportcmd.cpp): the selected image as a PNG file with its alpha, in a
+// folder and under a name chosen in a dialog.
+void ExportCommand(HWND hwnd);
 
 // "~Properties..." (properties.cpp): the dialog of what the file says of the selected image.
 void ShowProperties(void);
@@ -130,6 +213,9 @@ void WriteSetting(PCSZ pszKey, PCSZ pszValue);
 // left out).
 std::vector<std::string> QuerySettingValues(PCSZ pszKey);
 void SaveSettingValues(PCSZ pszKey, const std::vector<std::string>& values);
+// TRUE once a run has said on stderr that its settings are not saved, the file being no regular
+// file (a link to a pipe or a device): a run says it once. FALSE at the start of a run.
+extern BOOL fToldSettingsNotSaved;
 
 // Edit, Copy (editcmd.cpp): the image aImages[iImage] onto the clipboard, transparent where it
 // is, every other pel as it looks over white; the alarm when there is no such image.

@@ -27,6 +27,16 @@
 static LONG xScroll = 0;
 static LONG yScroll = 0;
 
+// Where the row with its margins begins in the client as last laid out: its left end and its top.
+static LONG xContentLeft = 0;
+static LONG yContentTop = 0;
+
+// A drag with button 1 that pans the images: where it began and the scroll position then.
+static BOOL fPanning = FALSE;
+static POINTL ptlPanStart = {0, 0};
+static LONG xPanStart = 0;
+static LONG yPanStart = 0;
+
 static void QueryImageSize(HBITMAP hbm, LONG* pcx, LONG* pcy) {
     BITMAPINFOHEADER bmp = {};
 
@@ -70,6 +80,9 @@ static void QueryRowSize(LONG* pcxRow, LONG* pcyRow) {
 // What lies around the row on every side: the bevel and a gap.
 static LONG RowMargin(void) { return (CX_BEVEL + CX_IMAGEGAP) * lZoom; }
 
+// The bevel and gap around one image, on each side, in image pels.
+#define CX_IMAGEMARGIN (CX_BEVEL + CX_IMAGEGAP)
+
 void QueryContentSize(LONG* pcx, LONG* pcy) {
     LONG cxRow, cyRow;
 
@@ -86,7 +99,7 @@ void QueryScrollLimits(HWND hwnd, LONG* pxMax, LONG* pyMax) {
     RECTL rcl;
     LONG cxContent, cyContent;
 
-    WinQueryWindowRect(hwnd, &rcl);
+    QueryImageArea(hwnd, &rcl);
     QueryContentSize(&cxContent, &cyContent);
     *pxMax = std::max<LONG>(0, cxContent - (rcl.xRight - rcl.xLeft));
     *pyMax = std::max<LONG>(0, cyContent - (rcl.yTop - rcl.yBottom));
@@ -101,7 +114,7 @@ void LayoutImages(HWND hwnd) {
     RECTL rcl;
     LONG cxClient, cyClient, cxRow, cyRow, xMax, yMax, x, yMiddle, cx, cy, i;
 
-    WinQueryWindowRect(hwnd, &rcl);
+    QueryImageArea(hwnd, &rcl);
     cxClient = rcl.xRight - rcl.xLeft;
     cyClient = rcl.yTop - rcl.yBottom;
 
@@ -112,7 +125,9 @@ void LayoutImages(HWND hwnd) {
 
     // A row that fits is centred; one that does not starts at its margin, less the scrolling.
     x = xMax == 0 ? cxClient / 2 - cxRow / 2 : RowMargin() - xScroll;
-    yMiddle = yMax == 0 ? cyClient / 2 : cyClient + yScroll - RowMargin() - cyRow / 2;
+    yMiddle = rcl.yBottom + (yMax == 0 ? cyClient / 2 : cyClient + yScroll - RowMargin() - cyRow / 2);
+    xContentLeft = x - RowMargin();
+    yContentTop = yMiddle + cyRow / 2 + RowMargin();
     for (i = 0; i < cImages; i++) {
         QueryImageSize(aImages[i].hbmImage, &cx, &cy);
         cx *= lZoom;
@@ -125,6 +140,7 @@ void LayoutImages(HWND hwnd) {
         x += cx + CX_IMAGEGAP * lZoom;
     }
     UpdateScrollBars(hwnd);
+    UpdateStatusLine(hwnd);
 }
 
 void ScrollImagesTo(HWND hwnd, LONG x, LONG y) {
@@ -141,7 +157,7 @@ static void ScrollSelectionIntoView(HWND hwnd) {
     LONG dx = 0, dy = 0;
 
     if (iSelImage < 0 || iSelImage >= cImages) return;
-    WinQueryWindowRect(hwnd, &rcl);
+    QueryImageArea(hwnd, &rcl);
     prclImage = &aImages[iSelImage].rclImage;
     if (prclImage->xRight + RowMargin() > rcl.xRight) dx = prclImage->xRight + RowMargin() - rcl.xRight;
     if (prclImage->xLeft - RowMargin() - dx < rcl.xLeft) dx = prclImage->xLeft - RowMargin() - rcl.xLeft;
@@ -154,6 +170,8 @@ void SelectImage(HWND hwnd, LONG iImage) {
     if (cImages == 0) return;
     iSelImage = std::clamp<LONG>(iImage, 0, cImages - 1);
     ScrollSelectionIntoView(hwnd);
+    UpdateStatusLine(hwnd);
+    UpdateMenuItems(hwnd);
     WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
@@ -162,6 +180,7 @@ void ShowNewImages(HWND hwnd) {
     xScroll = yScroll = 0;
     LayoutImages(hwnd);
     FitFrameToImages(hwnd);
+    UpdateMenuItems(hwnd);
     WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
@@ -172,6 +191,65 @@ void ShowZoomedImages(HWND hwnd) {
     WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
+// The largest whole zoom, up to ZOOM_MAX, at which the selected image with its bevel and a gap
+// around it fits the room for images, with the scroll bars that the row at that zoom needs.
+static LONG FittingZoom(HWND hwnd) {
+    RECTL rcl;
+    LONG cxRoom, cyRoom, z, cxContent, cyContent, lZoomWas = lZoom;
+    const LONG cxBar = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL),
+               cyBar = WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL);
+    const IMAGEENTRY& image = aImages[iSelImage];
+    HWND hwndFrameOf = WinQueryWindow(hwnd, QW_PARENT);
+    auto shown = [&](ULONG id) { return WinIsWindowVisible(WinWindowFromID(hwndFrameOf, id)); };
+
+    // The room without either scroll bar.
+    QueryImageArea(hwnd, &rcl);
+    cxRoom = rcl.xRight - rcl.xLeft + (shown(FID_VERTSCROLL) ? cxBar : 0);
+    cyRoom = rcl.yTop - rcl.yBottom + (shown(FID_HORZSCROLL) ? cyBar : 0);
+    for (z = ZOOM_MAX; z > 1; z--) {
+        LONG cxFree = cxRoom, cyFree = cyRoom;
+        lZoom = z;
+        QueryContentSize(&cxContent, &cyContent);
+        if (cxContent > cxFree) cyFree -= cyBar;
+        if (cyContent > cyFree) cxFree -= cxBar;
+        if (cxContent > cxFree) cyFree = std::min(cyFree, cyRoom - cyBar);
+        if ((image.cx + 2 * CX_IMAGEMARGIN) * z <= cxFree && (image.cy + 2 * CX_IMAGEMARGIN) * z <= cyFree) break;
+    }
+    lZoom = lZoomWas;
+    return z;
+}
+
+void FitZoomToWindow(HWND hwnd) {
+    if (iSelImage < 0 || iSelImage >= cImages) return;
+    lZoom = FittingZoom(hwnd);
+    // The window stays as it is: the selected image fills it, the others lie beside it.
+    LayoutImages(hwnd);
+    ScrollSelectionIntoView(hwnd);
+    UpdateMenuItems(hwnd);
+    WinInvalidateRect(hwnd, NULL, FALSE);
+}
+
+static LONG FloorDiv(LONG a, LONG b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+void ZoomAroundPoint(HWND hwnd, LONG lZoomNew, POINTL ptl) {
+    RECTL rcl;
+    LONG xPel, yPel;
+
+    if (lZoomNew < 1 || lZoomNew > ZOOM_MAX || lZoomNew == lZoom) return;
+    // The pel of the row under ptl (counted from the row's top-left corner, margins included)
+    // stays under it. Every length of the row is whole pels at the zoom, and scroll positions are
+    // too, so that the pel grid lines up with the client's edges.
+    xPel = FloorDiv(ptl.x - xContentLeft, lZoom);
+    yPel = FloorDiv(yContentTop - 1 - ptl.y, lZoom);
+    lZoom = lZoomNew;
+    QueryImageArea(hwnd, &rcl);
+    xScroll = (xPel - FloorDiv(ptl.x - rcl.xLeft, lZoom)) * lZoom;
+    yScroll = (yPel - FloorDiv(rcl.yTop - 1 - ptl.y, lZoom)) * lZoom;
+    LayoutImages(hwnd);
+    UpdateMenuItems(hwnd);
+    WinInvalidateRect(hwnd, NULL, FALSE);
+}
+
 void FitFrameToImages(HWND hwnd) {
     RECTL rcl;
     SWP swp;
@@ -179,7 +257,7 @@ void FitFrameToImages(HWND hwnd) {
 
     if (cImages == 0) return;
     QueryContentSize(&cxContent, &cyContent);
-    WinQueryWindowRect(hwnd, &rcl);
+    QueryImageArea(hwnd, &rcl);
     cxMore = cxContent - (rcl.xRight - rcl.xLeft);
     cyMore = cyContent - (rcl.yTop - rcl.yBottom);
     if (cxMore <= 0 && cyMore <= 0) return;
@@ -293,8 +371,68 @@ static void PaintClient(HWND hwnd) {
             DrawFocusFrame(hps, rclFocus);
         }
     }
+    PaintStatusLine(hwnd, hps);
 
     WinEndPaint(hps);
+}
+
+// Ctrl with the arrows scrolls a line, with Home and End to either end: TRUE when the key was
+// one of them.
+static BOOL ScrollByKey(HWND hwnd, USHORT fsFlags, USHORT usVirtualKey) {
+    LONG xMax, yMax;
+
+    if ((fsFlags & KC_KEYUP) || !(fsFlags & KC_VIRTUALKEY) || (fsFlags & (KC_ALT | KC_CTRL)) != KC_CTRL) return FALSE;
+    switch (usVirtualKey) {
+        case VK_LEFT: ScrollCommand(hwnd, WM_HSCROLL, MPFROM2SHORT(0, SB_LINELEFT)); return TRUE;
+        case VK_RIGHT: ScrollCommand(hwnd, WM_HSCROLL, MPFROM2SHORT(0, SB_LINERIGHT)); return TRUE;
+        case VK_UP: ScrollCommand(hwnd, WM_VSCROLL, MPFROM2SHORT(0, SB_LINEUP)); return TRUE;
+        case VK_DOWN: ScrollCommand(hwnd, WM_VSCROLL, MPFROM2SHORT(0, SB_LINEDOWN)); return TRUE;
+        case VK_HOME: ScrollImagesTo(hwnd, 0, 0); return TRUE;
+        case VK_END:
+            QueryScrollLimits(hwnd, &xMax, &yMax);
+            ScrollImagesTo(hwnd, xMax, yMax);
+            return TRUE;
+    }
+    return FALSE;
+}
+
+// Button 1 held on the client drags the row while it is larger than the room for it.
+static void StartPanning(HWND hwnd, MPARAM mp1) {
+    LONG xMax, yMax;
+
+    QueryScrollLimits(hwnd, &xMax, &yMax);
+    if (xMax == 0 && yMax == 0) return;
+    fPanning = TRUE;
+    ptlPanStart = {(SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1)};
+    xPanStart = xScroll;
+    yPanStart = yScroll;
+}
+
+static void Pan(HWND hwnd, MPARAM mp1) {
+    LONG dx = (SHORT)SHORT1FROMMP(mp1) - ptlPanStart.x, dy = (SHORT)SHORT2FROMMP(mp1) - ptlPanStart.y;
+
+    // Whole image pels, as the scroll bars move.
+    dx = dx / lZoom * lZoom;
+    dy = dy / lZoom * lZoom;
+    if (xPanStart - dx != xScroll || yPanStart + dy != yScroll) ScrollImagesTo(hwnd, xPanStart - dx, yPanStart + dy);
+}
+
+// Ctrl with the wheel zooms around the pointer, a step a notch.
+static BOOL ZoomByWheel(HWND hwnd, MPARAM mp2) {
+    POINTL ptl;
+    RECTL rcl;
+    LONG lZoomNew;
+
+    if (!(WinGetKeyState(HWND_DESKTOP, VK_CTRL) & 0x8000)) return FALSE;
+    if (SHORT2FROMMP(mp2) != SB_LINEUP && SHORT2FROMMP(mp2) != SB_LINEDOWN) return FALSE;
+    if (cImages == 0) return TRUE;
+    QueryImageArea(hwnd, &rcl);
+    if (!QueryPointer(&ptl)) ptl = {(rcl.xLeft + rcl.xRight) / 2, (rcl.yBottom + rcl.yTop) / 2};
+    lZoomNew = NextZoomStep(SHORT2FROMMP(mp2) == SB_LINEUP ? 1 : -1);
+    if (lZoomNew == 0) return TRUE;
+    ZoomAroundPoint(hwnd, lZoomNew, ptl);
+    SaveZoomSetting();
+    return TRUE;
 }
 
 // The selection keys: TRUE when the key was one of them.
@@ -321,19 +459,28 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             hptrWait = WinQuerySysPointer(HWND_DESKTOP, SPTR_WAIT, FALSE);
             hptrArrow = WinQuerySysPointer(HWND_DESKTOP, SPTR_ARROW, FALSE);
             CreateDlgControls(hwnd, ID_CLIENTCONTROLS);
+            CreateStatusLine(hwnd);
             LoadViewSettings(hwnd);
+            UpdateMenuItems(hwnd);
             return 0;
 
         case WM_DESTROY:
             ReleaseIconFile();
+            ForgetShownFile();
             iSelImage = -1;
             return 0;
 
-        case WM_SIZE: LayoutImages(hwnd); return 0;
+        case WM_SIZE:
+            PlaceStatusLine(hwnd);
+            LayoutImages(hwnd);
+            return 0;
 
         case WM_COMMAND:
             switch (SHORT1FROMMP(mp1)) {
                 case IDM_OPEN: OpenCommand(hwnd); break;
+                case IDM_EXPORT: ExportCommand(hwnd); break;
+                case IDM_KEYS: ShowKeys(); break;
+                case IDM_ABOUT: ShowAbout(); break;
                 case IDM_NEXTFILE: StepFile(hwnd, 1); break;
                 case IDM_PREVFILE: StepFile(hwnd, -1); break;
                 case IDM_CLEARRECENT: ClearRecentFiles(hwnd); break;
@@ -352,7 +499,12 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
 
         case WM_INITMENU:
-            if (SHORT1FROMMP(mp1) == IDM_FILE) FillRecentMenu(hwnd);
+            UpdateMenuItems(hwnd);
+            if (SHORT1FROMMP(mp1) == IDM_FILE) {
+                FillRecentMenu(hwnd);
+                WinEnableMenuItem(HWNDFROMMP(mp2), IDM_NEXTFILE, !IsAtWalkEnd(hwnd, 1));
+                WinEnableMenuItem(HWNDFROMMP(mp2), IDM_PREVFILE, !IsAtWalkEnd(hwnd, -1));
+            }
             return 0;
 
         // Files dropped from a file manager. They are opened once the drop is over, since a file
@@ -379,8 +531,16 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
             WinSetFocus(HWND_DESKTOP, hwnd);
             if (iImage >= 0) SelectImage(hwnd, iImage);
+            StartPanning(hwnd, mp1);
             return 0;
         }
+
+        case WM_BUTTON1UP: fPanning = FALSE; return 0;
+
+        case WM_MOUSEMOVE:
+            if (fPanning) Pan(hwnd, mp1);
+            NotePointer(hwnd, mp1);
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
 
         case WM_BUTTON2DOWN: {
             LONG iImage = ImageFromPoint(mp1);
@@ -391,10 +551,14 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         }
 
-        case WM_HSCROLL:
-        case WM_VSCROLL: ScrollCommand(hwnd, msg, mp2); return 0;
+        case WM_VSCROLL:
+            if (ZoomByWheel(hwnd, mp2)) return 0;
+            ScrollCommand(hwnd, msg, mp2);
+            return 0;
+        case WM_HSCROLL: ScrollCommand(hwnd, msg, mp2); return 0;
 
         case WM_CHAR:
+            if (ScrollByKey(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return 0;
             if (MoveSelectionByKey(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return 0;
             return NavigateControls(hwnd, msg, mp1, mp2);
     }

@@ -1,8 +1,10 @@
 // Opening a file: the "~Open..." command, a file named by its path (the command line, a drop, a
-// recent file) and the steps of a walk. Each loads the file, shows it, fits the frame to it and
-// names it in the title, or says why it shows nothing and changes nothing.
+// recent file) and the steps of a walk. Each loads the file (a program: one of its icon and
+// pointer resources), shows it, fits the frame to it and names it in the title, or says why it
+// shows nothing and changes nothing.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 #include "opendlg/opendlg.h"
@@ -19,47 +21,73 @@ PCSZ FileFormatName(void) {
     return "OS/2 1.x";
 }
 
-static void SetTitle(void) {
-    CHAR szTitle[sizeof(szTitlePrefix) + CCHMAXPATH + 32];
+void SetFileTitle(void) {
+    CHAR szTitle[sizeof(szTitlePrefix) + CCHMAXPATH + 2 * CCH_RESOURCETEXT];
+    CHAR szResource[CCH_RESOURCETEXT] = "";
+    CHAR szShown[CCHMAXPATH + CCH_RESOURCETEXT];
 
-    snprintf(szTitle, sizeof(szTitle), "%s%.*s [%s format]", szTitlePrefix, CCHMAXPATH - 1, szFileName,
-             FileFormatName());
+    if (QueryResourceText(szResource, sizeof(szResource)))
+        snprintf(szShown, sizeof(szShown), "%.*s, %s", CCHMAXPATH - 1, szFileName, szResource);
+    else
+        snprintf(szShown, sizeof(szShown), "%.*s", CCHMAXPATH - 1, szFileName);
+    snprintf(szTitle, sizeof(szTitle), "%s%s [%s format]", szTitlePrefix, szShown, FileFormatName());
     WinSetWindowText(hwndFrame, szTitle);
 }
 
 void ShowOpenFailure(PCSZ pszName, PCSZ pszWhy) {
-    CHAR szText[CCHMAXPATH + 128];
+    std::string text = "\"" + std::string(pszName) + "\" " + pszWhy + ".";
 
-    snprintf(szText, sizeof(szText), "\"%.*s\" %s.", CCHMAXPATH - 1, pszName, pszWhy);
-    WinMessageBox(HWND_DESKTOP, hwndFrame, szText, "Tarvelo", IDD_OPENFAILURE, MB_OK | MB_ERROR | MB_MOVEABLE);
+    WinMessageBox(HWND_DESKTOP, hwndFrame, text.c_str(), "Tarvelo", IDD_OPENFAILURE, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
+// The name a message gives for the file at pszPath: in full, "C:\DIR\NAME", as the Open
+// dialog shows folders; as given when it lies on no drive.
+static std::string FullName(PCSZ pszPath) {
+    CHAR szFull[CCHMAXPATH * 16];
+
+    if (DosQueryPathInfo(pszPath, FIL_QUERYFULLNAME, szFull, sizeof(szFull)) != NO_ERROR) return pszPath;
+    return szFull;
 }
 
 // Loads pszPath, whose bare name is pszName; fInCurrentDir when pszPath is pszName in the current
-// directory. A file that shows nothing leaves the images, the title and szFileName as they were;
-// unless fQuiet a message box says why, and Next and Previous go on from that file.
-static BOOL OpenIconPath(HWND hwnd, PCSZ pszName, PCSZ pszPath, BOOL fQuiet) {
-    ICONSTATUS status;
+// directory. A program shows its first icon or pointer resource that shows (its last with
+// fLastResource). A file that shows nothing leaves the images, the title and szFileName as they
+// were; unless fQuiet a message box says why, and Next and Previous go on from that file.
+static BOOL OpenIconPath(HWND hwnd, PCSZ pszName, PCSZ pszPath, BOOL fQuiet, BOOL fLastResource) {
+    std::string why;
+    BOOL fShown;
 
     WinSetPointer(HWND_DESKTOP, hptrWait);
     fIconFile = IsIconFileName(pszName);
-    status = LoadIconFile(pszPath, fIconFile);
+    switch (OpenProgramFile(pszPath, fLastResource, why)) {
+        case PROGRAM_SHOWN: fShown = TRUE; break;
+        case PROGRAM_FAILED: fShown = FALSE; break;
+        default: {
+            ICONSTATUS status = LoadIconFile(pszPath, fIconFile);
+            fShown = status == ICON_OK;
+            why = DescribeIconStatus(status);
+            if (fShown) ForgetProgram();
+        }
+    }
     WinSetPointer(HWND_DESKTOP, hptrArrow);
-    if (status == ICON_OK || !fQuiet) NoteShownFile(pszName, pszPath == pszName);
-    if (status != ICON_OK) {
-        if (!fQuiet) ShowOpenFailure(pszName, DescribeIconStatus(status));
+    if (fShown || !fQuiet) NoteShownFile(pszName, pszPath == pszName);
+    if (!fShown) {
+        if (!fQuiet) ShowOpenFailure(FullName(pszPath).c_str(), why.c_str());
         return FALSE;
     }
 
     if (pszName != szFileName) snprintf(szFileName, sizeof(szFileName), "%s", pszName);
     NoteShownPath(pszPath);
     ShowNewImages(hwnd);
-    SetTitle();
+    SetFileTitle();
     return TRUE;
 }
 
-BOOL OpenIconFile(HWND hwnd) { return OpenIconPath(hwnd, szFileName, szFileName, FALSE); }
+BOOL OpenIconFile(HWND hwnd) { return OpenIconPath(hwnd, szFileName, szFileName, FALSE, FALSE); }
 
-BOOL OpenListedFile(HWND hwnd, PCSZ pszName) { return OpenIconPath(hwnd, pszName, pszName, TRUE); }
+BOOL OpenListedFile(HWND hwnd, PCSZ pszName, BOOL fLastResource) {
+    return OpenIconPath(hwnd, pszName, pszName, TRUE, fLastResource);
+}
 
 void OpenCommand(HWND hwnd) {
     if (!WinDlgBox(HWND_DESKTOP, hwndFrame, OpenDlgProc, NULLHANDLE, IDD_OPEN, NULL)) return;
@@ -67,7 +95,7 @@ void OpenCommand(HWND hwnd) {
     if (OpenIconFile(hwnd)) AddRecentFile();
 }
 
-BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet) {
+BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet, BOOL fLastResource) {
     CHAR szDir[CCHMAXPATH * 16];
     CHAR szFullDir[CCHMAXPATH * 16];
     PCSZ pszName = strrchr(pszPath, '/');
@@ -91,10 +119,20 @@ BOOL OpenFilePath(HWND hwnd, PCSZ pszPath, BOOL fQuiet) {
     }
 
     // Where it cannot be entered, the path as given still says why the file cannot be opened.
-    return OpenIconPath(hwnd, pszName, fEntered ? pszName : pszPath, fQuiet);
+    return OpenIconPath(hwnd, pszName, fEntered ? pszName : pszPath, fQuiet, fLastResource);
 }
 
 BOOL EnterDirectory(PCSZ pszFullDir) {
     // The drive's directory first: a directory that cannot be entered leaves the drive as well.
     return DosSetCurrentDir(pszFullDir) == NO_ERROR && DosSetDefaultDisk((ULONG)(pszFullDir[0] - 'A' + 1)) == NO_ERROR;
+}
+
+BOOL QueryCurrentFolder(PSZ pszDir, ULONG cchDir) {
+    ULONG ulDrive, ulMap, cbDir = cchDir - 3;
+
+    if (cchDir < 4 || DosQueryCurrentDisk(&ulDrive, &ulMap) != NO_ERROR) return FALSE;
+    pszDir[0] = (CHAR)('A' + ulDrive - 1);
+    pszDir[1] = ':';
+    pszDir[2] = '\\';
+    return DosQueryCurrentDir(ulDrive, (PBYTE)pszDir + 3, &cbDir) == NO_ERROR;
 }

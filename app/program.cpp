@@ -8,6 +8,7 @@ static const CHAR szClientClass[] = "ROPs";
 int RunProgram(ULONG cFiles, const PCSZ* apszFiles) {
     QMSG qmsg;
 
+    fToldSettingsNotSaved = FALSE;
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
     WinSetIconDecoder(DecodeWindowIcon);

@@ -68,8 +68,14 @@ static void FillProperties(HWND hwnd) {
     if (!QueryImagePels(iSelImage, image)) return;
     cTransparent = image.cTransparent;
 
-    SetItemText(hwnd, IDC_PROPFILE, "%.*s", CCHMAXPATH - 1, szFileName);
-    SetItemText(hwnd, IDC_PROPFORMAT, "%s", FileFormatName());
+    CHAR szResource[CCH_RESOURCETEXT];
+    if (QueryResourceText(szResource, sizeof(szResource))) {
+        SetItemText(hwnd, IDC_PROPFILE, "%.*s, %s", CCHMAXPATH - 1, szFileName, szResource);
+        SetItemText(hwnd, IDC_PROPFORMAT, "%s (%s program)", FileFormatName(), ProgramFormatName());
+    } else {
+        SetItemText(hwnd, IDC_PROPFILE, "%.*s", CCHMAXPATH - 1, szFileName);
+        SetItemText(hwnd, IDC_PROPFORMAT, "%s", FileFormatName());
+    }
     SetItemText(hwnd, IDC_PROPINDEX, "%ld (image %ld of %ld shown)", (long)info.iElement, (long)iSelImage + 1,
                 (long)cImages);
     SetItemText(hwnd, IDC_PROPTYPE, "%s", TypeName(info));

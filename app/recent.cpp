@@ -91,8 +91,7 @@ void FillRecentMenu(HWND hwnd) {
         MENUITEM miRecent = {(SHORT)(iPosition + k), MIS_TEXT, 0, (USHORT)(IDM_RECENT1 + k), NULLHANDLE, 0};
         WinSendMsg(mi.hwndSubMenu, MM_INSERTITEM, MPFROMP(&miRecent), MPFROMP(RecentItemText(k, paths[k]).c_str()));
     }
-    WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(IDM_CLEARRECENT, TRUE),
-               MPFROM2SHORT(MIA_DISABLED, paths.empty() ? MIA_DISABLED : 0));
+    WinEnableMenuItem(hwndMenu, IDM_CLEARRECENT, !paths.empty());
 }
 
 void OpenRecentFile(HWND hwnd, ULONG k) {

@@ -29,7 +29,7 @@ void UpdateScrollBars(HWND hwnd) {
 
     if (!hwndHorz || !hwndVert || fUpdatingScrollBars) return;
     // The room the client would have without either bar.
-    WinQueryWindowRect(hwnd, &rcl);
+    QueryImageArea(hwnd, &rcl);
     cxRoom = rcl.xRight - rcl.xLeft + (IsShown(hwndVert) ? WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) : 0);
     cyRoom = rcl.yTop - rcl.yBottom + (IsShown(hwndHorz) ? WinQuerySysValue(HWND_DESKTOP, SV_CYHSCROLL) : 0);
     QueryContentSize(&cxContent, &cyContent);
@@ -49,7 +49,7 @@ void UpdateScrollBars(HWND hwnd) {
         LayoutImages(hwnd);
         return;
     }
-    WinQueryWindowRect(hwnd, &rcl);
+    QueryImageArea(hwnd, &rcl);
     QueryScrollLimits(hwnd, &xMax, &yMax);
     QueryScrollPos(&x, &y);
     if (fHorz) SetScrollBar(hwndHorz, x, xMax, rcl.xRight - rcl.xLeft);
@@ -60,7 +60,7 @@ void ScrollCommand(HWND hwnd, ULONG msg, MPARAM mp2) {
     RECTL rcl;
     LONG x, y, lLine, lPage, lPos;
 
-    WinQueryWindowRect(hwnd, &rcl);
+    QueryImageArea(hwnd, &rcl);
     QueryScrollPos(&x, &y);
     lLine = (CX_SCROLLLINE + lZoom - 1) / lZoom * lZoom;
     lPage = std::max<LONG>(lLine, (msg == WM_HSCROLL ? rcl.xRight - rcl.xLeft : rcl.yTop - rcl.yBottom) - lLine);

@@ -2,10 +2,9 @@
 // $XDG_CONFIG_HOME/tarvelo/settings (~/.config/tarvelo/settings by default): one "key=value" per
 // line, the value as bytes, for example "backdrop=grey", "zoom=3" and one "recent=PATH" for each
 // recent file. Lines of other keys are kept when one key is written. A file that is missing,
-// unreadable or damaged gives each setting its default; a setting that cannot be written is simply
-// not kept. The file is read and written up to CB_SETTINGSMAX bytes, whatever is there.
-#include <cerrno>
-#include <chrono>
+// unreadable or damaged gives each setting its default; a setting that cannot be written is not
+// kept, and a settings name that leads to no regular file is not written at all. The file is read
+// and written up to CB_SETTINGSMAX bytes, whatever is there.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +15,10 @@
 
 #include "app/app.h"
 
+BOOL fToldSettingsNotSaved = FALSE;
+
 // Room for eight recent paths of the longest length a host path may have, and the other keys.
 #define CB_SETTINGSMAX (64u << 10)
-// Symbolic links followed to the file the settings name live in.
-#define CLINKSMAX 40
 
 // The settings file; empty when the environment names none (no absolute path in
 // XDG_CONFIG_HOME or HOME).
@@ -58,44 +57,27 @@ static std::vector<std::string> ReadSettingLines(void) {
     return lines;
 }
 
-// Where the settings are written: the file itself, or the file a symbolic link there leads to,
-// so that a settings file kept elsewhere (a dotfiles repository) stays a link.
-static std::filesystem::path WrittenFile(std::filesystem::path file) {
-    std::error_code ec;
-    int cLinks;
-
-    for (cLinks = 0; cLinks < CLINKSMAX && std::filesystem::is_symlink(file, ec); cLinks++) {
-        std::filesystem::path target = std::filesystem::read_symlink(file, ec);
-        if (ec) break;
-        file = target.is_absolute() ? target : file.parent_path() / target;
-    }
-    return file;
-}
-
-// Writes the lines beside the file under a name of its own ("x": never over another's) and renames
-// them over it, so that the file is always either the old settings or the new ones, whoever else
-// writes it at the same time.
+// Writes the lines over the file whole (the file a symbolic link there leads to, so that a
+// settings file kept elsewhere, in a dotfiles repository, stays a link), keeping its mode: a
+// private file stays private. A name that leads to anything but a regular file (a link to a pipe
+// or a device) is not written, and the first such write of a run says so.
 static void WriteSettingLines(const std::vector<std::string>& lines) {
     std::filesystem::path file = SettingsFile();
-    std::filesystem::path pathTemp;
+    std::filesystem::file_type type;
     std::error_code ec;
-    CHAR szSuffix[16];
-    FILE* pf;
-    BOOL fWritten = TRUE;
+    std::string text;
 
     if (file.empty()) return;
     std::filesystem::create_directories(file.parent_path(), ec);
-    file = WrittenFile(file);
-
-    std::snprintf(szSuffix, sizeof(szSuffix), ".%08x",
-                  (unsigned)std::chrono::steady_clock::now().time_since_epoch().count());
-    pathTemp = file;
-    pathTemp += szSuffix;
-    pf = std::fopen(pathTemp.c_str(), "wx");
-    if (!pf) return;
-    for (const std::string& line : lines) fWritten = fWritten && std::fprintf(pf, "%s\n", line.c_str()) >= 0;
-    fWritten = std::fclose(pf) == 0 && fWritten;
-    if (!fWritten || std::rename(pathTemp.c_str(), file.c_str()) != 0) std::remove(pathTemp.c_str());
+    type = std::filesystem::status(file, ec).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found) {
+        if (!fToldSettingsNotSaved)
+            std::fprintf(stderr, "tarvelo: the settings are not saved: %s is not a regular file\n", file.c_str());
+        fToldSettingsNotSaved = TRUE;
+        return;
+    }
+    for (const std::string& line : lines) text += line + "\n";
+    DosReplaceHostFile(file.c_str(), text.data(), (ULONG)text.size());
 }
 
 static BOOL IsKeyLine(const std::string& line, PCSZ pszKey, size_t cchKey) {
@@ -149,5 +131,7 @@ BOOL QuerySetting(PCSZ pszKey, PSZ pszValue, ULONG cbValue) {
     std::memcpy(pszValue, value.c_str(), value.size() + 1);
     return TRUE;
 }
+
+std::string SettingsFilePath(void) { return SettingsFile().string(); }
 
 void WriteSetting(PCSZ pszKey, PCSZ pszValue) { SaveSettingValues(pszKey, {pszValue}); }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "program/images.h"
 #include "resources/ids.h"
@@ -38,22 +40,48 @@ void SetBackdrop(HWND hwnd, ULONG idm) {
     SetImageBackdrop(&aBackdrops[idm - IDM_WHITE].bd);
     for (idmItem = IDM_WHITE; idmItem <= IDM_CHECKERBOARD; idmItem++)
         WinCheckMenuItem(hwndMenu, (USHORT)idmItem, idmItem == idm);
+    UpdateStatusLine(hwnd);
     WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
-// The index of a zoom in alZoomSteps, or -1.
-static LONG ZoomStep(LONG lZoomAsked) {
+static BOOL IsZoom(LONG lZoomAsked) { return lZoomAsked >= 1 && lZoomAsked <= ZOOM_MAX; }
+
+LONG NextZoomStep(LONG iDirection) {
     LONG i;
 
-    for (i = 0; i < C_ZOOMSTEPS; i++)
-        if (alZoomSteps[i] == lZoomAsked) return i;
-    return -1;
+    if (iDirection > 0) {
+        for (i = 0; i < C_ZOOMSTEPS; i++)
+            if (alZoomSteps[i] > lZoom) return alZoomSteps[i];
+    } else {
+        for (i = C_ZOOMSTEPS - 1; i >= 0; i--)
+            if (alZoomSteps[i] < lZoom) return alZoomSteps[i];
+    }
+    return 0;
+}
+
+LONG NaturalZoom(void) {
+    LONG lResolution = 96;
+    HDC hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, NULL, NULLHANDLE);
+
+    if (hdc != DEV_ERROR) {
+        DevQueryCaps(hdc, CAPS_HORIZONTAL_FONT_RES, 1, &lResolution);
+        DevCloseDC(hdc);
+    }
+    return std::clamp<LONG>((lResolution + 48) / 96, 1, ZOOM_MAX);
 }
 
 void SetZoom(HWND hwnd, LONG lZoomNew) {
-    if (ZoomStep(lZoomNew) < 0 || lZoomNew == lZoom) return;
+    if (!IsZoom(lZoomNew) || lZoomNew == lZoom) return;
     lZoom = lZoomNew;
     ShowZoomedImages(hwnd);
+    UpdateMenuItems(hwnd);
+}
+
+void SaveZoomSetting(void) {
+    CHAR szValue[CCH_SETTINGMAX];
+
+    std::snprintf(szValue, sizeof(szValue), "%ld", (long)lZoom);
+    WriteSetting(szZoomKey, szValue);
 }
 
 static void SetHotspots(HWND hwnd, BOOL fShow) {
@@ -73,19 +101,16 @@ void LoadViewSettings(HWND hwnd) {
             if (std::strcmp(szValue, aBackdrops[i].pszName) == 0) idm = IDM_WHITE + i;
     SetBackdrop(hwnd, idm);
 
-    lZoom = 1;
+    lZoom = NaturalZoom();
     if (QuerySetting(szZoomKey, szValue, sizeof(szValue))) {
         lValue = std::strtol(szValue, &pszEnd, 10);
-        if (*pszEnd == '\0' && pszEnd != szValue && ZoomStep(lValue) >= 0) lZoom = lValue;
+        if (*pszEnd == '\0' && pszEnd != szValue && IsZoom(lValue)) lZoom = lValue;
     }
 
     SetHotspots(hwnd, QuerySetting(szHotspotsKey, szValue, sizeof(szValue)) && std::strcmp(szValue, "on") == 0);
 }
 
 void ViewCommand(HWND hwnd, ULONG idm) {
-    CHAR szValue[CCH_SETTINGMAX];
-    LONG iStep = ZoomStep(lZoom);
-
     switch (idm) {
         case IDM_WHITE:
         case IDM_GREY:
@@ -94,13 +119,12 @@ void ViewCommand(HWND hwnd, ULONG idm) {
             SetBackdrop(hwnd, idm);
             WriteSetting(szBackdropKey, aBackdrops[idm - IDM_WHITE].pszName);
             return;
-        case IDM_ZOOMIN:
-            if (iStep + 1 < C_ZOOMSTEPS) SetZoom(hwnd, alZoomSteps[iStep + 1]);
-            break;
-        case IDM_ZOOMOUT:
-            if (iStep > 0) SetZoom(hwnd, alZoomSteps[iStep - 1]);
-            break;
-        case IDM_ACTUALSIZE: SetZoom(hwnd, 1); break;
+        case IDM_ZOOMIN: SetZoom(hwnd, NextZoomStep(1)); break;
+        case IDM_ZOOMOUT: SetZoom(hwnd, NextZoomStep(-1)); break;
+        case IDM_ACTUALSIZE: SetZoom(hwnd, NaturalZoom()); break;
+        case IDM_ACTUALPIXELS: SetZoom(hwnd, 1); break;
+        case IDM_FIT: FitZoomToWindow(hwnd); break;
+        case IDM_STATUSLINE: ToggleStatusLine(hwnd); return;
         case IDM_HOTSPOTS:
             SetHotspots(hwnd, !fHotspots);
             WriteSetting(szHotspotsKey, fHotspots ? "on" : "off");
@@ -108,6 +132,5 @@ void ViewCommand(HWND hwnd, ULONG idm) {
         case IDM_PROPERTIES: ShowProperties(); return;
         default: return;
     }
-    std::snprintf(szValue, sizeof(szValue), "%ld", (long)lZoom);
-    WriteSetting(szZoomKey, szValue);
+    SaveZoomSetting();
 }

@@ -41,8 +41,57 @@ typedef enum _ICONFORMAT {
     ICONFORMAT_UNKNOWN,  // not an icon or pointer file
     ICONFORMAT_OS2V1,
     ICONFORMAT_OS2V2,
+    // A single monochrome image as early OS/2 samples wrote it, without cbFix (the 8-byte header of
+    // the 1.x one, known only by its sizes adding up to the file's length); it reads as OS/2 1.x.
+    ICONFORMAT_OS2EARLY,
     ICONFORMAT_WINDOWS
 } ICONFORMAT;
+
+// The shortest OS/2 2.x information header a file may hold: cbFix, cx, cy, planes and bit count.
+// The fields past its cbFix read as 0.
+#define CB_MININFOHEADER2 16
+
+// How an OS/2 file's first bytes give its version, for the recognizer and for the patterns the
+// desktop knows the files by (the MIME package, the gdk-pixbuf loader's signatures): the cbSize
+// of the first header at offset 2, which tools set to that header's size, or else (some old tools
+// wrote the file's length there) the cbFix of the first information header, at offset 14 of a
+// single image and 28 of an array, whose first element's type word is at offset 14. Both are
+// 32-bit little-endian values from cbLow to cbHigh; cbSize is looked at first.
+typedef struct _OS2SIZEPATTERN {
+    BOOL fCbFix;  // the value is the first information header's cbFix; else cbSize at offset 2
+    ULONG cbLow;
+    ULONG cbHigh;
+    ICONFORMAT format;
+} OS2SIZEPATTERN;
+
+inline constexpr OS2SIZEPATTERN aOs2SizePatterns[] = {
+    {FALSE, sizeof(BITMAPFILEHEADER), sizeof(BITMAPFILEHEADER), ICONFORMAT_OS2V1},
+    {FALSE, sizeof(BITMAPARRAYFILEHEADER), sizeof(BITMAPARRAYFILEHEADER), ICONFORMAT_OS2V1},
+    {FALSE, sizeof(BITMAPFILEHEADER2), sizeof(BITMAPFILEHEADER2), ICONFORMAT_OS2V2},
+    {FALSE, sizeof(BITMAPARRAYFILEHEADER2), sizeof(BITMAPARRAYFILEHEADER2), ICONFORMAT_OS2V2},
+    {TRUE, sizeof(BITMAPINFOHEADER), sizeof(BITMAPINFOHEADER), ICONFORMAT_OS2V1},
+    {TRUE, CB_MININFOHEADER2, sizeof(BITMAPINFOHEADER2), ICONFORMAT_OS2V2},
+};
+#define OFF_ICONCBSIZE 2
+#define OFF_SINGLECBFIX 14
+#define OFF_ARRAYELEMENTTYPE 14
+#define OFF_ARRAYCBFIX 28
+
+// The bytes of a file's start that RecognizeIconFile looks at.
+#define CB_ICONFILEHEAD 32
+
+// What the first bytes of a file say it is: the cbHead bytes at pbHead (CB_ICONFILEHEAD of them,
+// or the whole file when it is shorter) and the whole file's length cbFile, 0 when it is not known
+// (a pipe; only the early layout needs it). An OS/2 file begins with the type word of an image
+// ("IC", "CI", "PT", "CP") or of an array ("BA") and gives its version as aOs2SizePatterns says;
+// a Windows file with the word 0, its type (1 icon, 2 cursor) and a count of entries other than 0.
+// Every reader of files decides by it: the loader, the modules, the thumbnailer.
+ICONFORMAT RecognizeIconFile(const BYTE* pbHead, ULONG cbHead, uint64_t cbFile);
+
+// TRUE for the layouts of OS/2 files.
+inline BOOL IsOS2IconFormat(ICONFORMAT format) {
+    return format == ICONFORMAT_OS2V1 || format == ICONFORMAT_OS2V2 || format == ICONFORMAT_OS2EARLY;
+}
 
 // What kind of image it is: in an OS/2 file the type word of its mask header ("IC", "CI", "PT",
 // "CP"; any other word, shown as a monochrome image, counts as an icon); in a Windows file the
@@ -220,6 +269,11 @@ BOOL QueryBitmapPels(const ICONBITMAPS& entry, DecodedImage& image);
 
 // Decodes the cb bytes at pb as DecodeIconBitmaps does, over the backdrop given, into pels.
 void DecodeIconImages(const BYTE* pb, ULONG cb, BOOL fIconFile, const BACKDROP& backdrop, DecodedFile& out);
+
+// How many images the cb bytes at pb list, recognised as format: the elements of a bitmap array
+// (its chain followed while their headers lie in the file), the entries a Windows directory
+// counts, 1 for a single image, 0 for a file of no format. The decoder shows MAX_IMAGES at most.
+LONG CountListedImages(const BYTE* pb, ULONG cb, ICONFORMAT format);
 
 // The window system's icon decoder (WinSetIconDecoder): the pictures (DecodedImage's rgba) of
 // the images of an icon file, inverting pels as over white.

@@ -7,6 +7,15 @@
 
 #include "iconfile/iconfile.h"
 
+inline BOOL IsImageType(USHORT usType) {
+    return usType == BFT_ICON || usType == BFT_COLORICON || usType == BFT_POINTER || usType == BFT_COLORPOINTER;
+}
+
+// Where an early image (ICONFORMAT_OS2EARLY) has its mask rows, and its two 3-byte colour table
+// entries.
+constexpr ULONG OFF_EARLYBITS = 28;
+constexpr ULONG OFF_EARLYTABLE = 22;
+
 // ComposeImage without its one pass over the rows: the fill and the three blits alone, which it
 // takes for bitmaps of other sizes than the image's. The one pass must give the same pels.
 HBITMAP ComposeImageByBlits(HBITMAP hbmMask, HBITMAP hbmColor, LONG cx, LONG cy, PCBACKDROP pbd);

@@ -11,7 +11,6 @@
 #include "iconfile/bytereader.h"
 #include "iconfile/iconfile_internal.h"
 #include "iconfile/os2headers.h"
-#include "iconfile/winheaders.h"
 
 namespace {
 
@@ -34,10 +33,6 @@ constexpr PCSZ SKIP_BITCOUNT = "has bits per pel other than 1 to 32";
 constexpr PCSZ SKIP_BITS = "has a colour table or pels outside the file";
 constexpr PCSZ SKIP_BUDGET = "would take the bitmaps of the file past 16 MiB";
 constexpr PCSZ SKIP_BITMAP = "has bitmaps that cannot be made";
-
-BOOL IsImageType(USHORT usType) {
-    return usType == BFT_ICON || usType == BFT_COLORICON || usType == BFT_POINTER || usType == BFT_COLORPOINTER;
-}
 
 BOOL IsInfoHeaderSize(ULONG cbFix) { return cbFix == CB_INFOHEADER1 || IsInfoHeader2Size(cbFix); }
 
@@ -266,33 +261,6 @@ void LoadArray(PICONTABLE ptbl, const BYTE* pb, ULONG cb, const OS2FORMAT& fmt) 
     CloseMemoryPS(hps, hdc);
 }
 
-// A Windows file begins with the word 0, its type (1 icon, 2 cursor) and a count of entries.
-BOOL IsWindowsHeader(BYTEREADER* prdr) {
-    WINDIRHEADER dir;
-    return ReadWinDirHeader(prdr, &dir) && dir.idReserved == 0 && (dir.idType == 1 || dir.idType == 2) &&
-           dir.idCount != 0;
-}
-
-// Early OS/2 samples wrote a single monochrome image without cbFix: the file's length at offset 2,
-// offBits 28, and at offset 14 an 8-byte header of 16-bit cx, cy (both mask halves), planes and
-// bit count, then two 3-byte colour table entries and the mask rows. Known only by its sizes
-// adding up: 28 + the rows = the file's length or the length it gives.
-constexpr ULONG OFF_EARLYBITS = 28;
-constexpr ULONG OFF_EARLYTABLE = 22;
-
-BOOL IsEarlyOS2Image(BYTEREADER* prdr) {
-    const USHORT usType = ReadUShort(prdr, 0);
-    const ULONG cbSize = ReadULong(prdr, 2);
-    const ULONG offBits = ReadULong(prdr, 10);
-    const uint64_t cx = ReadUShort(prdr, 14), cy = ReadUShort(prdr, 16);
-    const USHORT cPlanes = ReadUShort(prdr, 18), cBitCount = ReadUShort(prdr, 20);
-    if (!prdr->fOk || !IsImageType(usType) || offBits != OFF_EARLYBITS || cPlanes != 1 || cBitCount != 1 || cx == 0 ||
-        cy == 0 || cy % 2 != 0)
-        return FALSE;
-    const uint64_t cbFile = OFF_EARLYBITS + RowBytes(cx, 1) * cy;
-    return cbFile <= prdr->cb && (cbFile == prdr->cb || cbFile == cbSize);
-}
-
 // The early image as the 1.x single-image file it stands for (its mask's own type: it has no
 // colour bitmap), so that the 1.x reader takes it. Empty when there is no memory for it.
 std::vector<BYTE> RewriteEarlyOS2Image(const BYTE* pb) {
@@ -330,35 +298,6 @@ void LoadEarlyOS2Image(PICONTABLE ptbl, const BYTE* pb) {
         NoteSkipped(ptbl->aSkipped, &ptbl->cSkipped, 0, SKIP_BITMAP);
     else
         LoadOS2v1Image(ptbl, ab.data(), (ULONG)ab.size());
-}
-
-// The cbSize at offset 2 names the format, when the type word at offset 0 is that of an image or
-// an array. Some old OS/2 tools wrote the file's length there instead; a Windows file always
-// begins with the word 0, so an OS/2 type word with an information header of a known length at
-// the usual place still counts as OS/2.
-ICONFORMAT RecognizeFormat(BYTEREADER* prdr) {
-    const USHORT usType = ReadUShort(prdr, 0);
-    uint64_t offInfo;
-    if (IsImageType(usType))
-        offInfo = 14;
-    else if (usType == BFT_BITMAPARRAY)
-        offInfo = 28;
-    else
-        return IsWindowsHeader(prdr) ? ICONFORMAT_WINDOWS : ICONFORMAT_UNKNOWN;
-    if (IsEarlyOS2Image(prdr)) return ICONFORMAT_OS2V1;
-    prdr->fOk = TRUE;
-    switch (ReadULong(prdr, 2)) {
-        case 26:
-        case 40: return ICONFORMAT_OS2V1;
-        case 78:
-        case 92: return ICONFORMAT_OS2V2;
-        default: break;
-    }
-    const ULONG cbFix = ReadULong(prdr, offInfo);
-    if (!prdr->fOk) return ICONFORMAT_UNKNOWN;
-    if (cbFix == CB_INFOHEADER1) return ICONFORMAT_OS2V1;
-    if (IsInfoHeader2Size(cbFix)) return ICONFORMAT_OS2V2;
-    return ICONFORMAT_UNKNOWN;
 }
 
 // A single image or an array, by the type word at offset 0.
@@ -467,16 +406,11 @@ ICONSTATUS DecodeIconBitmaps(const BYTE* pb, ULONG cb, BOOL fIconFile, PCBACKDRO
     std::memset(ptbl, 0, sizeof *ptbl);
     ptbl->fComposed = pbd != nullptr;
     if (pbd) ptbl->backdrop = *pbd;
-    BYTEREADER rdr = MakeByteReader(pb, cb);
-    ptbl->format = RecognizeFormat(&rdr);
+    ptbl->format = RecognizeIconFile(pb, cb, cb);
     switch (ptbl->format) {
         case ICONFORMAT_UNKNOWN: return ICON_NOTICONFILE;
-        case ICONFORMAT_OS2V1:
-            if (IsEarlyOS2Image(&rdr))
-                LoadEarlyOS2Image(ptbl, pb);
-            else
-                LoadOS2File(ptbl, pb, cb, FALSE);
-            break;
+        case ICONFORMAT_OS2EARLY: LoadEarlyOS2Image(ptbl, pb); break;
+        case ICONFORMAT_OS2V1: LoadOS2File(ptbl, pb, cb, FALSE); break;
         case ICONFORMAT_OS2V2: LoadOS2File(ptbl, pb, cb, TRUE); break;
         case ICONFORMAT_WINDOWS: {
             // Nothing reads the converted form once the bitmaps hold copies of its pels.

@@ -10,13 +10,11 @@
 #include <cstring>
 
 #include "iconfile/bytereader.h"
+#include "iconfile/iconfile.h"
 #include "pmbitmap.h"
 
 constexpr ULONG CB_INFOHEADER1 = sizeof(BITMAPINFOHEADER);
 constexpr ULONG CB_INFOHEADER2 = sizeof(BITMAPINFOHEADER2);
-// The shortest 2.x information header a file may hold: cbFix, cx, cy, planes and bit count. The
-// fields past its cbFix read as 0.
-constexpr ULONG CB_MININFOHEADER2 = 16;
 // usType, cbSize, offNext, cxDisplay and cyDisplay: the same in both versions of an array header.
 constexpr ULONG CB_ARRAYFIELDS = offsetof(BITMAPARRAYFILEHEADER2, bfh2);
 static_assert(CB_ARRAYFIELDS == offsetof(BITMAPARRAYFILEHEADER, bfh));

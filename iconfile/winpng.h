@@ -33,7 +33,8 @@ uint64_t PngDecodingCost(const PNGHEADER& hdr);
 
 // Decodes the PNG whose header ReadPngHeader gave into cx x cy 32-bit B, G, R, A pels at pbPels,
 // bottom row first, as a bitmap stores them, the alpha not applied to the colour. FALSE when its
-// data cannot be decoded.
+// data cannot be decoded. Of the cb bytes, no chunk is read from the first whose length runs past
+// them on, and of the ancillary chunks only those that change the pels (gamma, colour space).
 BOOL DecodePngImage(const BYTE* pb, ULONG cb, ULONG cx, ULONG cy, PBYTE pbPels);
 
 #endif

@@ -13,7 +13,8 @@
 
 typedef BOOL (*PFNLISTED)(ULONG attrFile, PCSZ pszName);
 
-static const CHAR* const apszExtensions[] = {".ptr", ".ico", ".cur"};
+// Icon, pointer and cursor files, and the programs and DLLs that hold icons and pointers.
+static const CHAR* const apszExtensions[] = {".ptr", ".ico", ".cur", ".exe", ".dll", ".drv"};
 
 static BOOL IsListedDir(ULONG attrFile, PCSZ pszName) {
     return (attrFile & FILE_DIRECTORY) && strcmp(pszName, ".") != 0;

@@ -35,15 +35,13 @@ static BOOL QuerySelectedText(HWND hwndDlg, ULONG idList, PSZ pszText, SHORT cch
     return pszText[0] != '\0';
 }
 
-static void OpenDlgControl(HWND hwnd, USHORT id, USHORT usNotify) {
+void FolderControl(HWND hwnd, USHORT id, USHORT usNotify) {
     CHAR szItem[CCHMAXPATH];
     ULONG ulDrive, ulCurrent, ulMap;
 
     if (id == IDC_DIRS && usNotify == LN_ENTER) {
         if (QuerySelectedText(hwnd, IDC_DIRS, szItem, sizeof(szItem))) DosSetCurrentDir(szItem);
         RefreshOpenDlg(hwnd);
-    } else if (id == IDC_FILES && usNotify == LN_ENTER) {
-        WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), MPVOID);
     } else if (id == IDC_DRIVES && (usNotify == CBN_ENTER || usNotify == CBN_LBSELECT)) {
         // Moving the selection goes to that drive at once, so that the list never shows a drive
         // other than the one the path and the lists are of; Enter reads the lists again.
@@ -54,6 +52,13 @@ static void OpenDlgControl(HWND hwnd, USHORT id, USHORT usNotify) {
         if (ulDrive != 0) DosSetDefaultDisk(ulDrive);
         RefreshOpenDlg(hwnd);
     }
+}
+
+static void OpenDlgControl(HWND hwnd, USHORT id, USHORT usNotify) {
+    if (id == IDC_FILES && usNotify == LN_ENTER)
+        WinSendMsg(hwnd, WM_COMMAND, MPFROMSHORT(DID_OK), MPVOID);
+    else
+        FolderControl(hwnd, id, usNotify);
 }
 
 static void OpenDlgCommand(HWND hwnd, USHORT usCommand) {

@@ -31,7 +31,12 @@ LONG FillLists(HWND hwndDrives, HWND hwndDirs, HWND hwndFiles);
 // The files of the current directory that the file list shows, inserted into hwndFiles in its
 // sorted order (a list box); returns how many.
 LONG ListFiles(HWND hwndFiles);
+// Reads the lists and the path, volume and free space lines of a dialog with the Open dialog's
+// controls (IDC_DRIVES, IDC_DIRS, IDC_PATH and the others it has) again.
 void RefreshOpenDlg(HWND hwndDlg);
+// The directory list's and the drive list's notifications in such a dialog: entering a directory,
+// going to a drive; the lists are read again. Other notifications do nothing.
+void FolderControl(HWND hwndDlg, USHORT id, USHORT usNotify);
 
 MRESULT OpenDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

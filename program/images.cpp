@@ -2,11 +2,16 @@
 // a load that succeeds replaces what it holds.
 #include "program/images.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "program/handles.h"
 
 IMAGEENTRY aImages[MAX_IMAGES];
 LONG cImages = 0;
+LONG cImagesInFile = 0;
 ICONFORMAT fmtFile = ICONFORMAT_UNKNOWN;
 
 // What the images are composed over.
@@ -18,6 +23,7 @@ static void DeleteEntries(void) {
     for (i = 0; i < cImages; i++) DeleteImageBitmaps(aImages[i]);
     memset(aImages, 0, sizeof(aImages));
     cImages = 0;
+    cImagesInFile = 0;
 }
 
 // The decoded bitmaps become the table's, which loses its old ones.
@@ -39,6 +45,7 @@ ICONSTATUS LoadIconBuffer(const BYTE* pb, ULONG cb, BOOL fIconFile) {
         return status;
     }
     TakeBitmaps(&tbl);
+    cImagesInFile = std::max<LONG>(cImages, CountListedImages(pb, cb, tbl.format));
     return ICON_OK;
 }
 
@@ -83,4 +90,74 @@ BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image) {
     BOOL fOk = entry.hbmImage != NULLHANDLE && QueryBitmapPels(entry, image);
     if (entry.hbmImage != NULLHANDLE) GpiDeleteBitmap(entry.hbmImage);
     return fOk;
+}
+
+// One row of the bitmap selected in hps, in cBitCount bits per pel, into pb (room for 4 bytes at
+// 32 bits, 1 at 1 bit, for the pel x).
+static BOOL QueryBitmapRow(HPS hps, LONG cx, LONG y, USHORT cBitCount, PBYTE pb) {
+    struct {
+        BITMAPINFOHEADER2 bmi;
+        RGB2 argb[2];
+    } info;
+
+    memset(&info, 0, sizeof(info));
+    info.bmi.cbFix = sizeof(info.bmi);
+    info.bmi.cx = (ULONG)cx;
+    info.bmi.cy = 1;
+    info.bmi.cPlanes = 1;
+    info.bmi.cBitCount = cBitCount;
+    return GpiQueryBitmapBits(hps, y, 1, pb, (PBITMAPINFO2)&info) == 1;
+}
+
+static BOOL MaskBit(const BYTE* pbRow, LONG x) { return (pbRow[x / 8] >> (7 - x % 8)) & 1; }
+
+BOOL QueryImagePel(LONG iImage, LONG x, LONG y, PPELINFO ppel) {
+    const IMAGEENTRY* pImage;
+    BITMAPINFOHEADER bmpMask = {};
+    HDC hdc;
+    HPS hps;
+    SIZEL sizl = {1, 1};
+    LONG yRow, cxMask, cyMask;
+    BOOL fOk, fAnd, fXor;
+
+    if (iImage < 0 || iImage >= cImages) return FALSE;
+    pImage = &aImages[iImage];
+    if (x < 0 || y < 0 || x >= pImage->cx || y >= pImage->cy) return FALSE;
+    bmpMask.cbFix = sizeof(bmpMask);
+    if (!GpiQueryBitmapParameters(pImage->hbmMask, &bmpMask)) return FALSE;
+    cxMask = bmpMask.cx;
+    cyMask = bmpMask.cy;
+    // Bitmap rows count from the bottom. A mask of another size than cx x 2cy leaves the pels it
+    // does not reach as the composition does: the backdrop kept (AND 1), nothing inverted (XOR 0).
+    yRow = pImage->cy - 1 - y;
+    std::vector<BYTE> abAnd((size_t)cxMask / 8 + 4, 0xFF), abXor(abAnd.size(), 0), abPels((size_t)pImage->cx * 4);
+
+    hdc = DevOpenDC(hab, OD_MEMORY, "*", 0, NULL, NULLHANDLE);
+    hps = GpiCreatePS(hab, hdc, &sizl, PU_PELS | GPIF_DEFAULT | GPIT_MICRO | GPIA_ASSOC);
+    fOk = GpiSetBitmap(hps, pImage->hbmMask) != HBM_ERROR &&
+          (pImage->cy + yRow >= cyMask || QueryBitmapRow(hps, cxMask, pImage->cy + yRow, 1, abAnd.data())) &&
+          (yRow >= cyMask || QueryBitmapRow(hps, cxMask, yRow, 1, abXor.data())) &&
+          GpiSetBitmap(hps, pImage->hbmImage) != HBM_ERROR && QueryBitmapRow(hps, pImage->cx, yRow, 32, abPels.data());
+    GpiSetBitmap(hps, NULLHANDLE);
+    GpiAssociate(hps, NULLHANDLE);
+    DevCloseDC(hdc);
+    GpiDestroyPS(hps);
+    if (!fOk) return FALSE;
+
+    fAnd = x >= cxMask || MaskBit(abAnd.data(), x);
+    fXor = x < cxMask && MaskBit(abXor.data(), x);
+    *ppel = {};
+    if (pImage->pbAlphaPels) {
+        const BYTE* pb = pImage->pbAlphaPels + ((size_t)yRow * pImage->cx + x) * 4;
+        ppel->bAlpha = pb[3];
+        if (ppel->bAlpha) ppel->rgb = ((ULONG)pb[2] << 16) | ((ULONG)pb[1] << 8) | pb[0];
+    } else if (fAnd) {
+        ppel->fInverts = fXor;
+        ppel->bAlpha = fXor ? 255 : 0;
+    } else {
+        const BYTE* pb = &abPels[(size_t)x * 4];
+        ppel->bAlpha = 255;
+        ppel->rgb = ((ULONG)pb[2] << 16) | ((ULONG)pb[1] << 8) | pb[0];
+    }
+    return TRUE;
 }

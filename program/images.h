@@ -18,6 +18,8 @@ typedef IMAGEENTRY* PIMAGEENTRY;
 // Entries 0 to cImages - 1 are valid, the rest are zero.
 extern IMAGEENTRY aImages[MAX_IMAGES];
 extern LONG cImages;
+// The images the loaded file lists, which may be more than the table holds (MAX_IMAGES).
+extern LONG cImagesInFile;
 // The layout of the loaded file, for the title; ICONFORMAT_UNKNOWN before the first.
 extern ICONFORMAT fmtFile;
 
@@ -42,5 +44,17 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image);
 // show as they look over white (what other programs get when it is copied); its alpha and own
 // colours as QueryImagePels gives them.
 BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image);
+
+// One pel of an image as the file makes it: the colour shown where it is opaque (the file's own
+// colour where it has alpha), its alpha, and whether it inverts what lies under it.
+typedef struct _PELINFO {
+    ULONG rgb;      // 0x00RRGGBB; 0 for a transparent or inverting pel
+    BYTE bAlpha;    // 0 where transparent, 255 where opaque or inverting
+    BOOL fInverts;  // AND 1 and XOR 1: the backdrop shows inverted
+} PELINFO;
+typedef PELINFO* PPELINFO;
+
+// The pel of aImages[iImage] at x, y, counted from its top-left pel; FALSE when there is none.
+BOOL QueryImagePel(LONG iImage, LONG x, LONG y, PPELINFO ppel);
 
 #endif

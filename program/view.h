@@ -9,10 +9,12 @@
 // construction view, the properties and Copy act on it.
 extern LONG iSelImage;
 
-// Screen pels per image pel in the main window, one of alZoomSteps.
+// Screen pels per image pel in the main window: a whole number from 1 to ZOOM_MAX, one of
+// alZoomSteps unless Fit in Window chose another.
 extern LONG lZoom;
 
-#define C_ZOOMSTEPS 6
+#define ZOOM_MAX 32
+#define C_ZOOMSTEPS 10
 extern const LONG alZoomSteps[C_ZOOMSTEPS];
 
 #endif

@@ -10,6 +10,7 @@
 #define IDM_NEXTFILE 259
 #define IDM_PREVFILE 260
 #define IDM_CLEARRECENT 261
+#define IDM_EXPORT 262
 // The recent files, most recent first: eight consecutive commands.
 #define IDM_RECENT1 264
 #define CRECENTMAX 8
@@ -27,8 +28,16 @@
 #define IDM_ZOOMIN 517
 #define IDM_ZOOMOUT 518
 #define IDM_ACTUALSIZE 519
+#define IDM_ACTUALPIXELS 530  // one device pixel per pel
 #define IDM_HOTSPOTS 520
 #define IDM_PROPERTIES 521
+#define IDM_FIT 522
+#define IDM_STATUSLINE 523
+
+// The Help menu.
+#define IDM_HELP 4
+#define IDM_KEYS 1025
+#define IDM_ABOUT 1026
 
 #define IDD_OPEN 1150
 #define IDC_PATH 1151
@@ -53,6 +62,22 @@
 #define IDC_PROPHOTSPOT 1187
 #define IDC_PROPDISPLAY 1188
 #define IDC_PROPPELS 1189
+
+// Help: the keys and mouse actions, and what the program is.
+#define IDD_KEYS 1190
+#define IDC_KEYSTEXT 1191
+#define IDC_KEYSACTIONS 1192
+#define IDD_ABOUT 1195
+#define IDC_ABOUTTEXT 1196
+
+// Export Image: a folder and a name for the PNG file. The folder is chosen with the Open dialog's
+// controls, which keep its ids (IDC_PATH, IDC_FREE, IDC_DRIVES, IDC_DIRS).
+#define IDD_EXPORT 1200
+#define IDC_EXPORTNAME 1204
+#define IDC_EXPORTSTATUS 1205
+
+// The status line under the images (a control of the client).
+#define IDC_STATUSLINE 1210
 
 // The message box that says why a chosen file shows nothing.
 #define IDD_OPENFAILURE 1170

@@ -6,6 +6,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -22,6 +23,7 @@ struct LoadContext {
     GdkPixbufModuleUpdatedFunc updatedFunc;
     gpointer userData;
     std::vector<BYTE> bytes;
+    bool fFailed;  // a write failed: the load gives nothing
 };
 
 void SetError(GError** error, GdkPixbufError code, const char* message) {
@@ -30,21 +32,25 @@ void SetError(GError** error, GdkPixbufError code, const char* message) {
 
 gpointer BeginLoad(GdkPixbufModuleSizeFunc sizeFunc, GdkPixbufModulePreparedFunc preparedFunc,
                    GdkPixbufModuleUpdatedFunc updatedFunc, gpointer userData, GError** error) {
-    LoadContext* context = new (std::nothrow) LoadContext{sizeFunc, preparedFunc, updatedFunc, userData, {}};
+    LoadContext* context = new (std::nothrow) LoadContext{sizeFunc, preparedFunc, updatedFunc, userData, {}, false};
     if (!context) SetError(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "Not enough memory to load an OS/2 icon");
     return context;
 }
 
-// Files past the decoder's read limit are refused as they arrive, before they are held whole.
+// Files past the decoder's read limit, all writes together, are refused as they arrive, before
+// they are held whole. A load whose write failed stays failed: gdk-pixbuf then stops it at once,
+// and what it held is not decoded.
 gboolean LoadIncrement(gpointer data, const guchar* buf, guint size, GError** error) {
     LoadContext* context = static_cast<LoadContext*>(data);
     if (size > CB_MAXICONFILE - context->bytes.size()) {
+        context->fFailed = true;
         SetError(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "The OS/2 icon file is too large");
         return FALSE;
     }
     try {
         context->bytes.insert(context->bytes.end(), buf, buf + size);
     } catch (const std::bad_alloc&) {
+        context->fFailed = true;
         SetError(error, GDK_PIXBUF_ERROR_INSUFFICIENT_MEMORY, "Not enough memory to load an OS/2 icon");
         return FALSE;
     }
@@ -69,15 +75,20 @@ void SetIntOption(GdkPixbuf* pixbuf, const char* key, long value) {
 
 gboolean StopLoad(gpointer data, GError** error) try {
     const std::unique_ptr<LoadContext> context(static_cast<LoadContext*>(data));
-    const BACKDROP white = {0xFFFFFF, 0, 0};
-    DecodedFile decoded;
-    DecodeIconImages(context->bytes.data(), static_cast<ULONG>(context->bytes.size()), FALSE, white, decoded);
-    context->bytes = {};
+    if (context->fFailed) {
+        SetError(error, GDK_PIXBUF_ERROR_FAILED, "The OS/2 icon could not be loaded");
+        return FALSE;
+    }
+    const ULONG cbFile = static_cast<ULONG>(context->bytes.size());
     // Windows icons and cursors are gdk-pixbuf's own ico loader's.
-    if (decoded.status == ICON_NOTICONFILE || decoded.format == ICONFORMAT_WINDOWS) {
+    if (!IsOS2IconFormat(RecognizeIconFile(context->bytes.data(), cbFile, cbFile))) {
         SetError(error, GDK_PIXBUF_ERROR_UNKNOWN_TYPE, "Not an OS/2 icon or pointer file");
         return FALSE;
     }
+    const BACKDROP white = {0xFFFFFF, 0, 0};
+    DecodedFile decoded;
+    DecodeIconImages(context->bytes.data(), cbFile, FALSE, white, decoded);
+    context->bytes = {};
     const LONG iImage = ChooseThumbnailImage(decoded.images, std::numeric_limits<LONG>::max());
     if (decoded.status != ICON_OK || iImage < 0) {
         SetError(error, GDK_PIXBUF_ERROR_CORRUPT_IMAGE, "The OS/2 icon file holds no image that can be shown");
@@ -111,6 +122,33 @@ gboolean StopLoad(gpointer data, GError** error) try {
     return FALSE;
 }
 
+// One pattern of the signature for each type word, single or array, and each value of the table.
+// The bytes up to the value's end: ' ' in the mask matches the byte, 'x' any, 'z' zero.
+std::vector<GdkPixbufModulePattern> Signature() {
+    std::vector<GdkPixbufModulePattern> patterns;
+    auto add = [&](USHORT usType, bool fArray, size_t offValue, ULONG cb) {
+        const size_t cch = std::max<size_t>(offValue + 4, fArray ? OFF_ARRAYELEMENTTYPE + 2 : 2);
+        std::string prefix(cch, '.'), mask(cch, 'x');
+        auto put = [&](size_t off, USHORT us) {
+            prefix[off] = static_cast<char>(us);
+            prefix[off + 1] = static_cast<char>(us >> 8);
+            mask.replace(off, 2, "  ");
+        };
+        put(0, fArray ? BFT_BITMAPARRAY : usType);
+        if (fArray) put(OFF_ARRAYELEMENTTYPE, usType);
+        prefix[offValue] = static_cast<char>(cb);
+        mask.replace(offValue, 4, " zzz");
+        patterns.push_back({g_strdup(prefix.c_str()), g_strdup(mask.c_str()), 100});
+    };
+    for (const USHORT usType : {BFT_ICON, BFT_COLORICON, BFT_POINTER, BFT_COLORPOINTER})
+        for (const bool fArray : {false, true})
+            for (const OS2SIZEPATTERN& size : aOs2SizePatterns)
+                for (ULONG cb = size.cbLow; cb <= size.cbHigh; ++cb)
+                    add(usType, fArray, !size.fCbFix ? OFF_ICONCBSIZE : fArray ? OFF_ARRAYCBFIX : OFF_SINGLECBFIX, cb);
+    patterns.push_back({nullptr, nullptr, 0});
+    return patterns;
+}
+
 }  // namespace
 
 extern "C" {
@@ -121,35 +159,21 @@ __attribute__((visibility("default"))) void fill_vtable(GdkPixbufModule* module)
     module->load_increment = LoadIncrement;
 }
 
-// The type words and header sizes the desktop's MIME types know the files by: a single image
-// starts with its type and a header size of 26 or 40 (1.x) or 78 or 92 (2.x); a bitmap array
-// ("BA") has its first element's type at offset 14. The size's upper three bytes are zero.
+// The signatures of the files, made from the recognizer's table: the type word of a single image
+// or of an array (whose first element's type word is at offset 14) with a header size at offset 2,
+// or with a cbFix of the first information header at its place. A size's upper three bytes are
+// zero. The early layout has no signature.
 __attribute__((visibility("default"))) void fill_info(GdkPixbufFormat* info) {
-    // clang-format off
-#define SINGLE(type, size) {const_cast<char*>(type size "   "), const_cast<char*>("   zzz"), 100}
-#define ARRAY(size, type) {const_cast<char*>("BA" size "   ........" type), const_cast<char*>("   zzzxxxxxxxx  "), 100}
-    static GdkPixbufModulePattern signature[] = {
-        SINGLE("IC", "\x1a"), SINGLE("IC", "("), SINGLE("IC", "N"), SINGLE("IC", "\\"),
-        SINGLE("CI", "\x1a"), SINGLE("CI", "("), SINGLE("CI", "N"), SINGLE("CI", "\\"),
-        SINGLE("PT", "\x1a"), SINGLE("PT", "("), SINGLE("PT", "N"), SINGLE("PT", "\\"),
-        SINGLE("CP", "\x1a"), SINGLE("CP", "("), SINGLE("CP", "N"), SINGLE("CP", "\\"),
-        ARRAY("\x1a", "IC"),  ARRAY("(", "IC"),  ARRAY("N", "IC"),  ARRAY("\\", "IC"),
-        ARRAY("\x1a", "CI"),  ARRAY("(", "CI"),  ARRAY("N", "CI"),  ARRAY("\\", "CI"),
-        ARRAY("\x1a", "PT"),  ARRAY("(", "PT"),  ARRAY("N", "PT"),  ARRAY("\\", "PT"),
-        ARRAY("\x1a", "CP"),  ARRAY("(", "CP"),  ARRAY("N", "CP"),  ARRAY("\\", "CP"),
-        {nullptr, nullptr, 0},
-    };
-#undef SINGLE
-#undef ARRAY
-    // clang-format on
+    // Made once and kept for the process's life, as gdk-pixbuf keeps the format.
+    static const std::vector<GdkPixbufModulePattern>& signature = *new std::vector<GdkPixbufModulePattern>(Signature());
     static const gchar* mimeTypes[] = {"image/x-os2-icon", "image/x-os2-pointer", nullptr};
     static const gchar* extensions[] = {"ico", "ptr", nullptr};
     info->name = const_cast<gchar*>("os2ico");
-    info->signature = signature;
+    info->signature = const_cast<GdkPixbufModulePattern*>(signature.data());
     info->description = const_cast<gchar*>("OS/2 icon and pointer");
     info->mime_types = const_cast<gchar**>(mimeTypes);
     info->extensions = const_cast<gchar**>(extensions);
     info->flags = GDK_PIXBUF_FORMAT_THREADSAFE;
-    info->license = const_cast<gchar*>("unspecified");
+    info->license = const_cast<gchar*>("GPL-3.0-or-later");
 }
 }

@@ -8,17 +8,6 @@
 
 namespace {
 
-// The type words of an OS/2 image ("IC", "CI", "PT", "CP") and the header sizes of 1.x and 2.x.
-bool IsImageType(const uchar* p) {
-    const uint32_t type = p[0] | (p[1] << 8);
-    return type == 0x4349 || type == 0x4943 || type == 0x5450 || type == 0x5043;
-}
-
-bool IsHeaderSize(const uchar* p) {
-    const uint32_t cb = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    return cb == 26 || cb == 40 || cb == 78 || cb == 92;
-}
-
 // The whole file, or nothing when it is past the decoder's read limit or cannot be read.
 bool ReadAll(QIODevice* device, std::vector<BYTE>& bytes) {
     constexpr qint64 cbChunk = 64 << 10;
@@ -36,11 +25,12 @@ bool ReadAll(QIODevice* device, std::vector<BYTE>& bytes) {
 }  // namespace
 
 bool Os2IconHandler::CanReadDevice(QIODevice* device) {
-    const QByteArray head = device->peek(16);
-    const uchar* p = reinterpret_cast<const uchar*>(head.constData());
-    if (head.size() < 6 || !IsHeaderSize(p + 2)) return false;
-    if (IsImageType(p)) return true;
-    return p[0] == 'B' && p[1] == 'A' && head.size() >= 16 && IsImageType(p + 14);
+    const QByteArray head = device->peek(CB_ICONFILEHEAD);
+    // The early layout needs the file's length; a pipe's is not known.
+    const qint64 cbLeft = device->isSequential() ? 0 : device->size() - device->pos();
+    return IsOS2IconFormat(RecognizeIconFile(reinterpret_cast<const BYTE*>(head.constData()),
+                                             static_cast<ULONG>(head.size()),
+                                             cbLeft > 0 ? static_cast<uint64_t>(cbLeft) : 0));
 }
 
 bool Os2IconHandler::Decode() const {
@@ -56,19 +46,19 @@ bool Os2IconHandler::Decode() const {
             decoded_ = DecodedFile();
         }
         // Windows icons and cursors are Qt's own ico plugin's.
-        if (decoded_.status != ICON_OK || decoded_.format == ICONFORMAT_WINDOWS) decoded_.images.clear();
+        if (decoded_.status != ICON_OK || !IsOS2IconFormat(decoded_.format)) decoded_.images.clear();
     }
     return !decoded_.images.empty();
 }
 
 bool Os2IconHandler::canRead() const {
-    if (fDecoded_) return iCurrent_ < static_cast<int>(decoded_.images.size());
+    if (fDecoded_) return iNext_ < static_cast<int>(decoded_.images.size());
     return device() && CanReadDevice(device());
 }
 
 bool Os2IconHandler::read(QImage* image) {
-    if (!Decode() || iCurrent_ >= static_cast<int>(decoded_.images.size())) return false;
-    const DecodedImage& decoded = decoded_.images[static_cast<size_t>(iCurrent_)];
+    if (!Decode() || iNext_ >= static_cast<int>(decoded_.images.size())) return false;
+    const DecodedImage& decoded = decoded_.images[static_cast<size_t>(iNext_)];
     QImage out(decoded.cx, decoded.cy, QImage::Format_RGBA8888);
     if (out.isNull()) return false;
     const size_t cbRow = 4 * static_cast<size_t>(decoded.cx);
@@ -79,6 +69,7 @@ bool Os2IconHandler::read(QImage* image) {
         out.setText("HotspotY", QString::number(decoded.info.yHotspot));
     }
     *image = out;
+    iCurrent_ = iNext_++;
     return true;
 }
 
@@ -86,7 +77,7 @@ int Os2IconHandler::imageCount() const { return Decode() ? static_cast<int>(deco
 
 bool Os2IconHandler::jumpToImage(int imageNumber) {
     if (imageNumber < 0 || imageNumber >= imageCount()) return false;
-    iCurrent_ = imageNumber;
+    iCurrent_ = iNext_ = imageNumber;
     return true;
 }
 
@@ -96,8 +87,8 @@ int Os2IconHandler::currentImageNumber() const { return iCurrent_; }
 
 QVariant Os2IconHandler::option(ImageOption option) const {
     if (option == ImageFormat) return QImage::Format_RGBA8888;
-    if (option == Size && Decode() && iCurrent_ < static_cast<int>(decoded_.images.size())) {
-        const DecodedImage& decoded = decoded_.images[static_cast<size_t>(iCurrent_)];
+    if (option == Size && Decode() && iNext_ < static_cast<int>(decoded_.images.size())) {
+        const DecodedImage& decoded = decoded_.images[static_cast<size_t>(iNext_)];
         return QSize(decoded.cx, decoded.cy);
     }
     return {};

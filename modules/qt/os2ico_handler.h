@@ -10,9 +10,12 @@
 class Os2IconHandler : public QImageIOHandler {
 public:
     // TRUE when the device's first bytes are those of an OS/2 icon or pointer file, as the
-    // desktop's MIME types know them; the device is left where it was.
+    // decoder recognises them; the device is left where it was.
     static bool CanReadDevice(QIODevice* device);
 
+    // Each image once, in file order: FALSE after the last (jumpToImage goes back), so that
+    // reading until canRead() is FALSE ends, and QMovie plays the images once (loopCount() is
+    // the default 0).
     bool canRead() const override;
     bool read(QImage* image) override;
     int imageCount() const override;
@@ -28,7 +31,8 @@ private:
 
     mutable bool fDecoded_ = false;
     mutable DecodedFile decoded_;
-    int iCurrent_ = 0;
+    int iCurrent_ = 0;  // the image read last or jumped to
+    int iNext_ = 0;     // the image read() gives
 };
 
 #endif

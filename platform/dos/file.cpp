@@ -1,4 +1,5 @@
-// Files: read-only opening of regular files, their status, reading and closing.
+// Files: read-only opening of regular files, their status, reading, moving the file pointer and
+// closing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +105,22 @@ APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual) {
     }
     *pcbActual = done;
     return rc;
+}
+
+APIRET DosSetFilePtrL(HFILE hFile, LONGLONG ib, ULONG method, PLONGLONG pibActual) {
+    OpenFile* file = Files().Find(hFile);
+    if (!file) return ERROR_INVALID_HANDLE;
+    int whence;
+    switch (method) {
+        case FILE_BEGIN: whence = SEEK_SET; break;
+        case FILE_CURRENT: whence = SEEK_CUR; break;
+        case FILE_END: whence = SEEK_END; break;
+        default: return ERROR_INVALID_FUNCTION;
+    }
+    const off_t at = lseek(file->fd, static_cast<off_t>(ib), whence);
+    if (at < 0) return errno == EINVAL ? ERROR_NEGATIVE_SEEK : ERROR_SEEK;
+    if (pibActual) *pibActual = at;
+    return NO_ERROR;
 }
 
 APIRET DosClose(HFILE hFile) { return Files().Remove(hFile) ? NO_ERROR : ERROR_INVALID_HANDLE; }

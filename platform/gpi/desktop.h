@@ -10,6 +10,10 @@ namespace platform::gpi {
 HPS CreateDesktopPS();
 bool IsDesktopPS(HPS hps);
 
+// The display's font resolution in pels per inch, which DevQueryCaps reports for every DC: 96
+// until the window system tells the screen's (96 times its device pixels per logical pixel).
+void SetDisplayResolution(LONG lPelsPerInch);
+
 }  // namespace platform::gpi
 
 #endif

@@ -73,9 +73,30 @@ bool IsDesktopPS(HPS hps) {
     return ps && ps->kind == PsKind::Desktop;
 }
 
+namespace {
+
+LONG& DisplayResolution() {
+    static LONG lPelsPerInch = 96;
+    return lPelsPerInch;
+}
+
+}  // namespace
+
+void SetDisplayResolution(LONG lPelsPerInch) { DisplayResolution() = lPelsPerInch > 0 ? lPelsPerInch : 96; }
+
 }  // namespace platform::gpi
 
 using namespace platform::gpi;
+
+BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray) {
+    if (!DeviceContexts().Find(hdc) || lStart < 0 || lCount < 0 || (lCount > 0 && !alArray)) return FALSE;
+    for (LONG i = 0; i < lCount; i++) {
+        int64_t item = int64_t{lStart} + i;
+        bool fontRes = item == CAPS_HORIZONTAL_FONT_RES || item == CAPS_VERTICAL_FONT_RES;
+        alArray[i] = fontRes ? DisplayResolution() : 0;
+    }
+    return TRUE;
+}
 
 // Only memory DCs exist; each is compatible with the display (hdcComp NULLHANDLE or another DC).
 HDC DevOpenDC(HAB, LONG lType, PCSZ, LONG, PDEVOPENDATA, HDC hdcComp) try {

@@ -22,12 +22,14 @@ typedef HDIR* PHDIR;
 #define ERROR_INVALID_DRIVE 15
 #define ERROR_NO_MORE_FILES 18
 #define ERROR_NOT_READY 21
+#define ERROR_SEEK 25
 #define ERROR_READ_FAULT 30
 #define ERROR_SHARING_VIOLATION 32
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_BUFFER_OVERFLOW 111
 #define ERROR_INVALID_NAME 123
 #define ERROR_INVALID_LEVEL 124
+#define ERROR_NEGATIVE_SEEK 131
 #define ERROR_FILENAME_EXCED_RANGE 206
 #define ERROR_INVALID_RESOURCE_TYPE 2200
 #define ERROR_RESOURCE_NOT_FOUND 2201
@@ -63,6 +65,11 @@ typedef HDIR* PHDIR;
 
 // Information levels.
 #define FIL_STANDARD 1
+
+// DosSetFilePtrL's methods.
+#define FILE_BEGIN 0
+#define FILE_CURRENT 1
+#define FILE_END 2
 #define FIL_QUERYFULLNAME 5
 #define FIL_QUERYHOSTNAME 0x100  // the window system's own level: the name on the host system
 #define FSAIL_QUERYNAME 1
@@ -170,7 +177,19 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULO
                ULONG fsOpenMode, PEAOP2 peaop2);
 APIRET DosQueryFileInfo(HFILE hf, ULONG ulInfoLevel, PVOID pInfo, ULONG cbInfoBuf);
 APIRET DosRead(HFILE hFile, PVOID pBuffer, ULONG cbRead, PULONG pcbActual);
+// Moves the file pointer to ib bytes from the start (FILE_BEGIN), the pointer (FILE_CURRENT) or
+// the end (FILE_END); *pibActual, when not NULL, gets where it is. A place before the start is
+// ERROR_NEGATIVE_SEEK and leaves the pointer alone.
+APIRET DosSetFilePtrL(HFILE hFile, LONGLONG ib, ULONG method, PLONGLONG pibActual);
 APIRET DosClose(HFILE hFile);
+// An extension for files of the host, such as the viewer's settings: replaces the file at the
+// absolute host path pszHostPath with the cb bytes at pb, whole or not at all. Symbolic links are
+// followed to the file they lead to, which is replaced in its own folder, so that they stay links;
+// a name that leads to anything but a regular file or nothing yet (a pipe, a device, a directory)
+// is left as it is: ERROR_ACCESS_DENIED. The bytes go into a new file beside it, made with the
+// mode of the file it replaces (a file not there yet gets the process's default), which is then
+// renamed over it.
+APIRET DosReplaceHostFile(PCSZ pszHostPath, const void* pb, ULONG cb);
 
 // Drives and directories.
 APIRET DosQueryCurrentDisk(PULONG pdisknum, PULONG plogical);

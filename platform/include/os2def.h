@@ -14,6 +14,7 @@ typedef uint8_t UCHAR;
 typedef char CHAR;
 typedef uint32_t BOOL;
 typedef uint32_t APIRET;
+typedef int64_t LONGLONG;
 
 typedef ULONG* PULONG;
 typedef LONG* PLONG;
@@ -27,6 +28,7 @@ typedef const CHAR* PCSZ;
 typedef void* PVOID;
 typedef void** PPVOID;
 typedef BOOL* PBOOL;
+typedef LONGLONG* PLONGLONG;
 
 #ifndef TRUE
 #define TRUE 1

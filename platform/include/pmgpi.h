@@ -96,6 +96,14 @@ typedef PSZ* PDEVOPENDATA;
 HDC DevOpenDC(HAB hab, LONG lType, PCSZ pszToken, LONG lCount, PDEVOPENDATA pdopData, HDC hdcComp);
 HMF DevCloseDC(HDC hdc);
 
+// DevQueryCaps items: the resolution, in pels per inch, that fonts are made for on the device.
+// It is 96 on a display at its natural scale, 144 on one scaled to 150 %.
+#define CAPS_HORIZONTAL_FONT_RES 22L
+#define CAPS_VERTICAL_FONT_RES 23L
+// Fills alArray with lCount items from lStart; items it does not know are 0. FALSE for a DC
+// that is not open.
+BOOL DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
+
 HPS GpiCreatePS(HAB hab, HDC hdc, PSIZEL psizlSize, ULONG flOptions);
 BOOL GpiAssociate(HPS hps, HDC hdc);
 BOOL GpiDestroyPS(HPS hps);

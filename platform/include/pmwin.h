@@ -701,6 +701,19 @@ BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
 BOOL WinCheckMenuItem(HWND hwndMenu, USHORT id, BOOL fCheck);
 BOOL WinIsMenuItemChecked(HWND hwndMenu, USHORT id);
 
+// Greys or enables a menu item, searched for in the submenus too (a macro on the home system).
+inline BOOL WinEnableMenuItem(HWND hwndMenu, USHORT id, BOOL fEnable) {
+    return WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
+                      MPFROM2SHORT(MIA_DISABLED, fEnable ? 0 : MIA_DISABLED)) != 0;
+}
+inline BOOL WinIsMenuItemEnabled(HWND hwndMenu, USHORT id) {
+    return WinSendMsg(hwndMenu, MM_QUERYITEMATTR, MPFROM2SHORT(id, TRUE), MPFROMSHORT(MIA_DISABLED)) == 0;
+}
+
+// The state of a modifier key (VK_SHIFT, VK_CTRL, VK_ALT) as it was at the input last taken from
+// the window system: 0x8000 set while it is down.
+LONG WinGetKeyState(HWND hwndDesktop, LONG vkey);
+
 // The warning sound, as when a command has nothing to do (WA_WARNING, WA_NOTE or WA_ERROR).
 #define WA_WARNING 0
 #define WA_NOTE 1

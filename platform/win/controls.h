@@ -31,6 +31,7 @@ void DrawFocusFrame(QWidget* widget, const QRect& rect, const QColor& colour);
 
 void RegisterStaticClass();
 void RegisterButtonClass();
+void RegisterEntryFieldClass();
 void RegisterScrollBarClass();
 
 }  // namespace platform::win

@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <cmath>
+
 #include "win/window.h"
 #include "win/system.h"
 
@@ -15,24 +17,45 @@ namespace {
 // PM y of the top edge of the window's widget, in the window's own coordinates.
 LONG WidgetTop(const Window& window) { return window.cy - window.decoration.top(); }
 
+// A Qt rectangle in pels, edge by edge.
+QRect RectPelsFromQt(QRect rect) {
+    LONG left = PelsFromQt(rect.x()), top = PelsFromQt(rect.y());
+    return QRect(left, top, PelsFromQt(rect.x() + rect.width()) - left, PelsFromQt(rect.y() + rect.height()) - top);
+}
+
+int FloorDiv(double pels, double scale) { return static_cast<int>(std::floor(pels / scale)); }
+int CeilDiv(double pels, double scale) { return static_cast<int>(std::ceil(pels / scale)); }
+
 }  // namespace
+
+double WholeDevicePixel(double position) { return std::ceil(position - 1e-6); }
+
+double DeviceScale() {
+    QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
+    return screen ? screen->devicePixelRatio() : 1.0;
+}
+
+LONG PelsFromQt(qreal logical) { return static_cast<LONG>(std::lround(logical * DeviceScale())); }
+
+int QtFromPels(LONG pels) { return static_cast<int>(std::lround(pels / DeviceScale())); }
 
 LONG ScreenWidth() {
     QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
-    return screen ? screen->geometry().width() : 0;
+    return screen ? PelsFromQt(screen->geometry().width()) : 0;
 }
 
 LONG ScreenHeight() {
     QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
-    return screen ? screen->geometry().height() : 0;
+    return screen ? PelsFromQt(screen->geometry().height()) : 0;
 }
 
 RECTL WorkArea() {
     QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
     if (!screen) return RECTL{0, 0, 0, 0};
     QRect area = screen->availableGeometry();
-    LONG bottom = ScreenHeight() - (area.y() + area.height());
-    return RECTL{area.x(), bottom, area.x() + area.width(), bottom + area.height()};
+    LONG height = ScreenHeight();
+    return RECTL{PelsFromQt(area.x()), height - PelsFromQt(area.y() + area.height()),
+                 PelsFromQt(area.x() + area.width()), height - PelsFromQt(area.y())};
 }
 
 void FitIntoWorkArea(POINTL* position, SIZEL* size) {
@@ -44,37 +67,54 @@ void FitIntoWorkArea(POINTL* position, SIZEL* size) {
 }
 
 QRect QtGeometryOf(const Window& window) {
+    // Edge by edge, so that windows that touch in pels touch in Qt's pixels too.
     const QMargins& d = window.decoration;
-    int width = std::max(0, window.cx - d.left() - d.right());
-    int height = std::max(0, window.cy - d.top() - d.bottom());
+    LONG left = window.x + d.left(), right = window.x + std::max(d.left(), window.cx - d.right());
+    LONG top = 0;
     if (IsTopLevel(window)) {
-        int top = ScreenHeight() - (window.y + window.cy);
-        return QRect(window.x + d.left(), top + d.top(), width, height);
+        top = ScreenHeight() - (window.y + window.cy) + d.top();
+    } else {
+        Window* parent = FindWindow(window.parent, true);
+        left -= parent ? parent->decoration.left() : 0;
+        right -= parent ? parent->decoration.left() : 0;
+        top = (parent ? WidgetTop(*parent) : 0) - (window.y + window.cy);
     }
-    Window* parent = FindWindow(window.parent, true);
-    LONG parentLeft = parent ? parent->decoration.left() : 0;
-    LONG parentTop = parent ? WidgetTop(*parent) : 0;
-    return QRect(window.x - parentLeft, parentTop - (window.y + window.cy), width, height);
+    LONG bottom = top + std::max<LONG>(0, window.cy - d.top() - d.bottom());
+    int qtLeft = QtFromPels(left), qtTop = QtFromPels(top);
+    return QRect(qtLeft, qtTop, std::max(0, QtFromPels(right) - qtLeft), std::max(0, QtFromPels(bottom) - qtTop));
 }
 
-POINTL PointFromQt(const Window& window, QPoint point) {
-    return POINTL{point.x() + window.decoration.left(), WidgetTop(window) - 1 - point.y()};
+POINTL PointFromQt(const Window& window, QPointF point) {
+    double scale = DeviceScale();
+    LONG x = static_cast<LONG>(std::floor(point.x() * scale));
+    LONG y = static_cast<LONG>(std::floor(point.y() * scale));
+    return POINTL{x + window.decoration.left(), WidgetTop(window) - 1 - y};
 }
 
 QPoint PointToQt(const Window& window, POINTL point) {
-    return QPoint(point.x - window.decoration.left(), WidgetTop(window) - 1 - point.y);
+    // The middle of the pel, in Qt's pixel that holds it.
+    double scale = DeviceScale();
+    return QPoint(FloorDiv(point.x - window.decoration.left() + 0.5, scale),
+                  FloorDiv(WidgetTop(window) - 1 - point.y + 0.5, scale));
 }
 
 QRect RectToQt(const Window& window, const RECTL& rect) {
-    return QRect(rect.xLeft - window.decoration.left(), WidgetTop(window) - rect.yTop, rect.xRight - rect.xLeft,
-                 rect.yTop - rect.yBottom);
+    double scale = DeviceScale();
+    int left = FloorDiv(rect.xLeft - window.decoration.left(), scale);
+    int top = FloorDiv(WidgetTop(window) - rect.yTop, scale);
+    int right = CeilDiv(rect.xRight - window.decoration.left(), scale);
+    int bottom = CeilDiv(WidgetTop(window) - rect.yBottom, scale);
+    return QRect(left, top, right - left, bottom - top);
 }
 
 QtGeometryChange TakeGeometryFromQt(Window& window, QRect frame, QRect inner, SIZEL* oldSize) {
     *oldSize = SIZEL{window.cx, window.cy};
     if (!window.widget || !IsTopLevel(window)) return QtGeometryChange::None;
-    QMargins decoration(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                        frame.bottom() - inner.bottom());
+    // The decoration in pels from Qt's margins, so that it does not change with the position.
+    QMargins decoration(PelsFromQt(inner.left() - frame.left()), PelsFromQt(inner.top() - frame.top()),
+                        PelsFromQt(frame.right() - inner.right()), PelsFromQt(frame.bottom() - inner.bottom()));
+    QRect framePels = RectPelsFromQt(frame);
+    QRect innerPels = framePels.marginsRemoved(decoration);
     // Until the window manager frames a window that maps, Qt knows no decoration (X11): one the
     // window was laid out for stays.
     if (window.comingIntoView && decoration.isNull() && !window.decoration.isNull()) return QtGeometryChange::None;
@@ -87,11 +127,12 @@ QtGeometryChange TakeGeometryFromQt(Window& window, QRect frame, QRect inner, SI
         // rectangle by what the decoration grew at the left and at the bottom.
         LONG dx = decoration.left() - window.decoration.left();
         LONG dy = decoration.bottom() - window.decoration.bottom();
+        QRect innerAsBefore = RectPelsFromQt(inner);
         window.decoration = decoration;
-        window.x = inner.x() - decoration.left();
-        window.y = ScreenHeight() - (inner.bottom() + 1 + decoration.bottom());
-        window.cx = inner.width() + decoration.left() + decoration.right();
-        window.cy = inner.height() + decoration.top() + decoration.bottom();
+        window.x = innerAsBefore.x() - decoration.left();
+        window.y = ScreenHeight() - (innerAsBefore.y() + innerAsBefore.height() + decoration.bottom());
+        window.cx = innerAsBefore.width() + decoration.left() + decoration.right();
+        window.cy = innerAsBefore.height() + decoration.top() + decoration.bottom();
         for (HWND hwnd : window.children) {
             if (Window* child = FindWindow(hwnd)) {
                 child->x += dx;
@@ -100,31 +141,40 @@ QtGeometryChange TakeGeometryFromQt(Window& window, QRect frame, QRect inner, SI
         }
         return QtGeometryChange::DecorationAround;
     }
-    LONG y = ScreenHeight() - (frame.y() + frame.height());
-    if (frame.width() == window.cx && frame.height() == window.cy) {
-        if (frame.x() == window.x && y == window.y) return QtGeometryChange::None;
-        window.x = frame.x();
-        window.y = y;
+    // Qt holds the rectangle in its own pixels: one that the window's rectangle rounds to is no
+    // change.
+    QRect expected = QtGeometryOf(window);
+    if (expected == inner) return QtGeometryChange::None;
+    window.x = framePels.x();
+    window.y = ScreenHeight() - (framePels.y() + framePels.height());
+    if (expected.size() == inner.size()) {
+        window.y = ScreenHeight() - (framePels.y() + window.cy);
         return QtGeometryChange::Moved;
     }
-    window.x = frame.x();
-    window.y = y;
-    window.cx = frame.width();
-    window.cy = frame.height();
+    window.cx = framePels.width();
+    window.cy = framePels.height();
     return QtGeometryChange::Sized;
 }
 
-QImage ImageFromSurface(const Window& window, QRect& area) {
-    area = area.intersected(RectToQt(window, RECTL{0, 0, window.surface.cx, window.surface.cy}));
-    const QRect& rect = area;
-    QImage image(rect.size(), QImage::Format_RGB32);
-    for (int row = 0; row < rect.height(); ++row) {
-        LONG y = WidgetTop(window) - 1 - (rect.top() + row);
-        LONG x0 = rect.left() + window.decoration.left();
+QImage ImageFromSurface(const Window& window, const QRect& exposed, QPoint* at) {
+    double scale = DeviceScale();
+    LONG left = std::max<LONG>(0, static_cast<LONG>(std::floor(exposed.left() * scale)));
+    LONG top = std::max<LONG>(0, static_cast<LONG>(std::floor(exposed.top() * scale)));
+    LONG right = std::min<LONG>(window.surface.cx - window.decoration.left(),
+                                static_cast<LONG>(std::ceil((exposed.left() + exposed.width()) * scale)));
+    LONG bottom = std::min<LONG>(std::min<LONG>(WidgetTop(window), window.surface.cy),
+                                 static_cast<LONG>(std::ceil((exposed.top() + exposed.height()) * scale)));
+    if (right <= left || bottom <= top) return QImage();
+    QImage image(right - left, bottom - top, QImage::Format_RGB32);
+    for (int row = 0; row < image.height(); ++row) {
+        LONG y = WidgetTop(window) - 1 - (top + row);
+        LONG x0 = left + window.decoration.left();
         const uint32_t* source = window.surface.pels.data() + static_cast<size_t>(y) * window.surface.cx + x0;
         QRgb* target = reinterpret_cast<QRgb*>(image.scanLine(row));
-        for (int col = 0; col < rect.width(); ++col) target[col] = 0xFF000000u | source[col];
+        for (int col = 0; col < image.width(); ++col) target[col] = 0xFF000000u | source[col];
     }
+    image.setDevicePixelRatio(scale);
+    *at = QPoint(left, top);
     return image;
 }
 
@@ -137,12 +187,12 @@ LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue) {
     QScreen* screen = qApp ? QGuiApplication::primaryScreen() : nullptr;
     if (!screen) return 0;
     switch (iSysValue) {
-        case SV_CXSCREEN: return screen->geometry().width();
-        case SV_CYSCREEN: return screen->geometry().height();
-        case SV_CXFULLSCREEN: return screen->availableGeometry().width();
-        case SV_CYFULLSCREEN: return screen->availableGeometry().height();
-        case SV_CXVSCROLL: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        case SV_CYHSCROLL: return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        case SV_CXSCREEN: return ScreenWidth();
+        case SV_CYSCREEN: return ScreenHeight();
+        case SV_CXFULLSCREEN: return PelsFromQt(screen->availableGeometry().width());
+        case SV_CYFULLSCREEN: return PelsFromQt(screen->availableGeometry().height());
+        case SV_CXVSCROLL:
+        case SV_CYHSCROLL: return PelsFromQt(QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     }
     return 0;
 }

@@ -68,8 +68,11 @@ void FormatFrame(Window& frame) {
     if (frame.widget && HasFixedSize(frame)) frame.widget->setFixedSize(QtGeometryOf(frame).size());
     if (Window* menu = FindWindow(WinWindowFromID(hwnd, FID_MENU))) {
         LONG height = 0;
-        if (menu->widget) height = std::min<LONG>(top - bottom, menu->widget->heightForWidth(width));
-        if (height < 0 && menu->widget) height = menu->widget->sizeHint().height();
+        if (menu->widget) {
+            int qtHeight = menu->widget->heightForWidth(QtFromPels(width));
+            if (qtHeight < 0) qtHeight = menu->widget->sizeHint().height();
+            height = std::min<LONG>(top - bottom, PelsFromQt(qtHeight));
+        }
         MoveAndSize(*menu, POINTL{left, top - height}, SIZEL{width, height});
         top -= height;
     }

@@ -35,8 +35,20 @@ USHORT VirtualKeyOf(int qtKey) {
 
 }  // namespace
 
+namespace {
+
+// The modifier keys as the last input event had them: the state WinGetKeyState reports, so that a
+// message handled just after its input (a wheel notch) sees the keys that were held with it.
+Qt::KeyboardModifiers& LastInputModifiers() {
+    static Qt::KeyboardModifiers modifiers;
+    return modifiers;
+}
+
+}  // namespace
+
 USHORT KeyboardFlagsFromQt(Qt::KeyboardModifiers modifiers) {
     USHORT flags = 0;
+    LastInputModifiers() = modifiers;
     if (modifiers & Qt::ShiftModifier) flags |= KC_SHIFT;
     if (modifiers & Qt::ControlModifier) flags |= KC_CTRL;
     if (modifiers & Qt::AltModifier) flags |= KC_ALT;
@@ -62,3 +74,15 @@ void CharParamsFromKeyEvent(const QKeyEvent& event, MPARAM* mp1, MPARAM* mp2) {
 }
 
 }  // namespace platform::win
+
+LONG WinGetKeyState(HWND, LONG vkey) {
+    Qt::KeyboardModifiers modifiers = platform::win::LastInputModifiers();
+    Qt::KeyboardModifier modifier;
+    switch (vkey) {
+        case VK_SHIFT: modifier = Qt::ShiftModifier; break;
+        case VK_CTRL: modifier = Qt::ControlModifier; break;
+        case VK_ALT: modifier = Qt::AltModifier; break;
+        default: return 0;
+    }
+    return (modifiers & modifier) ? 0x8000 : 0;
+}

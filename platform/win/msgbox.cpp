@@ -62,8 +62,9 @@ void FitToText(HWND hwndDlg) {
     LONG screenCx = ScreenWidth(), screenCy = ScreenHeight();
 
     QFontMetrics metrics(FontOf(*text));
-    QRect bounds = metrics.boundingRect(QRect(0, 0, line.x, screenCy), Qt::AlignHCenter | Qt::TextWordWrap,
-                                        DisplayText(text->text));
+    QRect bounds = metrics.boundingRect(QRect(0, 0, QtFromPels(line.x), QtFromPels(screenCy)),
+                                        Qt::AlignHCenter | Qt::TextWordWrap, DisplayText(text->text));
+    bounds.setSize(QSize(PelsFromQt(bounds.width()), PelsFromQt(bounds.height())));
     // The window manager has not framed the box yet; its owner's frame tells how much it will take.
     if (const Window* owner = FindWindow(dialog->owner); owner && IsTopLevel(*owner))
         dialog->decoration = owner->decoration;

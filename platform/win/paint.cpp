@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -134,10 +135,17 @@ void PaintWindow(HWND hwnd, QWidget* widget, const QRect& exposed) {
         // A procedure that neither begins painting nor passes WM_PAINT on must not loop forever.
         window->updateRect.reset();
     }
-    QRect area = exposed;
-    QImage image = ImageFromSurface(*window, area);
+    QPoint at;
+    QImage image = ImageFromSurface(*window, exposed, &at);
+    if (image.isNull()) return;
     QPainter painter(widget);
-    painter.drawImage(area.topLeft(), image);
+    painter.setClipRect(exposed);
+    // The image goes to a whole device pixel of the paint device, so that Qt copies it pel for pel
+    // without resampling: at a fractional scale the widget's origin may fall inside a device pixel
+    // that it shares with the widget before it, and the image starts at the next one.
+    QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
+    QPointF target(WholeDevicePixel(origin.x()) + at.x(), WholeDevicePixel(origin.y()) + at.y());
+    painter.drawImage((target - origin) / image.devicePixelRatio(), image);
 }
 
 HPS GetWindowPS(HWND hwnd) {

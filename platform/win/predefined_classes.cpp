@@ -11,6 +11,7 @@ void RegisterPredefinedClasses() {
     RegisterMenuClass();
     RegisterStaticClass();
     RegisterButtonClass();
+    RegisterEntryFieldClass();
     RegisterListBoxClass();
     RegisterComboBoxClass();
     RegisterScrollBarClass();

@@ -161,8 +161,9 @@ BOOL WinMapDlgPoints(HWND hwndDlg, PPOINTL prgwptl, ULONG cwpt, BOOL fCalcWindow
     Window* window = FindWindow(hwndDlg, true);
     if (!window || (cwpt && !prgwptl) || !qApp) return FALSE;
     QFontMetrics metrics(hwndDlg == HWND_DESKTOP ? QApplication::font() : FontOf(*window));
-    int64_t charWidth = std::max(1, metrics.averageCharWidth());
-    int64_t charHeight = std::max(1, metrics.height());
+    // The font's measures in pels (device pixels).
+    double charWidth = std::max(1, metrics.averageCharWidth()) * DeviceScale();
+    double charHeight = std::max(1, metrics.height()) * DeviceScale();
     for (ULONG i = 0; i < cwpt; ++i) {
         POINTL& p = prgwptl[i];
         if (fCalcWindowCoords) {

@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <utility>
 
 #include "common/handle_table.h"
+#include "gpi/desktop.h"
 #include "host/window_host.h"
 #include "win/preload.h"
 #include "win/system.h"
@@ -100,6 +102,7 @@ public:
         }
         RegisterPredefinedClasses();
         InstallFocusTracking();
+        gpi::SetDisplayResolution(static_cast<LONG>(std::lround(96 * DeviceScale())));
     }
 
     void Terminate() override {
@@ -190,9 +193,13 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     MessageQueue* queue = Queues().Find(CurrentQueue());
     if (!queue || (hwnd != NULLHANDLE && !FindWindow(hwnd))) return FALSE;
     QPoint cursor = QCursor::pos();
-    QMSG qmsg{
-        hwnd, msg, mp1, mp2, static_cast<ULONG>(Clock().elapsed()), POINTL{cursor.x(), ScreenHeight() - 1 - cursor.y()},
-        0};
+    QMSG qmsg{hwnd,
+              msg,
+              mp1,
+              mp2,
+              static_cast<ULONG>(Clock().elapsed()),
+              POINTL{PelsFromQt(cursor.x()), ScreenHeight() - 1 - PelsFromQt(cursor.y())},
+              0};
     queue->messages.push_back(qmsg);
     // WinGetMsg may be waiting inside Qt for something to happen.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();

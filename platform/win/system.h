@@ -26,8 +26,10 @@ void ForgetWindowPaint(Window& window);
 // release shows what was drawn.
 HPS GetWindowPS(HWND hwnd);
 BOOL ReleaseWindowPS(HPS hps);
-// The backing image's pels inside `area` (widget coordinates; clipped to the image in place).
-QImage ImageFromSurface(const Window& window, QRect& area);
+// The backing image's pels under `exposed` (widget coordinates) as an image in device pixels,
+// and its top-left corner in device pixels from the widget's; a null image when nothing of the
+// backing image lies there.
+QImage ImageFromSurface(const Window& window, const QRect& exposed, QPoint* at);
 
 // The window tree (window.cpp): puts `child` behind `hwndInsertBehind` among its siblings
 // (HWND_TOP, HWND_BOTTOM or a sibling) and restacks its widget to match.

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "win/system.h"
@@ -65,6 +66,35 @@ void Click(HWND hwnd, POINTL point, int button, Qt::KeyboardModifiers modifiers)
 void DoubleClick(HWND hwnd, POINTL point, int button) {
     QPoint at;
     if (QWindow* window = TopWindowAt(hwnd, point, &at)) QTest::mouseDClick(window, QtButton(button), {}, at);
+}
+
+void MoveMouse(HWND hwnd, POINTL point) {
+    QPoint at;
+    if (QWindow* window = TopWindowAt(hwnd, point, &at)) QTest::mouseMove(window, at);
+}
+
+void Drag(HWND hwnd, POINTL from, POINTL to, int steps) {
+    QPoint at;
+    QWindow* window = TopWindowAt(hwnd, from, &at);
+    if (!window || steps < 1) return;
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    RunUntilIdle();
+    for (int i = 1; i <= steps; ++i) {
+        POINTL point = {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        TopWindowAt(hwnd, point, &at);
+        QTest::mouseMove(window, at);
+        RunUntilIdle();
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+}
+
+void TurnWheel(HWND hwnd, POINTL point, int notches, Qt::KeyboardModifiers modifiers) {
+    Window* window = FindWindow(hwnd);
+    if (!window || !window->widget) return;
+    QPointF at = PointToQt(*window, point);
+    QWheelEvent wheel(at, window->widget->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->widget, &wheel);
 }
 
 void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers) {

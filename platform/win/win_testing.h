@@ -20,6 +20,11 @@ namespace platform::win::testing {
 // button, 2 the right one.
 void Click(HWND hwnd, POINTL point, int button = 1, Qt::KeyboardModifiers modifiers = {});
 void DoubleClick(HWND hwnd, POINTL point, int button = 1);
+// The mouse moved to `point`; a drag with button 1 from `from` to `to` in `steps` moves; a turn of
+// the wheel at `point` by `notches` (positive: away from the user).
+void MoveMouse(HWND hwnd, POINTL point);
+void Drag(HWND hwnd, POINTL from, POINTL to, int steps = 4);
+void TurnWheel(HWND hwnd, POINTL point, int notches, Qt::KeyboardModifiers modifiers = {});
 
 // Keys to the window that has the focus (WinQueryFocus), through the active Qt window.
 void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {});

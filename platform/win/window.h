@@ -124,13 +124,25 @@ BOOL PostCommand(HWND hwndTarget, USHORT id, USHORT source, BOOL fPointer);
 
 // ---- Coordinates: the only place where PM's bottom-up y meets Qt's top-down y ------------------
 
+// A pel of the window system is a device pixel: at a fractional screen scale (a 150 % desktop,
+// QT_SCALE_FACTOR=1.5) each of Qt's logical pixels is DeviceScale() pels, so that what a program
+// draws pel by pel reaches the screen unscaled. Lengths and positions both ways, rounded.
+double DeviceScale();
+LONG PelsFromQt(qreal logical);
+int QtFromPels(LONG pels);
+// The first whole device pixel at or after a position in device pixels: where a widget that
+// starts there shows its first pel.
+double WholeDevicePixel(double position);
+
 // Geometry of the window's widget as Qt wants it: in the parent widget's coordinates for a child,
 // on the screen for a top-level window (the decoration taken off).
 QRect QtGeometryOf(const Window& window);
-// Pel positions inside a window: PM window coordinates <-> the window's widget coordinates.
-POINTL PointFromQt(const Window& window, QPoint point);
+// Pel positions inside a window: PM window coordinates <-> the window's widget coordinates (the
+// Qt pixel that holds the pel's middle).
+POINTL PointFromQt(const Window& window, QPointF point);
 QPoint PointToQt(const Window& window, POINTL point);
-// A PM rectangle (inclusive left/bottom, exclusive right/top) as a Qt widget rectangle.
+// A PM rectangle (inclusive left/bottom, exclusive right/top) as the Qt widget rectangle that
+// covers it.
 QRect RectToQt(const Window& window, const RECTL& rect);
 // The screen as the desktop window sees it; (0,0) is its lower-left corner.
 LONG ScreenWidth();

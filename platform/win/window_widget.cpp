@@ -36,7 +36,7 @@ void WindowWidget::PostMouse(QMouseEvent* event, ULONG msgButton1, ULONG msgButt
         case Qt::MiddleButton: msg = msgButton3; break;
         default: return;
     }
-    POINTL point = PointFromQt(*window, event->position().toPoint());
+    POINTL point = PointFromQt(*window, event->position());
     WinPostMsg(hwnd_, msg, MPFROM2SHORT(point.x, point.y), MPFROM2SHORT(0, KeyboardFlagsFromQt(event->modifiers())));
     event->accept();
 }
@@ -54,7 +54,7 @@ void WindowWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 void WindowWidget::mouseMoveEvent(QMouseEvent* event) {
     Window* window = FindWindow(hwnd_);
     if (!window) return;
-    POINTL point = PointFromQt(*window, event->position().toPoint());
+    POINTL point = PointFromQt(*window, event->position());
     WinPostMsg(hwnd_, WM_MOUSEMOVE, MPFROM2SHORT(point.x, point.y),
                MPFROM2SHORT(0, KeyboardFlagsFromQt(event->modifiers())));
 }
@@ -66,6 +66,8 @@ void WindowWidget::wheelEvent(QWheelEvent* event) {
     int amount = delta.x() != 0 ? delta.x() : delta.y();
     if (amount == 0 || !FindWindow(hwnd_)) return;
     int notches = std::max(1, std::abs(amount) / 120);
+    // The keys held with it, for WinGetKeyState (Ctrl and the wheel zoom in the viewer).
+    KeyboardFlagsFromQt(event->modifiers());
     USHORT command = amount > 0 ? SB_LINEUP : SB_LINEDOWN;
     for (int i = 0; i < notches; ++i)
         WinPostMsg(hwnd_, sideways ? WM_HSCROLL : WM_VSCROLL, MPFROMSHORT(sideways ? FID_HORZSCROLL : FID_VERTSCROLL),

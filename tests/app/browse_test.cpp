@@ -13,6 +13,7 @@
 #include "dos/drive_table.h"
 #include "dos/temp_dir.h"
 #include "opendlg/opendlg.h"
+#include "support/program_builder.h"
 
 namespace {
 
@@ -128,6 +129,32 @@ TEST_F(BrowseTest, NextAndPreviousWalkTheDirectory) {
     EXPECT_EQ(iLastAtC, 2) << "the Open dialog selects the file reached";
 }
 
+// A program's icon resources come one by one before the file after it, backwards from its last;
+// one that cannot be read is passed over, and a program without any says so when opened.
+TEST_F(BrowseTest, NextAndPreviousGoThroughAProgramsResources) {
+    const fixture::Bytes icon = fixture::Os2Array(fixture::Os2::V2, {ColourImage(32, 32)});
+    Write("x/b.dll", fixture::LxIconModule({{5, icon}, {6, icon}, {7, icon}}, 1));
+    Write("x/z.exe", fixture::LxModule({{0, fixture::Bytes(512, 1)}}, {{2, 1, 100, 1, 0}}));
+    Recorder recorder;
+    Steps steps;
+    std::map<ULONG, std::string> properties;
+    recorder.Add(steps, [] {});
+    recorder.Add(steps, [] { PressKey(Qt::Key_PageDown); });
+    steps.push_back([] { PressKey(Qt::Key_Return, Qt::AltModifier); });
+    steps.push_back([&] { properties = apptest::PropertiesShown(); });
+    for (int i = 0; i < 2; ++i) recorder.Add(steps, [] { PressKey(Qt::Key_PageDown); });
+    for (int i = 0; i < 3; ++i) recorder.Add(steps, [] { PressKey(Qt::Key_PageUp); });
+    recorder.Add(steps, [this] { OpenFilePath(hwndClient, (dir_ / "x/z.exe").c_str(), FALSE); });
+    EXPECT_EQ(RunProgramWith(steps, (dir_ / "x/a.ico").c_str()), 0);
+    const Seen b5{Shown("b.dll, icon 5 (1 of 3)", "OS/2 2.x"), "", false};
+    const Seen b7{Shown("b.dll, icon 7 (3 of 3)", "OS/2 2.x"), "", false};
+    Seen none = kA;
+    none.failure = "\"C:\\x\\z.exe\" holds no icon or pointer.";
+    EXPECT_EQ(recorder.seen, (std::vector<Seen>{kA, b5, b7, kC, b7, b5, kA, none}));
+    EXPECT_EQ(properties[IDC_PROPFILE], "b.dll, icon 5 (1 of 3)");
+    EXPECT_EQ(properties[IDC_PROPFORMAT], "OS/2 2.x (LX program)");
+}
+
 // Several files on the command line are the walk, wherever they lie; a relative name is taken
 // from where it was given, and a URI that cannot be used is said once the window is up.
 TEST_F(BrowseTest, SeveralFilesAtOnceAreTheWalk) {
@@ -167,7 +194,7 @@ TEST_F(BrowseTest, FilesDroppedOnTheWindowOpen) {
     EXPECT_EQ(RunProgramWith(steps), 0);
     EXPECT_TRUE(fTaken);
     Seen noUri = kD;
-    noUri.failure = "\"http://example.com/x/a.ico\" is not a file URI of this machine.";
+    noUri.failure = "\"http://example.com/x/a.ico\" is not a local file.";
     EXPECT_EQ(recorder.seen, (std::vector<Seen>{kD, kA, AtEnd(kA), kC, kD, noUri}));
 }
 
@@ -228,7 +255,7 @@ TEST_F(BrowseTest, RecentFilesAreKeptAndLeaveWhenTheyNoLongerOpen) {
     EXPECT_EQ(menus[1][2], "~3 a.ico\t" + x);
     EXPECT_EQ(menus[1][3], "(clear)");
     EXPECT_EQ(menus[2], menus[1]) << "after a restart";
-    EXPECT_EQ(goneFailure, "\"c.PTR\" cannot be found.");
+    EXPECT_EQ(goneFailure, "\"C:\\x\\c.PTR\" cannot be found.");
     EXPECT_EQ(menus[3], (std::vector<std::string>{menus[1][0], "~2 a.ico\t" + x, "(clear)"}));
     EXPECT_EQ(menus[4],
               (std::vector<std::string>{"~1 a.ico\t" + x, "~2 g~~1.ico" + menus[1][0].substr(11), "(clear)"}));

@@ -151,12 +151,44 @@ TEST_F(StartFileTest, OpensTheFileInItsDirectory) {
 }
 
 TEST_F(StartFileTest, AMissingFileIsSaidAndTheWindowStartsEmpty) {
-    for (const std::string& path : {std::string("d/icons/gone.ico"), std::string("nowhere/gone.ico")}) {
+    // The message names the full path tried, also where the directory is missing.
+    const struct {
+        std::string path, text;
+    } cases[] = {
+        {"d/icons/gone.ico", "\"D:\\icons\\gone.ico\" cannot be found."},
+        {dir_ / "nowhere/gone.ico", "\"C:\\nowhere\\gone.ico\" cannot be found."},
+    };
+    for (const auto& [path, text] : cases) {
         Started started = Start(path);
-        EXPECT_EQ(started.failure, "\"gone.ico\" cannot be found.") << path;
+        EXPECT_EQ(started.failure, text) << path;
         EXPECT_EQ(started.title, "Tarvelo") << path;
         EXPECT_EQ(started.cImages, 0) << path;
     }
+}
+
+// The first file that shows is shown, whatever failed before it; each failure before it gets its
+// box, in the order given, and a URI of another scheme is no local file.
+TEST_F(StartFileTest, TheFirstFileThatShowsIsShownAfterTheFailuresBeforeIt) {
+    dir_.WriteFile("notes.ico", "not an icon");
+    const std::string gone = dir_ / "gone.ico", notes = dir_ / "notes.ico", sun = dir_ / "d/icons/sun ray.ico";
+    const std::vector<PCSZ> files = {gone.c_str(), "http://example.com/y.ico", notes.c_str(), sun.c_str(),
+                                     "ftp://host/z.ico"};
+    std::vector<std::string> boxes;
+    std::string title;
+    LONG cShown = 0;
+    apptest::Steps steps;
+    for (int i = 0; i < 5; i++) steps.push_back([&] { boxes.push_back(TakeFailureBox()); });
+    steps.push_back([&] {
+        title = Title();
+        cShown = cImages;
+    });
+    EXPECT_EQ(apptest::RunProgramWithFiles(steps, files), 0);
+    EXPECT_EQ(boxes, (std::vector<std::string>{"\"C:\\gone.ico\" cannot be found.",
+                                               "\"http://example.com/y.ico\" is not a local file.",
+                                               "\"C:\\notes.ico\" is not an icon or pointer file.",
+                                               "\"ftp://host/z.ico\" is not a local file.", ""}));
+    EXPECT_EQ(title, "Tarvelo - sun ray.ico [OS/2 2.x format]");
+    EXPECT_EQ(cShown, 1);
 }
 
 }  // namespace

@@ -89,9 +89,11 @@ std::vector<HWND> ChildrenTopDown(HWND hwnd) {
 TEST(CreateDlgControls, MissingTemplateCreatesNothingAndGivesTheLookupError) {
     APIRET rc = 0;
     std::vector<HWND> clientChildren = {1}, children = {1};
+    HWND hwndStatusLine = NULLHANDLE;
     std::string font = "?";
     EXPECT_EQ(RunProgramWith({[&] {
                   clientChildren = ChildrenTopDown(hwndClient);
+                  hwndStatusLine = WinWindowFromID(hwndClient, IDC_STATUSLINE);
                   HWND hwnd = NewCarrier();
                   rc = CreateDlgControls(hwnd, 1);
                   children = ChildrenTopDown(hwnd);
@@ -99,7 +101,9 @@ TEST(CreateDlgControls, MissingTemplateCreatesNothingAndGivesTheLookupError) {
               }}),
               0);
     EXPECT_EQ(rc, static_cast<APIRET>(ERROR_RESOURCE_NOT_FOUND));
-    EXPECT_TRUE(clientChildren.empty());
+    // The client's one child is its status line.
+    ASSERT_EQ(clientChildren.size(), 1u);
+    EXPECT_EQ(clientChildren[0], hwndStatusLine);
     EXPECT_TRUE(children.empty());
     EXPECT_EQ(font, "");
 }

@@ -140,33 +140,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Layout, FollowsTheClientWhenTheFrameIsSized) {
-    RECTL rclClient{}, rclFirst{};
+    RECTL rclArea{}, rclFirst{};
     EXPECT_EQ(RunProgramWith({[&] {
                   LoadImages({ColourImage(64, 64), ColourImage(64, 64, 2), ColourImage(64, 64, 3)});
                   WinSetWindowPos(hwndFrame, NULLHANDLE, 0, 0, 451, 301, SWP_SIZE);
                   RunUntilIdle();
-                  rclClient = WindowRect(hwndClient);
+                  QueryImageArea(hwndClient, &rclArea);
                   rclFirst = aImages[0].rclImage;
               }}),
               0);
-    LONG cx = rclClient.xRight - rclClient.xLeft, cy = rclClient.yTop - rclClient.yBottom;
+    LONG cx = rclArea.xRight - rclArea.xLeft, cy = rclArea.yTop - rclArea.yBottom;
     ASSERT_GT(cx, 236);
     EXPECT_EQ(rclFirst.xLeft, cx / 2 - 106);
-    EXPECT_EQ(rclFirst.yBottom, cy / 2 - 32);
+    EXPECT_EQ(rclFirst.yBottom, rclArea.yBottom + cy / 2 - 32);
 }
 
 constexpr uint32_t kClient = 0xC9C9C9, kBlack = 0x000000, kDark = 0x808080, kWhite = 0xFFFFFF;
 
+// Above the status line.
 TEST(Paint, EmptyClientIsAllBackground) {
     platform::win::testing::Pels pels;
+    RECTL rclArea{};
     EXPECT_EQ(RunProgramWith({[&] {
                   WinInvalidateRect(hwndClient, nullptr, FALSE);
                   RunUntilIdle();
                   pels = GrabBackingImage(hwndClient);
+                  QueryImageArea(hwndClient, &rclArea);
               }}),
               0);
     ASSERT_GT(pels.pels.size(), 0u);
-    for (uint32_t pel : pels.pels) ASSERT_EQ(pel, kClient);
+    ASSERT_GT(rclArea.yBottom, 0);
+    for (LONG y = rclArea.yBottom; y < pels.cy; y++)
+        for (LONG x = 0; x < pels.cx; x++) ASSERT_EQ(pels.At(x, y), kClient) << x << "," << y;
 }
 
 TEST(Paint, ImagesSitInSunkenFramesOnTheBackground) {
@@ -189,7 +194,7 @@ TEST(Paint, ImagesSitInSunkenFramesOnTheBackground) {
               }}),
               0);
     ASSERT_EQ(rcls.size(), 2u);
-    EXPECT_EQ(pels.At(0, 0), kClient);
+    EXPECT_EQ(pels.At(0, pels.cy / 2), kClient);
     EXPECT_EQ(pels.At(pels.cx - 1, pels.cy - 1), kClient);
     for (size_t i = 0; i < rcls.size(); i++) {
         SCOPED_TRACE(i);

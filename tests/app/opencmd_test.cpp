@@ -156,7 +156,7 @@ TEST_F(OpenCommandTest, CancelChangesNothingAndAFailedLoadKeepsTheImages) {
     EXPECT_TRUE(fDialogGone);
     EXPECT_EQ(titleAfterCancel, titleLoaded);
     EXPECT_EQ(hbmAfterCancel, hbmLoaded);
-    EXPECT_EQ(failureText, "\"gone.ico\" cannot be found.");
+    EXPECT_EQ(failureText, "\"C:\\gone.ico\" cannot be found.");
     // The title still names the file whose images are shown.
     EXPECT_EQ(titleAfterFailure, titleLoaded);
     EXPECT_EQ(hbmAfterFailure, hbmLoaded);
@@ -186,10 +186,10 @@ TEST_F(OpenCommandTest, MessageBoxSaysWhyAFileShowsNothing) {
         const char* text;
         const char* title;
     } cases[] = {
-        {"gone.ico", "\"gone.ico\" cannot be found.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
-        {"folder.ico", "\"folder.ico\" is not a file.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
-        {"notes.ico", "\"notes.ico\" is not an icon or pointer file.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
-        {"cut.ico", "\"cut.ico\" holds no image that can be shown.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
+        {"gone.ico", "\"C:\\gone.ico\" cannot be found.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
+        {"folder.ico", "\"C:\\folder.ico\" is not a file.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
+        {"notes.ico", "\"C:\\notes.ico\" is not an icon or pointer file.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
+        {"cut.ico", "\"C:\\cut.ico\" holds no image that can be shown.", "Tarvelo - ARROW.PTR [OS/2 2.x format]"},
     };
     struct Seen {
         std::string text, title;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -108,6 +110,21 @@ inline std::string Title() {
     char sz[400] = "";
     WinQueryWindowText(hwndFrame, sizeof sz, sz);
     return sz;
+}
+
+// The texts of the Properties dialog that is up, by control, after which Escape closes it; none
+// when no dialog is up.
+inline std::map<ULONG, std::string> PropertiesShown() {
+    std::map<ULONG, std::string> texts;
+    HWND hwndDlg = WinWindowFromID(HWND_DESKTOP, IDD_PROPERTIES);
+    if (!hwndDlg) return texts;
+    for (ULONG id = IDC_PROPFILE; id <= IDC_PROPPELS; id++) {
+        char sz[300] = "";
+        WinQueryDlgItemText(hwndDlg, id, sizeof sz, sz);
+        texts[id] = sz;
+    }
+    platform::win::testing::PressKey(Qt::Key_Escape);
+    return texts;
 }
 
 inline RECTL WindowRect(HWND hwnd) {

@@ -15,6 +15,7 @@ namespace {
 
 using apptest::ColourImage;
 using apptest::LoadImages;
+using apptest::PropertiesShown;
 using apptest::RunProgramWith;
 using apptest::Steps;
 using platform::win::testing::Click;
@@ -95,13 +96,14 @@ TEST_F(StudyTest, ZoomStepsStopAtTheEndsAndDamagedSettingsGiveOne) {
     std::vector<LONG> zooms;
     auto note = [&] { zooms.push_back(lZoom); };
     Steps steps{note};
-    for (int i = 0; i < 6; i++) steps.insert(steps.end(), {[] { PostCommand(IDM_ZOOMIN); }, note});
+    for (int i = 0; i < 10; i++) steps.insert(steps.end(), {[] { PostCommand(IDM_ZOOMIN); }, note});
     steps.insert(steps.end(), {[] { PostCommand(IDM_ZOOMOUT); }, note, [] { PostCommand(IDM_ACTUALSIZE); }, note,
                                [] { PostCommand(IDM_ZOOMOUT); }, note});
     EXPECT_EQ(RunProgramWith(steps), 0);
-    EXPECT_EQ(zooms, (std::vector<LONG>{1, 2, 3, 4, 6, 8, 8, 6, 1, 1}));
+    EXPECT_EQ(zooms, (std::vector<LONG>{1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 32, 24, 1, 1}));
 
-    for (const char* text : {"zoom=5\n", "zoom=03x\n", "zoom=\n", "zoom=99999999999999999999\n", "zoom=-1\n"}) {
+    for (const char* text :
+         {"zoom=33\n", "zoom=0\n", "zoom=03x\n", "zoom=\n", "zoom=99999999999999999999\n", "zoom=-1\n"}) {
         std::ofstream(SettingsPath()) << "backdrop=black\n" << text;
         LONG lZoomAtStart = 0;
         EXPECT_EQ(RunProgramWith({[&] { lZoomAtStart = lZoom; }}), 0);
@@ -222,19 +224,6 @@ fixture::Bytes IconWithPngEntry() {
     png.cx = png.cy = 24;
     png.png = fixture::EncodePng(24, 24, std::vector<uint32_t>(24 * 24, 0xFFFF0000u));
     return fixture::WinFile(1, {mono, png});
-}
-
-std::map<ULONG, std::string> PropertiesShown() {
-    std::map<ULONG, std::string> texts;
-    HWND hwndDlg = WinWindowFromID(HWND_DESKTOP, IDD_PROPERTIES);
-    if (!hwndDlg) return texts;
-    for (ULONG id = IDC_PROPFILE; id <= IDC_PROPPELS; id++) {
-        char sz[300] = "";
-        WinQueryDlgItemText(hwndDlg, id, sizeof sz, sz);
-        texts[id] = sz;
-    }
-    PressKey(Qt::Key_Escape);
-    return texts;
 }
 
 TEST_F(StudyTest, PropertiesOpenFromTheKeyboardAndSayWhatTheFileSays) {

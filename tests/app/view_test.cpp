@@ -1,5 +1,8 @@
 // File > Exit from the menu and its two keys, the View menu's check mark and its setting kept
 // across starts, and the frame grown to hold a file's images.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +134,58 @@ TEST_F(ViewTest, ASettingsFileThatIsALinkIsWrittenThroughIt) {
     }
     fs::remove(settings);
     fs::remove_all(dotfiles);
+}
+
+// Through a link to a pipe or a device, nothing is written and the viewer goes on; the first
+// write of a run says so on stderr, none after it.
+TEST_F(ViewTest, ASettingsLinkToAnythingButAFileIsNotWritten) {
+    namespace fs = std::filesystem;
+    const fs::path settings = SettingsPath(), config = settings.parent_path();
+    fs::create_directories(config);
+    const fs::path fifo = config / "fifo", device = config / "zero";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::vector<fs::path> targets = {fifo};
+    // A device node like /dev/zero's; making one takes root, as CI runs.
+    if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0) targets.push_back(device);
+    const std::string message =
+        "tarvelo: the settings are not saved: " + settings.string() + " is not a regular file\n";
+    for (const fs::path& target : targets) {
+        fs::remove(settings);
+        fs::create_symlink(target, settings);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunProgramWith({[] { PostCommand(IDM_BLACK); }, [] { PostCommand(IDM_GREY); }}), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        const size_t at = said.find(message);
+        EXPECT_NE(at, std::string::npos) << target << ": " << said;
+        EXPECT_EQ(said.find(message, at + 1), std::string::npos) << target << ": " << said;
+        EXPECT_TRUE(fs::is_symlink(settings)) << target;
+        EXPECT_EQ(fs::status(target).type(), target == fifo ? fs::file_type::fifo : fs::file_type::character) << target;
+        EXPECT_EQ(std::distance(fs::directory_iterator(config), {}), static_cast<long>(targets.size()) + 1) << target;
+    }
+    for (const fs::path& target : targets) fs::remove(target);
+    if (targets.size() < 2) GTEST_SKIP() << "no device node without root; the pipe was tried";
+}
+
+// The file keeps its mode, a private one too, whatever the umask would give a new file.
+TEST_F(ViewTest, TheSettingsFileKeepsItsMode) {
+    namespace fs = std::filesystem;
+    fs::create_directories(fs::path(SettingsPath()).parent_path());
+    const struct {
+        mode_t mode;
+        mode_t umask;
+    } cases[] = {{0600, 022}, {0640, 077}};
+    for (const auto& c : cases) {
+        std::ofstream(SettingsPath()) << "backdrop=grey\n";
+        ASSERT_EQ(chmod(SettingsPath().c_str(), c.mode), 0);
+        const mode_t umaskBefore = umask(c.umask);
+        EXPECT_EQ(RunProgramWith({[] { PostCommand(IDM_BLACK); }}), 0);
+        umask(umaskBefore);
+        struct stat st;
+        ASSERT_EQ(stat(SettingsPath().c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
+        std::ifstream in(SettingsPath());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "backdrop=black\n");
+    }
 }
 
 // ---- The frame fitted to the file ----

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "dos/temp_dir.h"
+#include "support/desktop_hosts.h"
 #include "support/icon_builder.h"
 #include "support/run_command.h"
 
@@ -31,17 +32,19 @@ TEST(Install, HoldsEveryFile) {
         "bin/tarvelo",
         "bin/tarvelo-export",
         "bin/tarvelo-thumbnailer",
+        "bin/tarvelo-make",
         "share/applications/tarvelo.desktop",
         "share/mime/packages/tarvelo.xml",
         "share/thumbnailers/tarvelo.thumbnailer",
         "share/man/man1/tarvelo.1.gz",
         "share/man/man1/tarvelo-export.1.gz",
         "share/man/man1/tarvelo-thumbnailer.1.gz",
+        "share/man/man1/tarvelo-make.1.gz",
         PIXBUF_LOADER,
         QT_IMAGE_PLUGIN,
     };
     for (const char* file : files) EXPECT_TRUE(IsFile(kPrefix + "/" + file)) << file;
-    for (const char* program : {"tarvelo", "tarvelo-export", "tarvelo-thumbnailer"})
+    for (const char* program : {"tarvelo", "tarvelo-export", "tarvelo-thumbnailer", "tarvelo-make"})
         EXPECT_EQ(access((kPrefix + "/bin/" + program).c_str(), X_OK), 0) << program;
 
     // One PNG for each size of the program's icon, of that size, with its transparency.
@@ -88,14 +91,7 @@ TEST(Install, MimeTypesByNameAndContent) {
     if (!IsOnPath("update-mime-database")) GTEST_SKIP() << "update-mime-database is not installed";
     const bool fGio = IsOnPath("gio");
     TempDir home;
-    home.MakeDir("mime");
-    home.MakeDir("mime/packages");
-    int status = 0;
-    std::string out =
-        RunCommand("cp " + kPrefix + "/share/mime/packages/tarvelo.xml " + home.path() + "/mime/packages/", &status);
-    ASSERT_EQ(status, 0) << out;
-    out = RunCommand("update-mime-database " + home.path() + "/mime", &status);
-    ASSERT_EQ(status, 0) << out;
+    ASSERT_EQ(InstallMimePackage(home, kPrefix + "/share/mime/packages/tarvelo.xml"), "");
 
     const uint16_t IC = 0x4349, CI = 0x4943, PT = 0x5450, CP = 0x5043;
     const Layout layouts[] = {
@@ -135,8 +131,9 @@ TEST(Install, MimeTypesByNameAndContent) {
         cases.emplace_back(name, "image/vnd.microsoft.icon");
     }
 
-    setenv("XDG_DATA_HOME", home.path().c_str(), 1);
     QMimeDatabase db;
+    int status = 0;
+    std::string out;
     for (const auto& [name, type] : cases) {
         EXPECT_EQ(db.mimeTypeForFile(QString::fromStdString(files / name)).name().toStdString(), type)
             << "QMimeDatabase, " << name;

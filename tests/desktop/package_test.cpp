@@ -43,6 +43,7 @@ TEST_F(Package, HoldsTheProgramsTheModulesAndWhatTheDesktopReads) {
         "./usr/bin/tarvelo",
         "./usr/bin/tarvelo-export",
         "./usr/bin/tarvelo-thumbnailer",
+        "./usr/bin/tarvelo-make",
         "./usr/" PIXBUF_LOADER,
         "./usr/" QT_IMAGE_PLUGIN,
         "./usr/share/applications/tarvelo.desktop",
@@ -53,6 +54,7 @@ TEST_F(Package, HoldsTheProgramsTheModulesAndWhatTheDesktopReads) {
         "./usr/share/man/man1/tarvelo.1.gz",
         "./usr/share/man/man1/tarvelo-export.1.gz",
         "./usr/share/man/man1/tarvelo-thumbnailer.1.gz",
+        "./usr/share/man/man1/tarvelo-make.1.gz",
         "./usr/share/doc/tarvelo/copyright",
         "./usr/share/doc/tarvelo/changelog.gz",
     };
@@ -70,7 +72,8 @@ TEST_F(Package, HoldsTheProgramsTheModulesAndWhatTheDesktopReads) {
     const std::string control = RunCommand("dpkg-deb -f '" + deb_ + "' Package Version Depends", &status);
     EXPECT_NE(control.find("Package: tarvelo\n"), std::string::npos) << control;
     EXPECT_NE(control.find("Version: " TARVELO_VERSION "\n"), std::string::npos) << control;
-    for (const char* library : {"libc6", "libstdc++6", "libpng16-16", "libgdk-pixbuf-2.0-0", "libqt6gui6"})
+    for (const char* library :
+         {"libc6", "libstdc++6", "libpng16-16", "libgdk-pixbuf-2.0-0", "libqt6gui6", "libimagequant0"})
         EXPECT_NE(control.find(library), std::string::npos) << library << " in " << control;
 }
 

@@ -14,7 +14,9 @@
 
 #include "dos/temp_dir.h"
 #include "support/read_rgba.h"
-#include "support/icon_builder.h"
+#include "support/amplifying_files.h"
+#include "support/peak_memory.h"
+#include "support/program_builder.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
 
 using namespace fixture;
@@ -207,6 +209,60 @@ TEST_F(ThumbnailerTest, PartlyTransparentPelsKeepTheFilesAlpha) {
     }
 }
 
+// A program's thumbnail is its own icon's, as the system shows the program: an OS/2 program's
+// icon with id 1, else its lowest id; a Windows program's first icon group in its resource
+// directory. Each is compared with the thumbnail of that icon saved as a file.
+TEST_F(ThumbnailerTest, AProgramShowsItsOwnIcon) {
+    fixture::Os2Image a, b, c;
+    a.seed = 1;
+    b.seed = 2;
+    c.seed = 3;
+    c.colourBitCount = 4;
+    using fixture::Os2;
+    const Bytes iconA = fixture::Os2Single(Os2::V2, a), iconB = fixture::Os2Single(Os2::V2, b),
+                iconC = fixture::Os2Single(Os2::V2, c);
+    WinImage x, y;
+    x.cx = x.cy = y.cx = y.cy = 16;
+    x.bitCount = 4;
+    y.bitCount = 8;
+    x.word4 = y.word4 = 1;
+    x.word6 = 4;
+    y.word6 = 8;
+    x.seed = 4;
+    y.seed = 5;
+    const Bytes windows = fixture::PeModule({{3, 1, 1033, x.Data()},
+                                             {3, 2, 1033, y.Data()},
+                                             {14, 2, 1033, fixture::Group(1, {{y, 2}})},
+                                             {14, 7, 1033, fixture::Group(1, {{x, 1}})}});
+    const struct {
+        const char* what;
+        std::string program;
+        std::string icon;
+    } cases[] = {
+        {"an LX DLL with icon 1", Write("one.dll", fixture::LxIconModule({{3, iconA}, {1, iconB}, {2, iconC}}, 9)),
+         Write("one.ptr", iconB)},
+        {"an LX program without", Write("low.EXE", fixture::LxIconModule({{5, iconA}, {3, iconC}}, 9)),
+         Write("low.ptr", iconC)},
+        {"a PE program", Write("win.exe", windows), Write("win.ico", WinFile(1, {y}))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ThumbnailRun program = Thumbnail("-s 32 " + c.program + " " + dir_ / "program.png");
+        ASSERT_EQ(program.status, 0) << program.err;
+        const ThumbnailRun icon = Thumbnail("-s 32 " + c.icon + " " + dir_ / "icon.png");
+        ASSERT_EQ(icon.status, 0) << icon.err;
+        uint32_t cxProgram = 0, cyProgram = 0, cxIcon = 0, cyIcon = 0;
+        const std::vector<uint32_t> pels = ReadRgba(dir_ / "program.png", &cxProgram, &cyProgram);
+        EXPECT_FALSE(pels.empty());
+        EXPECT_EQ(pels, ReadRgba(dir_ / "icon.png", &cxIcon, &cyIcon));
+        EXPECT_EQ(cxProgram, cxIcon);
+    }
+    const std::string none = Write("none.dll", fixture::LxModule({{0, Bytes(512, 1)}}, {{2, 1, 100, 1, 0}}));
+    const ThumbnailRun failed = Thumbnail("-s 32 " + none + " " + dir_ / "none.png");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "tarvelo-thumbnailer: " + none + " holds no icon or pointer\n");
+}
+
 TEST_F(ThumbnailerTest, TakesAPathOrAFileUri) {
     // A backslash is part of the name, as in the viewer.
     Write("back\\slash.ico", TransparentInvertedOpaque());
@@ -243,6 +299,26 @@ TEST_F(ThumbnailerTest, BadArgumentsGiveTheUsage) {
 
 // Files that show no image, or that a loader could trip over, end with status 0 or 1; on 1 a
 // single line says why and OUTPUT keeps what it held before; no temporary file stays behind.
+// A PNG entry whose text chunk claims 2 GiB that the file does not hold, and 32 of them: no
+// thumbnail, and little more memory than for a small icon.
+TEST_F(ThumbnailerTest, PngEntriesClaimingHugeChunksFailWithinBounds) {
+    const std::string small = Write("small.ico", WinFile(1, {WinImage{}})), output = dir_ / "out.png";
+    for (uint32_t cEntries : {1u, 32u}) {
+        SCOPED_TRACE(std::to_string(cEntries) + " entries");
+        const std::string file = Write("huge-chunks.ico", WinFileOfPngsClaimingHugeTextChunks(cEntries));
+        int status = 0;
+        const std::optional<long long> growth = ProgramPeakAboveSmallFile(
+            TARVELO_THUMBNAILER,
+            [&](const std::string& path) {
+                return std::vector<std::string>{"-s", "128", path, output};
+            },
+            small, file, &status);
+        EXPECT_EQ(status, 1);
+        ASSERT_TRUE(growth) << "the tool could not be run";
+        EXPECT_LT(*growth, 64 * kMiB);
+    }
+}
+
 TEST_F(ThumbnailerTest, HostileFilesLeaveOutputAsItWas) {
     Os2Image colour;
     colour.type = 0x4943;

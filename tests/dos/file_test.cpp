@@ -57,6 +57,34 @@ TEST_F(DosFileTest, ReadsARegularFileWhole) {
     EXPECT_EQ(DosRead(hf, read.data(), 10, &actual), ERROR_INVALID_HANDLE);
 }
 
+TEST_F(DosFileTest, MovesTheFilePointerFromTheStartThePointerOrTheEnd) {
+    dir_.WriteFile("x.exe", "0123456789");
+    HFILE hf = 0;
+    ASSERT_EQ(OpenForReading("x.exe", &hf), NO_ERROR);
+    const struct {
+        LONGLONG ib;
+        ULONG method;
+        LONGLONG at;
+    } moves[] = {{3, FILE_BEGIN, 3}, {2, FILE_CURRENT, 5}, {-4, FILE_END, 6}, {-6, FILE_CURRENT, 0}};
+    for (const auto& move : moves) {
+        LONGLONG at = -1;
+        ASSERT_EQ(DosSetFilePtrL(hf, move.ib, move.method, &at), NO_ERROR);
+        EXPECT_EQ(at, move.at);
+    }
+    char ch = 0;
+    ULONG actual = 0;
+    ASSERT_EQ(DosSetFilePtrL(hf, 7, FILE_BEGIN, nullptr), NO_ERROR);
+    ASSERT_EQ(DosRead(hf, &ch, 1, &actual), NO_ERROR);
+    EXPECT_EQ(ch, '7');
+    // Before the start is refused and leaves the pointer where it was.
+    EXPECT_EQ(DosSetFilePtrL(hf, -1, FILE_BEGIN, nullptr), ERROR_NEGATIVE_SEEK);
+    ASSERT_EQ(DosRead(hf, &ch, 1, &actual), NO_ERROR);
+    EXPECT_EQ(ch, '8');
+    EXPECT_EQ(DosSetFilePtrL(hf, 0, 3, nullptr), ERROR_INVALID_FUNCTION);
+    DosClose(hf);
+    EXPECT_EQ(DosSetFilePtrL(hf, 0, FILE_BEGIN, nullptr), ERROR_INVALID_HANDLE);
+}
+
 // Files of /proc deliver about a page per read call, so a long read must gather many pieces.
 TEST_F(DosFileTest, GathersShortReads) {
     const size_t want = 200000;

@@ -17,6 +17,7 @@
 #include "program/images.h"
 #include "support/amplifying_files.h"
 #include "support/icon_builder.h"
+#include "support/peak_memory.h"
 
 using fixture::Bytes;
 using fixture::Os2;
@@ -401,7 +402,7 @@ TEST_F(LoadIconFileTest, AnEarlyLayoutWithoutCbFixReadsWhenItsSizesAddUp) {
             continue;
         }
         EXPECT_EQ(decoded.status, ICON_OK);
-        EXPECT_EQ(decoded.format, ICONFORMAT_OS2V1);
+        EXPECT_EQ(decoded.format, ICONFORMAT_OS2EARLY);
         ASSERT_EQ(decoded.images.size(), 1u);
         EXPECT_EQ(decoded.images[0].cx, static_cast<LONG>(c.image->cx));
         EXPECT_EQ(decoded.images[0].cy, static_cast<LONG>(c.image->cy));
@@ -409,7 +410,7 @@ TEST_F(LoadIconFileTest, AnEarlyLayoutWithoutCbFixReadsWhenItsSizesAddUp) {
         EXPECT_EQ(decoded.images[0].pels, Expected(Os2::V1, *c.image, false));
     }
     ASSERT_EQ(LoadIconBuffer(cases[0].file.data(), static_cast<ULONG>(cases[0].file.size()), TRUE), ICON_OK);
-    EXPECT_EQ(fmtFile, ICONFORMAT_OS2V1) << "the title says OS/2 1.x";
+    EXPECT_EQ(fmtFile, ICONFORMAT_OS2EARLY);
 }
 
 // Some old OS/2 tools put the file's length where the header's size belongs.
@@ -964,6 +965,23 @@ TEST_F(LoadIconFileTest, AmplifyingFilesStayWithinTheBudgetAndCountOnlyImagesMad
     EXPECT_EQ(aImages[1].cx, 8);
     EXPECT_EQ(aImages[1].cy, 8);
     EXPECT_EQ(aImages[2].cx, 16);
+}
+
+// A PNG entry whose text chunk claims 2 GiB that the file does not hold, and 32 of them: the
+// viewer's loader leaves each out, and its peak memory stays small while it does.
+TEST_F(LoadIconFileTest, PngEntriesClaimingHugeChunksAreLeftOutWithinBounds) {
+    for (uint32_t cEntries : {1u, 32u}) {
+        SCOPED_TRACE(std::to_string(cEntries) + " entries");
+        const std::string path = Write("huge-chunks.ico", fixture::WinFileOfPngsClaimingHugeTextChunks(cEntries));
+        ICONSTATUS status = ICON_OK;
+        const std::optional<long long> growth =
+            fixture::PeakGrowthOf([&] { status = LoadIconFile(path.c_str(), TRUE); });
+        ASSERT_TRUE(growth) << "the peak cannot be measured";
+        EXPECT_LT(*growth, 64 * fixture::kMiB);
+        EXPECT_EQ(status, ICON_NOIMAGES);
+        EXPECT_EQ(cImages, 0);
+        ReleaseIconFile();
+    }
 }
 
 // Two colour images whose bitmaps take the budget to the byte: the second's mask, the last bitmap

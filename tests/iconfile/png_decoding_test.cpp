@@ -1,12 +1,17 @@
-// How often the PNG entries of a file are decoded: libpng's last step of a decoding is wrapped at
-// link time and counted, so that work is measured by what is done, not by the clock.
+// The PNG decoder: the pels it gives against libpng's own simplified reader, what it makes of
+// chunks that claim more than the entry holds, and how often the PNG entries of a file are
+// decoded. libpng's first step of a decoding is wrapped at link time and counted, so that work is
+// measured by what is done, not by the clock.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "iconfile/iconfile.h"
+#include "iconfile/winpng.h"
 #include "support/amplifying_files.h"
 
 namespace {
@@ -75,6 +80,10 @@ TEST(PngDecoding, EachDistinctPngOnceAndNoneAgainAfterAFailure) {
         // Two copies of one large PNG at two offsets are two PNGs: the second, by its header
         // alone, would take more than is left.
         {"a second large PNG past the budget is not decoded", twoLarge, {2, 2, {kBudget}}},
+        // Each PNG ends where its text chunk would begin, before its data: each is tried once.
+        {"32 PNGs whose text chunks claim 2 GiB",
+         fixture::WinFileOfPngsClaimingHugeTextChunks(32),
+         {32, 0, std::vector<std::string>(32, kBroken)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,13 +94,190 @@ TEST(PngDecoding, EachDistinctPngOnceAndNoneAgainAfterAFailure) {
     }
 }
 
+// How a test PNG is laid out: its colour type, depth and interlacing, and the chunks beside the
+// image's own.
+struct PngLayout {
+    const char* name;
+    int colorType;
+    int bitDepth;
+    bool interlaced = false;
+    bool transparency = false;  // a tRNS chunk
+    png_fixed_point gamma = 0;  // a gAMA chunk when not 0
+    bool srgb = false;          // an sRGB chunk
+    bool otherChunks = false;   // text, time, a colour profile that cannot be read, a private chunk
+};
+
+void PutChunk(fixture::Bytes& b, const char* type, const fixture::Bytes& data) {
+    auto put32be = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    put32be(static_cast<uint32_t>(data.size()));
+    const size_t offType = b.size();
+    b.insert(b.end(), type, type + 4);
+    fixture::Append(b, data);
+    put32be(static_cast<uint32_t>(crc32(0, &b[offType], static_cast<uInt>(4 + data.size()))));
+}
+
+// A cx x cy PNG of that layout, written by libpng, its samples a pattern.
+fixture::Bytes WritePng(const PngLayout& layout, uint32_t cx, uint32_t cy) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    fixture::Bytes out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp p, png_bytep data, png_size_t n) {
+            fixture::Bytes& b = *static_cast<fixture::Bytes*>(png_get_io_ptr(p));
+            b.insert(b.end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, cx, cy, layout.bitDepth, layout.colorType,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    const int cEntries = 1 << layout.bitDepth;
+    std::vector<png_color> palette(static_cast<size_t>(cEntries));
+    std::vector<png_byte> alphas(static_cast<size_t>(cEntries));
+    for (int i = 0; i < cEntries; ++i) {
+        palette[i] = {static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i * 11),
+                      static_cast<png_byte>(i * 97)};
+        alphas[i] = static_cast<png_byte>(i * 53);
+    }
+    if (layout.colorType == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette.data(), cEntries);
+    png_color_16 transparent{};
+    transparent.red = transparent.green = transparent.blue = transparent.gray = 1;
+    if (layout.transparency)
+        png_set_tRNS(png, info, alphas.data(), layout.colorType == PNG_COLOR_TYPE_PALETTE ? cEntries : 0, &transparent);
+    if (layout.gamma) png_set_gAMA_fixed(png, info, layout.gamma);
+    if (layout.srgb) png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_text text{};
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = const_cast<char*>("Comment");
+    text.text = const_cast<char*>("a comment");
+    png_time time{2024, 5, 6, 7, 8, 9};
+    if (layout.otherChunks) {
+        png_set_text(png, info, &text, 1);
+        png_set_tIME(png, info, &time);
+    }
+    png_write_info(png, info);
+    const int cChannels = png_get_channels(png, info);
+    const size_t cbRow = (static_cast<size_t>(cx) * cChannels * layout.bitDepth + 7) / 8;
+    const fixture::Bytes rows = fixture::Pattern(cbRow * cy, 7);
+    std::vector<png_bytep> apRows(cy);
+    for (uint32_t y = 0; y < cy; ++y) apRows[y] = const_cast<png_bytep>(&rows[y * cbRow]);
+    png_write_image(png, apRows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    if (layout.otherChunks) {
+        // A colour profile that does not inflate and a private chunk, right behind the header.
+        constexpr size_t kAfterHeader = 8 + 25;
+        fixture::Bytes b(out.begin(), out.begin() + kAfterHeader);
+        PutChunk(b, "iCCP", fixture::Bytes{'p', 0, 0, 1, 2, 3});
+        PutChunk(b, "prVt", fixture::Pattern(300, 1));
+        b.insert(b.end(), out.begin() + kAfterHeader, out.end());
+        out = b;
+    }
+    return out;
+}
+
+// The pels libpng's simplified reader gives, as DecodePngImage stores them: B, G, R, A, bottom
+// row first; empty when it refuses the PNG.
+fixture::Bytes SimplifiedReaderPels(const fixture::Bytes& png) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+    image.format = PNG_FORMAT_BGRA;
+    fixture::Bytes pels(PNG_IMAGE_SIZE(image));
+    const png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+    if (!png_image_finish_read(&image, nullptr, pels.data(), stride, nullptr)) return {};
+    return pels;
+}
+
+fixture::Bytes DecodedPels(const fixture::Bytes& png, uint32_t cx, uint32_t cy) {
+    fixture::Bytes pels(4 * static_cast<size_t>(cx) * cy, 0xEE);
+    if (!DecodePngImage(png.data(), static_cast<ULONG>(png.size()), cx, cy, pels.data())) return {};
+    return pels;
+}
+
+// Every colour type and depth, interlaced or not, with transparency, a gamma of their own or
+// sRGB, and with chunks that the pels do not need: the pels are those libpng's own simplified
+// reader gives for the picture stored without interlacing. (That reader gets interlaced pictures
+// of 16 bits per sample wrong.)
+TEST(PngDecoding, GivesThePelsOfLibpngsSimplifiedReader) {
+    constexpr png_fixed_point kLinear = PNG_FP_1, kDark = 70000;
+    const PngLayout layouts[] = {
+        {"grey 1", PNG_COLOR_TYPE_GRAY, 1},
+        {"grey 2 with transparency", PNG_COLOR_TYPE_GRAY, 2, false, true},
+        {"grey 4 interlaced", PNG_COLOR_TYPE_GRAY, 4, true},
+        {"grey 8 with gamma 1.0", PNG_COLOR_TYPE_GRAY, 8, false, false, kLinear},
+        {"grey 16", PNG_COLOR_TYPE_GRAY, 16},
+        {"grey 16 with sRGB", PNG_COLOR_TYPE_GRAY, 16, false, false, 0, true},
+        {"grey and alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"grey and alpha 16 interlaced", PNG_COLOR_TYPE_GRAY_ALPHA, 16, true},
+        {"palette 1", PNG_COLOR_TYPE_PALETTE, 1},
+        {"palette 4 with transparency", PNG_COLOR_TYPE_PALETTE, 4, false, true},
+        {"palette 8 with transparency, interlaced", PNG_COLOR_TYPE_PALETTE, 8, true, true},
+        {"RGB 8", PNG_COLOR_TYPE_RGB, 8},
+        {"RGB 8 with transparency and gamma", PNG_COLOR_TYPE_RGB, 8, false, true, kDark},
+        {"RGB 16 with gamma 1.0", PNG_COLOR_TYPE_RGB, 16, false, false, kLinear},
+        {"RGBA 8", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"RGBA 8 interlaced with other chunks", PNG_COLOR_TYPE_RGB_ALPHA, 8, true, false, 0, false, true},
+        {"RGBA 8 with gamma and other chunks", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, kDark, false, true},
+        {"RGBA 16", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"RGBA 16 with sRGB, interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false, 0, true},
+    };
+    for (const PngLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        PngLayout flat = layout;
+        flat.interlaced = false;
+        const fixture::Bytes expected = SimplifiedReaderPels(WritePng(flat, 13, 7));
+        ASSERT_EQ(expected.size(), 4u * 13 * 7);
+        EXPECT_EQ(DecodedPels(WritePng(layout, 13, 7), 13, 7), expected);
+    }
+}
+
+// A chunk whose length runs past the PNG's bytes ends the PNG where it begins: before the data,
+// nothing is decoded; behind them, the picture is whole. Bytes behind the end chunk are not read.
+TEST(PngDecoding, AChunkRunningPastTheBytesEndsThePng) {
+    const fixture::Bytes png = fixture::EncodePng(5, 3, std::vector<uint32_t>(15, 0x80336699));
+    const fixture::Bytes pels = SimplifiedReaderPels(png);
+    ASSERT_FALSE(pels.empty());
+    constexpr size_t kEndChunk = 12;
+    auto withChunkHeader = [&](size_t off, uint32_t cbClaimed, const char* type) {
+        fixture::Bytes b(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(off));
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(cbClaimed >> shift));
+        b.insert(b.end(), type, type + 4);
+        b.insert(b.end(), png.begin() + static_cast<std::ptrdiff_t>(off), png.end());
+        return b;
+    };
+    const size_t kAfterHeader = 8 + 25, kBeforeEnd = png.size() - kEndChunk;
+    fixture::Bytes afterEnd = png;
+    afterEnd.insert(afterEnd.end(), {0x7F, 0xFF, 0xFF, 0xF0, 't', 'E', 'X', 't'});
+    const struct {
+        const char* name;
+        fixture::Bytes png;
+        bool decoded;
+    } cases[] = {
+        {"a text chunk claiming 2 GiB before the data", withChunkHeader(kAfterHeader, 0x7FFFFFF0, "tEXt"), false},
+        {"a profile claiming 2 GiB before the data", withChunkHeader(kAfterHeader, 0x7FFFFFF0, "iCCP"), false},
+        {"a length past PNG's limit before the data", withChunkHeader(kAfterHeader, 0x80000000, "tEXt"), false},
+        {"the data claiming one byte more than there is", withChunkHeader(kAfterHeader, 0x0000FFFF, "IDAT"), false},
+        {"a text chunk claiming 2 GiB behind the data", withChunkHeader(kBeforeEnd, 0x7FFFFFF0, "tEXt"), true},
+        {"a chunk header cut short behind the data",
+         fixture::Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(kBeforeEnd + 5)), true},
+        {"a chunk claiming 2 GiB behind the end chunk", afterEnd, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DecodedPels(c.png, 5, 3), c.decoded ? pels : fixture::Bytes{});
+    }
+    EXPECT_TRUE(DecodedPels(png, 5, 4).empty()) << "a height other than the header's";
+}
+
 }  // namespace
 
-// Every decoding the converter starts ends here.
-extern "C" int __real_png_image_finish_read(png_imagep image, png_const_colorp background, void* buffer,
-                                            png_int_32 row_stride, void* colormap);
-extern "C" int __wrap_png_image_finish_read(png_imagep image, png_const_colorp background, void* buffer,
-                                            png_int_32 row_stride, void* colormap) {
+// Every decoding the converter starts begins here.
+extern "C" void __real_png_read_info(png_structrp png, png_inforp info);
+extern "C" void __wrap_png_read_info(png_structrp png, png_inforp info) {
     ++cDecodings;
-    return __real_png_image_finish_read(image, background, buffer, row_stride, colormap);
+    __real_png_read_info(png, info);
 }

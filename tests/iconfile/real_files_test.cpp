@@ -4,7 +4,6 @@
 // The files are not part of the repository; the tests are skipped without them.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,7 +12,7 @@
 #include <vector>
 
 #include "iconfile/iconfile.h"
-#include "support/read_rgba.h"
+#include "support/expected_pels.h"
 
 namespace {
 
@@ -22,13 +21,6 @@ namespace fs = std::filesystem;
 constexpr BACKDROP kWhite = {0xFFFFFF, 0xFFFFFF, 0};
 constexpr BACKDROP kBlack = {0x000000, 0x000000, 0};
 
-// One image as it must look: cx x cy pels 0xRRGGBB, top row first.
-struct ExpectedImage {
-    uint32_t cx = 0;
-    uint32_t cy = 0;
-    std::vector<uint32_t> pels;
-};
-
 // A file's bytes and its images over white and over black, in the file's order.
 struct RealFile {
     std::string name;
@@ -36,20 +28,6 @@ struct RealFile {
     std::vector<ExpectedImage> overWhite;
     std::vector<ExpectedImage> overBlack;
 };
-
-// expected/<file>/<backdrop>/00.png, 01.png, ... up to the first number missing.
-std::vector<ExpectedImage> ReadExpected(const fs::path& folder) {
-    std::vector<ExpectedImage> images;
-    for (int i = 0;; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "%02d.png", i);
-        ExpectedImage image;
-        image.pels = ReadRgba(folder / name, &image.cx, &image.cy);
-        if (image.pels.empty()) return images;
-        for (uint32_t& pel : image.pels) pel &= 0xFFFFFF;
-        images.push_back(std::move(image));
-    }
-}
 
 std::vector<RealFile> ReadRealFiles(const fs::path& root) {
     std::vector<RealFile> files;
@@ -73,38 +51,10 @@ DecodedFile Decode(const RealFile& file, const BACKDROP& backdrop) {
     return decoded;
 }
 
-// "" when the decoded images are the expected ones over white (fWhite) or black; else the first
-// image that differs, how many of its pels do and the first of them (decoded pels run bottom row
-// first, expected ones top first).
+// "" when the decoded images are the expected ones over white (fWhite) or black.
 std::string Difference(const DecodedFile& decoded, const RealFile& file, bool fWhite) {
-    const std::vector<ExpectedImage>& expected = fWhite ? file.overWhite : file.overBlack;
-    char text[160];
-    if (decoded.images.size() != expected.size() || file.overBlack.size() != file.overWhite.size()) {
-        std::snprintf(text, sizeof text, "%zu images, expected %zu", decoded.images.size(), expected.size());
-        return text;
-    }
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const DecodedImage& got = decoded.images[i];
-        const ExpectedImage& want = expected[i];
-        if (static_cast<uint32_t>(got.cx) != want.cx || static_cast<uint32_t>(got.cy) != want.cy) {
-            std::snprintf(text, sizeof text, "image %zu is %dx%d, expected %ux%u", i, static_cast<int>(got.cx),
-                          static_cast<int>(got.cy), want.cx, want.cy);
-            return text;
-        }
-        size_t cDiffer = 0;
-        for (uint32_t y = 0; y < want.cy; ++y) {
-            for (uint32_t x = 0; x < want.cx; ++x) {
-                const size_t iGot = static_cast<size_t>(want.cy - 1 - y) * want.cx + x;
-                const size_t iWant = static_cast<size_t>(y) * want.cx + x;
-                const uint32_t g = got.pels[iGot], w = want.pels[iWant];
-                if (g != w && cDiffer++ == 0)
-                    std::snprintf(text, sizeof text, "at (%u, %u) from the top left 0x%06X, expected 0x%06X", x, y, g,
-                                  w);
-            }
-        }
-        if (cDiffer) return "image " + std::to_string(i) + ": " + std::to_string(cDiffer) + " pels differ, " + text;
-    }
-    return "";
+    if (file.overBlack.size() != file.overWhite.size()) return "as many images over white as over black expected";
+    return ::Difference(decoded, fWhite ? file.overWhite : file.overBlack);
 }
 
 class RealFilesTest : public ::testing::Test {

@@ -2,13 +2,20 @@
 // built plugin's folder. The pels are the export tool's.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QMovie>
+#include <QTimer>
 #include <string>
 #include <vector>
 
 #include "dos/temp_dir.h"
 #include "modules/fixtures.h"
+#include "support/amplifying_files.h"
+#include "support/peak_memory.h"
 
 using namespace fixture;
 
@@ -68,8 +75,8 @@ TEST(QtPlugin, TellsOs2FromWindowsIconsByTheirContents) {
     dir.WriteFile("windows.ico", AsString(WinFile(1, {win})));
 
     QImageReader os2(QString::fromStdString(dir / "os2.ico"));
-    const QImage image = os2.read();
     EXPECT_EQ(os2.format(), "os2ico");
+    const QImage image = os2.read();
     ASSERT_FALSE(image.isNull()) << os2.errorString().toStdString();
     EXPECT_EQ(image.size(), QSize(32, 32));
     QImageReader windows(QString::fromStdString(dir / "windows.ico"));
@@ -90,6 +97,67 @@ TEST(QtPlugin, GivesAPointersHotspot) {
     EXPECT_EQ(icon.text("HotspotX"), "");
 }
 
+// Reading until canRead() says no gives each image once and ends; the images stay reachable by
+// number, and QMovie plays them once and stops.
+TEST(QtPlugin, EndsAfterTheLastImage) {
+    TempDir dir;
+    dir.WriteFile("array",
+                  AsString(Os2Array(Os2::V2, {Image(CI, 16, 4, 1), Image(IC, 20, 0, 2), Image(CI, 24, 8, 3)})));
+    QImageReader reader(QString::fromStdString(dir / "array"));
+    std::vector<int> widths;
+    while (reader.canRead() && widths.size() < 10) widths.push_back(reader.read().width());
+    EXPECT_EQ(widths, (std::vector<int>{16, 20, 24}));
+    EXPECT_TRUE(reader.read().isNull());
+    EXPECT_EQ(reader.imageCount(), 3);
+    EXPECT_EQ(reader.loopCount(), 0);
+    ASSERT_TRUE(reader.jumpToImage(1));
+    EXPECT_TRUE(reader.canRead());
+    EXPECT_EQ(reader.read().width(), 20);
+    EXPECT_EQ(reader.currentImageNumber(), 1);
+
+    int argc = 1;
+    char name[] = "qt_plugin_test";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    QMovie movie(QString::fromStdString(dir / "array"));
+    ASSERT_TRUE(movie.isValid());
+    std::vector<int> shown;
+    QObject::connect(&movie, &QMovie::frameChanged, [&] { shown.push_back(movie.currentImage().width()); });
+    QEventLoop loop;
+    QObject::connect(&movie, &QMovie::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);  // a movie that never ends fails here
+    movie.start();
+    loop.exec();
+    EXPECT_EQ(movie.state(), QMovie::NotRunning);
+    EXPECT_EQ(shown, (std::vector<int>{16, 20, 24}));
+}
+
+// The format named or not, the contents decide: text is not an OS/2 file, and one whose size field
+// holds the file's length is.
+TEST(QtPlugin, CanReadByTheContents) {
+    Bytes withLength = Os2Single(Os2::V1, Image(CP, 32, 4, 3));
+    Set32(withLength, 2, static_cast<uint32_t>(withLength.size()));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool fOs2;
+    } cases[] = {
+        {"text", "hello\n", false},
+        {"text after a type word", "IChello, this is text\n", false},
+        {"size field = length", QByteArray::fromStdString(AsString(withLength)), true},
+    };
+    for (const auto& c : cases) {
+        for (const QByteArray& format : {QByteArray("os2ico"), QByteArray()}) {
+            QBuffer buffer;
+            buffer.setData(c.bytes);
+            QImageReader reader(&buffer, format);
+            reader.setDecideFormatFromContent(format.isEmpty());
+            EXPECT_EQ(reader.canRead() && reader.format() == "os2ico", c.fOs2) << c.name << " " << format.data();
+            EXPECT_EQ(reader.read().isNull(), !c.fOs2) << c.name << " " << format.data();
+        }
+    }
+}
+
 // A damaged file reads as no image.
 TEST(QtPlugin, DamagedFileReadsAsNoImage) {
     Bytes truncated = Os2Array(Os2::V2, {Image(CI, 32, 8, 2), Image(CI, 16, 4, 3)});
@@ -99,6 +167,24 @@ TEST(QtPlugin, DamagedFileReadsAsNoImage) {
     QImageReader reader(QString::fromStdString(dir / "truncated"), "os2ico");
     EXPECT_EQ(reader.imageCount(), 0);
     EXPECT_TRUE(reader.read().isNull());
+}
+
+// A PNG entry whose text chunk claims 2 GiB that the file does not hold, and 32 of them, read with
+// the format forced: no image, and the peak memory stays small while the plugin finds none.
+TEST(QtPlugin, PngEntriesClaimingHugeChunksReadAsNoImageWithinBounds) {
+    TempDir dir;
+    for (uint32_t cEntries : {1u, 32u}) {
+        SCOPED_TRACE(std::to_string(cEntries) + " entries");
+        dir.WriteFile("huge-chunks.ico", AsString(WinFileOfPngsClaimingHugeTextChunks(cEntries)));
+        QImage image;
+        const std::optional<long long> growth = PeakGrowthOf([&] {
+            QImageReader reader(QString::fromStdString(dir / "huge-chunks.ico"), "os2ico");
+            image = reader.read();
+        });
+        ASSERT_TRUE(growth) << "the peak cannot be measured";
+        EXPECT_LT(*growth, 64 * kMiB);
+        EXPECT_TRUE(image.isNull());
+    }
 }
 
 }  // namespace

@@ -19,11 +19,12 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 using FillListsTest = OpenDlgTest;
 
 // One directory holding every kind of entry; which list each one reaches.
-TEST_F(FillListsTest, ListsSubdirectoriesAndIconPointerCursorFiles) {
+TEST_F(FillListsTest, ListsSubdirectoriesAndIconPointerCursorFilesAndPrograms) {
     dir_.MakeDir("sub");
     const std::string sub = "sub/";
-    for (const char* name : {"ARROW.PTR", "Arrow.Ico", "x.CUR", "a.b.ico", "readonly.ico", "icon.icon", "icon.ic",
-                             "icon", "icon.ico.", "notes.txt", ".hidden.ico"})
+    for (const char* name :
+         {"ARROW.PTR", "Arrow.Ico", "x.CUR", "a.b.ico", "readonly.ico", "icon.icon", "icon.ic", "icon", "icon.ico.",
+          "notes.txt", ".hidden.ico", "ICONS.DLL", "prog.Exe", "disp.drv", "prog.exe.bak", "prog.ex"})
         dir_.WriteFile(sub + name, "x");
     chmod((dir_ / "sub/readonly.ico").c_str(), 0444);
     for (const char* name : {"x.ico", "plain", ".hiddendir"}) dir_.MakeDir(sub + name);
@@ -39,8 +40,9 @@ TEST_F(FillListsTest, ListsSubdirectoriesAndIconPointerCursorFiles) {
 
     EXPECT_EQ(Sorted(Items(hwndDirs_)), (std::vector<std::string>{"..", "linkdir", "plain", "x.ico"}));
     EXPECT_EQ(Sorted(Items(hwndFiles_)),
-              (std::vector<std::string>{"ARROW.PTR", "Arrow.Ico", "a.b.ico", "link.ptr", "readonly.ico", "x.CUR"}));
-    EXPECT_EQ(cFiles, 6);
+              (std::vector<std::string>{"ARROW.PTR", "Arrow.Ico", "ICONS.DLL", "a.b.ico", "disp.drv", "link.ptr",
+                                        "prog.Exe", "readonly.ico", "x.CUR"}));
+    EXPECT_EQ(cFiles, 9);
     EXPECT_EQ(Items(hwndDrives_), (std::vector<std::string>{"C:\\ [ SYSTEM ]"}));
     close(socketFd);
 }

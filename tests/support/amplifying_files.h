@@ -93,6 +93,26 @@ inline Bytes PngWithLargePrivateChunk(uint32_t cx, uint32_t cy, uint32_t cbPriva
     return WithPrivatePngChunk(b, cbPrivate);
 }
 
+// A 1 x 1 PNG whose text chunk, right behind the header chunk, claims 0x7FFFFFF0 bytes that
+// are not there: its image data and end chunk follow at once.
+inline Bytes PngClaimingAHugeTextChunk() {
+    const Bytes png = EncodePng(1, 1, {0xFF336699});
+    constexpr size_t kAfterHeader = 8 + 25;
+    Bytes b(png.begin(), png.begin() + kAfterHeader);
+    for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(0x7FFFFFF0u >> shift));
+    const char text[] = "tEXtComment";
+    b.insert(b.end(), text, text + sizeof text);
+    b.insert(b.end(), png.begin() + kAfterHeader, png.end());
+    return b;
+}
+
+// A Windows icon of cEntries entries, each naming a PNG of its own that claims such a chunk.
+inline Bytes WinFileOfPngsClaimingHugeTextChunks(uint32_t cEntries) {
+    WinImage img;
+    img.png = PngClaimingAHugeTextChunk();
+    return WinFile(1, std::vector<WinImage>(cEntries, img));
+}
+
 // A side x side PNG of 16 bits per channel, RGBA and interlaced, the dearest kind to decode; its
 // pels are a pattern, so that its data do not inflate from almost nothing.
 inline Bytes Interlaced16BitPng(uint32_t side) {

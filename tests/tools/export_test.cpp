@@ -18,7 +18,9 @@
 #include "dos/temp_dir.h"
 #include "dos/unprivileged.h"
 #include "iconfile/iconfile.h"
-#include "support/icon_builder.h"
+#include "support/amplifying_files.h"
+#include "support/peak_memory.h"
+#include "support/program_builder.h"
 
 using fixture::Bytes;
 
@@ -343,6 +345,61 @@ TEST_F(ExportTest, ATreeConvertsInNameOrderIntoTheSameTreeWithOneLineEach) {
     EXPECT_EQ(ListTree(dir_ / "out8"), ListTree(dir_ / "out")) << "the same bytes on eight threads";
 }
 
+// A program's icon and pointer resources go under their type and id (under the program's own
+// directory among other files), one line of JSON for the program with each resource in it, and
+// the one that cannot be read skipped with the reason; --no-programs leaves programs in
+// directories out.
+TEST_F(ExportTest, AProgramsResourcesGoUnderTheirTypeAndId) {
+    fixture::Os2Image mono;
+    const Bytes icon = fixture::Os2Single(fixture::Os2::V2, mono);
+    dir_.MakeDir("in");
+    const std::string dll = Write("in/ICONS.DLL", fixture::LxIconModule({{5, icon}, {6, icon}, {7, icon}}, 1));
+    Write("in/a.ico", kMonoIcon);
+    auto expectProgramLine = [&](const std::string& line, const std::string& outName) {
+        SCOPED_TRACE(line);
+        const std::string start = "{\"file\": \"" + dll +
+                                  "\", \"program\": \"LX\", \"bitmaps\": 0, \"resources\": [{\"resource\": "
+                                  "{\"type\": \"pointer\", \"id\": 5}, \"format\": \"OS/2 2.x\", \"images\": [{";
+        EXPECT_EQ(line.substr(0, start.size()), start);
+        EXPECT_NE(line.find("{\"resource\": {\"type\": \"pointer\", \"id\": 7}, \"format\": \"OS/2 2.x\""),
+                  std::string::npos);
+        for (const char* png : {"pointer-5/00.png", "pointer-7/00.png"})
+            EXPECT_NE(line.find("\"png\": \"" + outName + png + "\""), std::string::npos) << png;
+        const std::string end =
+            "], \"skipped\": [{\"resource\": {\"type\": \"pointer\", \"id\": 6}, \"reason\": "
+            "\"page 2: a copy reaches before the page's start\"}]}";
+        ASSERT_GE(line.size(), end.size());
+        EXPECT_EQ(line.substr(line.size() - end.size()), end);
+    };
+
+    const ExportRun alone = Export(Quote(dll) + " " + Quote(dir_ / "alone"));
+    EXPECT_EQ(alone.status, 0) << alone.err;
+    expectProgramLine(alone.out.substr(0, alone.out.size() - 1), "");
+    std::vector<std::string> written;
+    for (const auto& [path, bytes] : ListTree(dir_ / "alone")) written.push_back(path);
+    EXPECT_EQ(written, (std::vector<std::string>{"pointer-5/00.png", "pointer-7/00.png"}));
+
+    const ExportRun tree = Export("-q " + Quote(dir_ / "in") + " " + Quote(dir_ / "tree"));
+    EXPECT_EQ(tree.status, 0) << tree.err;
+    const std::vector<std::string> lines = Lines(tree.out);
+    ASSERT_EQ(lines.size(), 2u) << tree.out;
+    expectProgramLine(lines[0], "ICONS.DLL/");
+    written.clear();
+    for (const auto& [path, bytes] : ListTree(dir_ / "tree")) written.push_back(path);
+    EXPECT_EQ(written,
+              (std::vector<std::string>{"ICONS.DLL/pointer-5/00.png", "ICONS.DLL/pointer-7/00.png", "a.ico/00.png"}));
+
+    const ExportRun listed = Export("--list -q --no-programs " + Quote(dir_ / "in"));
+    EXPECT_EQ(Lines(listed.out).size(), 1u) << listed.out;
+    EXPECT_EQ(listed.out.find("ICONS.DLL"), std::string::npos);
+
+    // A program without an icon or pointer fails with the reason, its bitmaps counted.
+    const std::string none = Write("none.exe", fixture::LxModule({{0, Bytes(512, 1)}}, {{2, 1, 100, 1, 0}}));
+    const ExportRun failed = Export("--list " + Quote(none));
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "tarvelo-export: " + none + " holds no icon or pointer\n");
+}
+
 TEST_F(ExportTest, ManyFilesOfMixedLayoutsGiveTheSameBytesOnOneAndEightThreads) {
     std::string inputs;
     for (uint32_t i = 0; i < 24; ++i) {
@@ -446,6 +503,26 @@ TEST_F(ExportTest, TheStatusSaysWhetherEveryFileConverted) {
         if (!c.why.empty()) {
             EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
         }
+    }
+}
+
+// A PNG entry whose text chunk claims 2 GiB that the file does not hold, and 32 of them: each is
+// left out, and the tool takes little more memory than for a small icon.
+TEST_F(ExportTest, PngEntriesClaimingHugeChunksAreLeftOutWithinBounds) {
+    const std::string small = Write("small.ico", kMonoIcon), out = dir_ / "out";
+    for (uint32_t cEntries : {1u, 32u}) {
+        SCOPED_TRACE(std::to_string(cEntries) + " entries");
+        const std::string file = Write("huge-chunks.ico", fixture::WinFileOfPngsClaimingHugeTextChunks(cEntries));
+        int status = 0;
+        const std::optional<long long> growth = fixture::ProgramPeakAboveSmallFile(
+            tool_,
+            [&](const std::string& path) {
+                return std::vector<std::string>{path, out};
+            },
+            small, file, &status);
+        EXPECT_EQ(status, 1) << "no image that can be shown";
+        ASSERT_TRUE(growth) << "the tool could not be run";
+        EXPECT_LT(*growth, 64 * fixture::kMiB);
     }
 }
 

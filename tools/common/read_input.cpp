@@ -6,32 +6,51 @@
 
 #include <cerrno>
 
-namespace {
+InputFile::~InputFile() {
+    if (fd_ >= 0) close(fd_);
+}
 
-ICONSTATUS ReadAll(int fd, std::vector<BYTE>& bytes) {
+ICONSTATUS InputFile::Open(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ICON_NOTFOUND : ICON_UNREADABLE;
     struct stat st;
-    if (fstat(fd, &st) != 0) return ICON_UNREADABLE;
-    if (!S_ISREG(st.st_mode)) return ICON_NOTAFILE;
-    if (st.st_size > static_cast<off_t>(CB_MAXICONFILE)) return ICON_TOOLARGE;
-    bytes.resize(static_cast<size_t>(st.st_size));
-    size_t cbDone = 0;
-    while (cbDone < bytes.size()) {
-        const ssize_t cb = read(fd, bytes.data() + cbDone, bytes.size() - cbDone);
-        if (cb < 0 && errno == EINTR) continue;
-        if (cb <= 0) return ICON_UNREADABLE;
-        cbDone += static_cast<size_t>(cb);
+    const ICONSTATUS status = fstat(fd, &st) != 0 ? ICON_UNREADABLE : !S_ISREG(st.st_mode) ? ICON_NOTAFILE : ICON_OK;
+    if (status != ICON_OK) {
+        close(fd);
+        return status;
     }
+    fd_ = fd;
+    cb_ = static_cast<uint64_t>(st.st_size);
     return ICON_OK;
 }
 
-}  // namespace
+bool InputFile::Read(uint64_t off, uint8_t* pb, size_t cb) {
+    if (fd_ < 0 || off > cb_ || cb > cb_ - off) return false;
+    size_t cbDone = 0;
+    while (cbDone < cb) {
+        const ssize_t n = pread(fd_, pb + cbDone, cb - cbDone, static_cast<off_t>(off + cbDone));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        cbDone += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+ICONSTATUS InputFile::ReadAll(std::vector<BYTE>& bytes) {
+    bytes.clear();
+    if (cb_ > CB_MAXICONFILE) return ICON_TOOLARGE;
+    bytes.resize(static_cast<size_t>(cb_));
+    if (Read(0, bytes.data(), bytes.size())) return ICON_OK;
+    bytes.clear();
+    return ICON_UNREADABLE;
+}
 
 ICONSTATUS ReadInputFile(const std::string& path, std::vector<BYTE>& bytes) {
-    bytes.clear();
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? ICON_NOTFOUND : ICON_UNREADABLE;
-    const ICONSTATUS status = ReadAll(fd, bytes);
-    close(fd);
-    if (status != ICON_OK) bytes.clear();
-    return status;
+    InputFile file;
+    const ICONSTATUS status = file.Open(path);
+    if (status != ICON_OK) {
+        bytes.clear();
+        return status;
+    }
+    return file.ReadAll(bytes);
 }

@@ -79,3 +79,31 @@ bool ReplaceFileAt(int dirFd, const std::string& name, const std::vector<uint8_t
     unlinkat(dirFd, partial.c_str(), 0);
     return false;
 }
+
+int OpenReplaceableParent(const std::string& path, std::string& error) {
+    const size_t iSlash = path.rfind('/');
+    const std::string dir = iSlash == std::string::npos ? "." : iSlash == 0 ? "/" : path.substr(0, iSlash);
+    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    if (!IsReplaceable(dirFd, path.substr(iSlash + 1), error)) {
+        close(dirFd);
+        return -1;
+    }
+    return dirFd;
+}
+
+bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.empty()) {
+        error = "no file name";
+        return false;
+    }
+    const int dirFd = OpenReplaceableParent(path, error);
+    if (dirFd < 0) return false;
+    const bool fWritten = ReplaceFileAt(dirFd, name, bytes, error);
+    close(dirFd);
+    return fWritten;
+}

@@ -2,14 +2,19 @@
 
 #include <cstring>
 
+#include "common/option_values.h"
+
 const char kUsage[] =
     "usage: tarvelo-export [OPTIONS] INPUT... OUTDIR\n"
     "       tarvelo-export --list [OPTIONS] INPUT...\n"
     "  Writes the composed images of icon and pointer files as PNG files and describes them\n"
     "  in JSON on stdout. An INPUT is a file or a directory; directories are searched for\n"
-    "  .ico, .ptr and .cur files, and their images go to OUTDIR/<path in the directory>/NN.png.\n"
-    "  One file alone writes OUTDIR/00.png, 01.png, ...\n"
+    "  .ico, .ptr and .cur files and for programs (.exe, .dll, .drv), and their images go to\n"
+    "  OUTDIR/<path in the directory>/NN.png. One file alone writes OUTDIR/00.png, 01.png, ...\n"
+    "  A program's icon and pointer resources go to OUTDIR/<file>/<type>-<id>/NN.png (one\n"
+    "  program alone: OUTDIR/<type>-<id>/NN.png).\n"
     "  --list               describe the files in JSON without writing PNG files\n"
+    "  --no-programs        leave the programs in directories out\n"
     "  --as icon|pointer    convert every Windows file as an icon or as a cursor\n"
     "                       (default: an icon when its name ends in .ico)\n"
     "  --background RRGGBB  the colour that transparent pels show (default FFFFFF)\n"
@@ -20,21 +25,6 @@ const char kUsage[] =
     "  -h, --help           show this text\n"
     "      --version        show the version\n"
     "  --                   what follows are names, even when they begin with -\n";
-
-bool ParseRgb(const std::string& text, uint32_t* prgb) {
-    if (text.size() != 6) return false;
-    uint32_t rgb = 0;
-    for (char ch : text) {
-        const int digit = ch >= '0' && ch <= '9'   ? ch - '0'
-                          : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                          : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                                   : -1;
-        if (digit < 0) return false;
-        rgb = rgb << 4 | static_cast<uint32_t>(digit);
-    }
-    *prgb = rgb;
-    return true;
-}
 
 namespace {
 
@@ -49,24 +39,6 @@ bool ParseJobs(const std::string& text, unsigned* pcJobs) {
     }
     if (c == 0 || c > kMaxJobs) return false;
     *pcJobs = c;
-    return true;
-}
-
-// An option that takes a value, as "--name value" or "--name=value"; -j also as "-jN".
-bool TakeValue(const std::string& arg, const char* name, int argc, const char* const* argv, int& i, std::string& value,
-               bool& fTaken) {
-    const size_t cch = std::strlen(name);
-    if (arg == name) {
-        fTaken = true;
-        if (i + 1 >= argc) return false;
-        value = argv[++i];
-        return true;
-    }
-    if (arg.compare(0, cch, name) == 0 && arg.size() > cch && (arg[cch] == '=' || std::strcmp(name, "-j") == 0)) {
-        fTaken = true;
-        value = arg.substr(arg[cch] == '=' ? cch + 1 : cch);
-        return true;
-    }
     return true;
 }
 
@@ -92,6 +64,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, ExportOptions& o
             options.fList = true;
             continue;
         }
+        if (arg == "--no-programs") {
+            options.fNoPrograms = true;
+            continue;
+        }
         if (arg == "--alpha") {
             options.fAlpha = true;
             continue;
@@ -101,22 +77,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, ExportOptions& o
             continue;
         }
         std::string value;
-        bool fTaken = false;
-        const char* pszOption = nullptr;
-        for (const char* name : {"--as", "--background", "--jobs", "-j"}) {
-            if (!TakeValue(arg, name, argc, argv, i, value, fTaken)) {
-                problem = std::string(name) + " needs a value";
-                return CommandLine::Bad;
-            }
-            if (fTaken) {
-                pszOption = name;
-                break;
-            }
-        }
-        if (!pszOption) {
-            problem = "unknown option " + arg;
-            return CommandLine::Bad;
-        }
+        const char* pszOption =
+            TakeAnyOptionValue(arg, {"--as", "--background", "--jobs", "-j"}, argc, argv, i, value, problem);
+        if (!pszOption) return CommandLine::Bad;
         if (std::strcmp(pszOption, "--as") == 0) {
             if (value != "icon" && value != "pointer") {
                 problem = "--as takes icon or pointer";

@@ -15,8 +15,9 @@ struct ExportOptions {
     uint32_t rgbBackground = 0xFFFFFF;
     bool fAlpha = false;
     bool fQuiet = false;
-    bool fList = false;  // describe the files only: no OUTDIR, no PNG files
-    unsigned cJobs = 0;  // 0: one per online CPU
+    bool fList = false;        // describe the files only: no OUTDIR, no PNG files
+    bool fNoPrograms = false;  // directories are searched for icon and pointer files only
+    unsigned cJobs = 0;        // 0: one per online CPU
 };
 
 enum class CommandLine { Run, Help, Version, Bad };
@@ -25,8 +26,5 @@ extern const char kUsage[];
 
 // Fills options from argv; on Bad, problem says what is wrong.
 CommandLine ParseCommandLine(int argc, const char* const* argv, ExportOptions& options, std::string& problem);
-
-// TRUE for exactly six hex digits, which give the colour 0xRRGGBB.
-bool ParseRgb(const std::string& text, uint32_t* prgb);
 
 #endif

@@ -10,6 +10,7 @@
 #include "common/read_input.h"
 #include "common/replace_file.h"
 #include "common/text_escape.h"
+#include "exefile/exefile.h"
 #include "iconfile/iconfile.h"
 
 namespace {
@@ -21,7 +22,8 @@ std::string BareName(const std::string& path) {
 
 const char* FormatName(const DecodedFile& file) {
     switch (file.format) {
-        case ICONFORMAT_OS2V1: return "\"OS/2 1.x\"";
+        case ICONFORMAT_OS2V1:
+        case ICONFORMAT_OS2EARLY: return "\"OS/2 1.x\"";
         case ICONFORMAT_OS2V2: return "\"OS/2 2.x\"";
         case ICONFORMAT_WINDOWS: return "\"Windows 3.x\"";
         case ICONFORMAT_UNKNOWN: break;
@@ -87,6 +89,119 @@ std::string DescribeFile(const std::string& path, const char* pszFormat, const s
     return json + "}";
 }
 
+std::string JoinOut(const std::string& outName, const std::string& name) {
+    return outName.empty() ? name : outName + "/" + name;
+}
+
+// Writes each image of the file into outName (unless listing) and describes it in images; error
+// says what could not be written.
+void WriteImages(const DecodedFile& file, const std::string& outName, const ExportOptions& options,
+                 const OutputTree& tree, ParentDirectory& parent, std::string& images, size_t& cImages,
+                 std::string& error) {
+    const OwnedFd dir{options.fList ? -1 : tree.OpenDirectory(outName, parent, error)};
+    if (!options.fList && dir.fd < 0) return;
+    std::vector<uint8_t> png;
+    for (size_t i = 0; i < file.images.size(); ++i) {
+        const auto& image = file.images[i];
+        std::string outPath;
+        if (!options.fList) {
+            char szName[32];
+            std::snprintf(szName, sizeof szName, "%02zu.png", i);
+            outPath = JoinOut(outName, szName);
+            const bool fEncoded = options.fAlpha ? EncodeRgbaPng(image.rgba.data(), static_cast<uint32_t>(image.cx),
+                                                                 static_cast<uint32_t>(image.cy), png)
+                                                 : EncodeRgbPng(image.pels.data(), static_cast<uint32_t>(image.cx),
+                                                                static_cast<uint32_t>(image.cy), png);
+            if (!fEncoded) {
+                error = "could not be encoded as " + options.outDir + "/" + outPath;
+                return;
+            }
+            if (!ReplaceFileAt(dir.fd, szName, png, error)) {
+                error = "could not be written as " + options.outDir + "/" + outPath + ": " + error;
+                return;
+            }
+        }
+        images += (i ? ", " : "") + DescribeImage(i, image, outPath, options.fAlpha);
+        ++cImages;
+    }
+}
+
+BACKDROP BackdropFor(const ExportOptions& options) {
+    // With alpha, inverted pels show as they would over white.
+    return {options.fAlpha ? 0xFFFFFFu : options.rgbBackground, 0, 0};
+}
+
+// The directory of a program's resource: "<type>-<id>", with its language after it when the
+// program holds that type and id in more than one; a name string's bytes that could not stand
+// in a file name become "_".
+std::string ResourceDirectory(const ExeListing& listing, const ExeResource& resource) {
+    std::string name = std::string(ExeResourceTypeName(resource.kind)) + "-" + ExeResourceIdText(resource);
+    for (char& ch : name)
+        if (ch == '/' || static_cast<unsigned char>(ch) < 0x20) ch = '_';
+    for (const ExeResource& other : listing.resources)
+        if (&other != &resource && other.kind == resource.kind && other.id == resource.id &&
+            other.name == resource.name)
+            return name + "-" + std::to_string(resource.language);
+    return name;
+}
+
+std::string DescribeResource(const ExeResource& resource) {
+    const std::string id = resource.name.empty() ? std::to_string(resource.id) : JsonString(resource.name);
+    std::string json = std::string("{\"type\": \"") + ExeResourceKindName(resource.kind) + "\", \"id\": " + id;
+    if (resource.language) json += ", \"language\": " + std::to_string(resource.language);
+    return json + "}";
+}
+
+// A program: each icon and pointer resource decoded as the icon file it gives, its images under
+// OUTDIR/<file>/<type>-<id>/; the resources that cannot be read or show nothing are skipped with
+// the reason.
+ExportResult ConvertProgram(const ExportJob& job, const ExportOptions& options, const OutputTree& tree,
+                            ParentDirectory& parent, InputFile& input, ExeListing& listing) {
+    ExportResult result;
+    std::string resources, skipped, error;
+    auto skip = [&](const std::string& what, const std::string& reason) {
+        skipped += (skipped.empty() ? "" : ", ") + std::string("{\"resource\": ") + what +
+                   ", \"reason\": " + JsonString(reason) + "}";
+        ++result.cSkipped;
+    };
+    for (const ExeSkipped& passed : listing.skipped) skip(JsonString(passed.what), passed.reason);
+    size_t cShown = 0;
+    for (size_t i = 0; i < listing.resources.size() && error.empty(); ++i) {
+        const ExeResource& resource = listing.resources[i];
+        std::vector<uint8_t> bytes;
+        std::string reason;
+        if (!ReadExeResource(input, listing, i, bytes, reason)) {
+            skip(DescribeResource(resource), reason);
+            continue;
+        }
+        DecodedFile file;
+        DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), resource.kind != EXERES_CURSORGROUP,
+                         BackdropFor(options), file);
+        if (file.status != ICON_OK) {
+            skip(DescribeResource(resource), DescribeIconStatus(file.status));
+            continue;
+        }
+        std::string images;
+        WriteImages(file, JoinOut(job.outName, ResourceDirectory(listing, resource)), options, tree, parent, images,
+                    result.cImages, error);
+        resources += std::string(cShown++ ? ", " : "") + "{\"resource\": " + DescribeResource(resource) +
+                     ", \"format\": " + FormatName(file) + ", \"images\": [" + images + "]";
+        if (!file.skipped.empty()) resources += ", \"skipped\": [" + DescribeSkipped(file.skipped) + "]";
+        resources += "}";
+        result.cSkipped += file.skipped.size();
+    }
+    if (error.empty() && listing.status == EXE_DAMAGED) error = "is a damaged program (" + listing.reason + ")";
+    if (error.empty() && cShown == 0)
+        error = listing.resources.empty() ? "holds no icon or pointer" : "holds no icon or pointer that can be shown";
+    result.error = error;
+    result.json = "{\"file\": " + JsonString(job.path) + ", \"program\": \"" + ExeFormatName(listing.format) +
+                  "\", \"bitmaps\": " + std::to_string(listing.cBitmaps) + ", \"resources\": [" + resources + "]";
+    if (!skipped.empty()) result.json += ", \"skipped\": [" + skipped + "]";
+    if (!error.empty()) result.json += ", \"error\": " + JsonString(error);
+    result.json += "}";
+    return result;
+}
+
 ExportResult Convert(const ExportJob& job, const ExportOptions& options, const OutputTree& tree,
                      ParentDirectory& parent) {
     ExportResult result;
@@ -101,47 +216,27 @@ ExportResult Convert(const ExportJob& job, const ExportOptions& options, const O
     };
     if (!job.error.empty()) return finish(job.error);
 
+    InputFile input;
+    ICONSTATUS status = input.Open(job.path);
+    if (status != ICON_OK) return finish(DescribeIconStatus(status));
+    ExeListing listing;
+    ListExeResources(input, listing);
+    if (listing.format != EXEFORMAT_NONE) return ConvertProgram(job, options, tree, parent, input, listing);
+
     std::vector<BYTE> bytes;
-    const ICONSTATUS status = ReadInputFile(job.path, bytes);
+    status = input.ReadAll(bytes);
     if (status == ICON_TOOLARGE)
         return finish(std::string(DescribeIconStatus(status)) + ": over the " + std::to_string(CB_MAXICONFILE >> 20) +
                       " MiB limit");
     if (status != ICON_OK) return finish(DescribeIconStatus(status));
     const BOOL fIconFile =
         options.readAs == ReadAs::ByName ? IsIconFileName(BareName(job.path).c_str()) : options.readAs == ReadAs::Icon;
-    // With alpha, inverted pels show as they would over white.
-    const BACKDROP backdrop = {options.fAlpha ? 0xFFFFFFu : options.rgbBackground, 0, 0};
-    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile, backdrop, file);
+    DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), fIconFile, BackdropFor(options), file);
     if (file.status != ICON_OK) return finish(DescribeIconStatus(file.status));
     pszFormat = FormatName(file);
 
     std::string error;
-    const OwnedFd dir{options.fList ? -1 : tree.OpenDirectory(job.outName, parent, error)};
-    if (!options.fList && dir.fd < 0) return finish(error);
-    std::vector<uint8_t> png;
-    for (size_t i = 0; i < file.images.size(); ++i) {
-        const auto& image = file.images[i];
-        std::string outPath;
-        if (!options.fList) {
-            char szName[32];
-            std::snprintf(szName, sizeof szName, "%02zu.png", i);
-            outPath = job.outName.empty() ? szName : job.outName + "/" + szName;
-            const bool fEncoded = options.fAlpha ? EncodeRgbaPng(image.rgba.data(), static_cast<uint32_t>(image.cx),
-                                                                 static_cast<uint32_t>(image.cy), png)
-                                                 : EncodeRgbPng(image.pels.data(), static_cast<uint32_t>(image.cx),
-                                                                static_cast<uint32_t>(image.cy), png);
-            if (!fEncoded) {
-                error = "could not be encoded as " + options.outDir + "/" + outPath;
-                break;
-            }
-            if (!ReplaceFileAt(dir.fd, szName, png, error)) {
-                error = "could not be written as " + options.outDir + "/" + outPath + ": " + error;
-                break;
-            }
-        }
-        images += (i ? ", " : "") + DescribeImage(i, image, outPath, options.fAlpha);
-        ++result.cImages;
-    }
+    WriteImages(file, job.outName, options, tree, parent, images, result.cImages, error);
     return finish(error);
 }
 

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <utility>
 
+#include "exefile/exefile.h"
+
 namespace {
 
 struct DirectoryId {
@@ -45,7 +47,7 @@ EntryKind KindOf(int dirFd, const dirent* entry) {
 
 // Adds the icon and pointer files under path (output names under outName) in name order. A
 // directory that is already among its own parents (a link back up) is not entered again.
-void Walk(const std::string& path, const std::string& outName, std::vector<DirectoryId>& parents,
+void Walk(const std::string& path, const std::string& outName, bool fPrograms, std::vector<DirectoryId>& parents,
           std::vector<ExportJob>& jobs) {
     const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat st;
@@ -73,7 +75,7 @@ void Walk(const std::string& path, const std::string& outName, std::vector<Direc
         if (!entry) break;
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
         const EntryKind kind = KindOf(dirfd(dir), entry);
-        if (kind == EntryKind::Directory || (kind == EntryKind::File && IsIconOrPointerName(entry->d_name)))
+        if (kind == EntryKind::Directory || (kind == EntryKind::File && IsSearchedName(entry->d_name, fPrograms)))
             entries.emplace_back(entry->d_name, kind);
     }
     const int errRead = errno;
@@ -87,7 +89,7 @@ void Walk(const std::string& path, const std::string& outName, std::vector<Direc
     parents.push_back(id);
     for (const auto& [name, kind] : entries) {
         if (kind == EntryKind::Directory)
-            Walk(Join(path, name), Join(outName, name), parents, jobs);
+            Walk(Join(path, name), Join(outName, name), fPrograms, parents, jobs);
         else
             jobs.push_back({Join(path, name), Join(outName, name), ""});
     }
@@ -96,15 +98,15 @@ void Walk(const std::string& path, const std::string& outName, std::vector<Direc
 
 }  // namespace
 
-bool IsIconOrPointerName(const std::string& name) {
+bool IsSearchedName(const std::string& name, bool fPrograms) {
     if (name.size() < 4) return false;
     std::string ext = name.substr(name.size() - 4);
     for (char& ch : ext)
         if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-    return ext == ".ico" || ext == ".ptr" || ext == ".cur";
+    return ext == ".ico" || ext == ".ptr" || ext == ".cur" || (fPrograms && IsExeFileName(name.c_str()));
 }
 
-std::vector<ExportJob> CollectJobs(const std::vector<std::string>& inputs, bool* pfSingle) {
+std::vector<ExportJob> CollectJobs(const std::vector<std::string>& inputs, bool fPrograms, bool* pfSingle) {
     std::vector<ExportJob> jobs;
     struct stat st;
     auto isDirectory = [&](const std::string& input) { return stat(input.c_str(), &st) == 0 && S_ISDIR(st.st_mode); };
@@ -116,7 +118,7 @@ std::vector<ExportJob> CollectJobs(const std::vector<std::string>& inputs, bool*
     for (const std::string& input : inputs) {
         std::vector<DirectoryId> parents;
         if (isDirectory(input))
-            Walk(input, "", parents, jobs);
+            Walk(input, "", fPrograms, parents, jobs);
         else
             jobs.push_back({input, LastComponent(input), ""});
     }

@@ -1,5 +1,5 @@
 // The files a run converts: inputs named on the command line, and the icon and pointer files
-// found in the directories among them.
+// (and programs, unless left out) found in the directories among them.
 #ifndef TARVELO_TOOLS_EXPORT_INPUTS_H
 #define TARVELO_TOOLS_EXPORT_INPUTS_H
 
@@ -14,9 +14,10 @@ struct ExportJob {
 
 // One job per file named and per file found, in the order given, each directory's entries sorted
 // by name. A lone file named keeps its images in OUTDIR itself (fSingle).
-std::vector<ExportJob> CollectJobs(const std::vector<std::string>& inputs, bool* pfSingle);
+std::vector<ExportJob> CollectJobs(const std::vector<std::string>& inputs, bool fPrograms, bool* pfSingle);
 
-// TRUE for the names that directories are searched for: .ico, .ptr and .cur in any letter case.
-bool IsIconOrPointerName(const std::string& name);
+// TRUE for the names that directories are searched for: .ico, .ptr and .cur in any letter case,
+// and with fPrograms .exe, .dll and .drv.
+bool IsSearchedName(const std::string& name, bool fPrograms);
 
 #endif

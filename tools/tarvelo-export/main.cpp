@@ -1,7 +1,8 @@
 // tarvelo-export [OPTIONS] INPUT... OUTDIR
 //
-// Converts icon and pointer files with the viewer's own loader and composition into PNG files,
-// on several threads, and describes every file in one line of JSON on stdout, in input order.
+// Converts icon and pointer files, and the icon and pointer resources of programs, with the
+// viewer's own loader and composition into PNG files, on several threads, and describes every
+// file in one line of JSON on stdout, in input order.
 // Exit status: 0 every file converted, 1 any failed (the others are still written), 2 bad
 // arguments.
 #include <malloc.h>
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool fSingle = false;
-    std::vector<ExportJob> jobs = CollectJobs(options.inputs, &fSingle);
+    std::vector<ExportJob> jobs = CollectJobs(options.inputs, !options.fNoPrograms, &fSingle);
     if (!fSingle && !options.fList) RefuseSharedOutputs(jobs);
 
     const HAB hab = WinInitialize(0);

@@ -1,11 +1,11 @@
 // tarvelo-thumbnailer -s SIZE INPUT OUTPUT
 //
-// Writes a PNG thumbnail (with alpha) of an icon or pointer file for file managers, through the
-// viewer's own loader and composition. INPUT is a path or a file:// URI. OUTPUT appears whole or
+// Writes a PNG thumbnail (with alpha) of an icon or pointer file, or of a program by its own icon,
+// for file managers, through the viewer's own loader and composition. INPUT is a path or a
+// file:// URI. OUTPUT appears whole or
 // not at all: the PNG is written beside it under a temporary name and then renamed. Only a
 // regular file or a symbolic link is replaced: a device or a pipe as OUTPUT fails.
 // Exit status: 0 written, 1 INPUT shows no image or OUTPUT cannot be written, 2 bad arguments.
-#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include "common/read_input.h"
 #include "common/replace_file.h"
 #include "common/text_escape.h"
+#include "exefile/exefile.h"
 #include "iconfile/iconfile.h"
 #include "tarvelo-thumbnailer/thumbnail.h"
 
@@ -27,8 +28,8 @@ namespace {
 
 const char kUsage[] =
     "usage: tarvelo-thumbnailer -s SIZE INPUT OUTPUT\n"
-    "  Writes a PNG thumbnail of the icon or pointer file INPUT (a path or a file:// URI) to\n"
-    "  OUTPUT, at most SIZE pels on its longer side.\n";
+    "  Writes a PNG thumbnail of the icon or pointer file INPUT (a path or a file:// URI), or\n"
+    "  of the program INPUT by its own icon, to OUTPUT, at most SIZE pels on its longer side.\n";
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "tarvelo-thumbnailer: %s\n%s", problem, kUsage);
@@ -58,23 +59,6 @@ bool ParseSize(const char* psz, LONG* plSize) {
     return true;
 }
 
-// The directory that OUTPUT lies in, opened, when OUTPUT may be replaced there; -1 with the
-// reason in error. A device, a pipe or a directory named as OUTPUT stays as it is.
-int OpenOutputDirectory(const std::string& output, std::string& error) {
-    const size_t iSlash = output.rfind('/');
-    const std::string dir = iSlash == std::string::npos ? "." : iSlash == 0 ? "/" : output.substr(0, iSlash);
-    const int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) {
-        error = std::strerror(errno);
-        return -1;
-    }
-    if (!IsReplaceable(dirFd, output.substr(iSlash + 1), error)) {
-        close(dirFd);
-        return -1;
-    }
-    return dirFd;
-}
-
 // Writes the PNG beside OUTPUT under a temporary name and renames it into place.
 bool WriteThumbnail(int dirFd, const std::string& output, const DecodedImage& image, std::string& error) {
     // Thumbnail hosts read the PNG back at once and store their own compressed copy.
@@ -85,6 +69,42 @@ bool WriteThumbnail(int dirFd, const std::string& output, const DecodedImage& im
         return false;
     }
     return ReplaceFileAt(dirFd, output.substr(output.rfind('/') + 1), png, error);
+}
+
+// The icon file the thumbnail is made from: INPUT itself, or a program's own icon resource. A
+// Windows file is an icon or a cursor by its bare name, as the viewer decides; a resource by its
+// type. false with the reason when there is none.
+bool ReadThumbnailSource(const std::string& path, std::vector<BYTE>& bytes, BOOL& fIconFile, std::string& error) {
+    InputFile input;
+    ICONSTATUS status = input.Open(path);
+    ExeListing listing;
+    if (status == ICON_OK) ListExeResources(input, listing);
+    if (status == ICON_OK && listing.format == EXEFORMAT_NONE) status = input.ReadAll(bytes);
+    if (status != ICON_OK) {
+        error = DescribeIconStatus(status);
+        return false;
+    }
+    if (listing.format == EXEFORMAT_NONE) {
+        const size_t iSlash = path.rfind('/');
+        fIconFile = IsIconFileName(path.c_str() + (iSlash == std::string::npos ? 0 : iSlash + 1));
+        return true;
+    }
+    if (listing.status == EXE_DAMAGED) {
+        error = "is a damaged program (" + listing.reason + ")";
+        return false;
+    }
+    const long iResource = ChooseExeIconResource(listing);
+    if (iResource < 0) {
+        error = "holds no icon or pointer";
+        return false;
+    }
+    std::string reason;
+    if (!ReadExeResource(input, listing, static_cast<size_t>(iResource), bytes, reason)) {
+        error = "has an icon that cannot be read: " + reason;
+        return false;
+    }
+    fIconFile = listing.resources[static_cast<size_t>(iResource)].kind != EXERES_CURSORGROUP;
+    return true;
 }
 
 }  // namespace
@@ -125,7 +145,7 @@ int main(int argc, char** argv) {
 
     const std::string output = apszArgs[1];
     std::string error;
-    const int outputDirFd = OpenOutputDirectory(output, error);
+    const int outputDirFd = OpenReplaceableParent(output, error);
     if (outputDirFd < 0) return Fail(output, "cannot be written: " + error);
 
     std::string path = apszArgs[0];
@@ -134,13 +154,9 @@ int main(int argc, char** argv) {
         path.resize(std::strlen(path.c_str()));
     }
     std::vector<BYTE> bytes;
-    const ICONSTATUS status = ReadInputFile(path, bytes);
-    if (status != ICON_OK) return Fail(path, DescribeIconStatus(status));
-
-    // A Windows file is an icon or a cursor by its bare name, as the viewer decides. Inverted
-    // pels show as they do over white.
-    const size_t iSlash = path.rfind('/');
-    const BOOL fIconFile = IsIconFileName(path.c_str() + (iSlash == std::string::npos ? 0 : iSlash + 1));
+    BOOL fIconFile;
+    if (!ReadThumbnailSource(path, bytes, fIconFile, error)) return Fail(path, error);
+    // Inverted pels show as they do over white.
     const BACKDROP white = {0xFFFFFF, 0xFFFFFF, 0};
     DecodedFile decoded;
     const HAB hab = WinInitialize(0);

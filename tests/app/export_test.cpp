@@ -1,0 +1,129 @@
+// File > Export Image: the PNG the viewer writes is the export tool's --alpha picture of that image,
+// byte for byte; a taken name is replaced only when asked again; a failed write says why and
+// leaves nothing behind.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "app/program_run.h"
+#include "dos/drive_table.h"
+#include "dos/temp_dir.h"
+#include "opendlg/opendlg.h"
+#include "support/run_command.h"
+
+namespace {
+
+using platform::win::testing::PressKey;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> Names(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+// A Windows icon: a 16 x 16 entry of 4 bits with AND and XOR patterns (transparent and inverting
+// pels among them) and a 24 x 24 PNG entry with graded alpha.
+fixture::Bytes TwoEntryIcon() {
+    fixture::WinImage mono, png;
+    mono.cx = mono.cy = 16;
+    mono.bitCount = 4;
+    png.cx = png.cy = 24;
+    std::vector<uint32_t> argb(24 * 24);
+    for (size_t i = 0; i < argb.size(); i++)
+        argb[i] = (static_cast<uint32_t>(i % 256) << 24) | (i * 0x10203u & 0xFFFFFF);
+    png.png = fixture::EncodePng(24, 24, argb);
+    return fixture::WinFile(1, {mono, png});
+}
+
+class ExportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::dos::SetDriveTable({{'C', dir_.path()}}, 'C');
+        dir_.WriteFile("pair.ico", fixture::AsString(TwoEntryIcon()));
+        dir_.MakeDir("out");
+    }
+    void TearDown() override { platform::dos::ResetDriveTable(); }
+
+    // Opens pair.ico, selects image iImage and presses Ctrl+S; then, in the dialog, enters the
+    // folder out and gives the name; then presses Save once more when fTwice.
+    std::string Export(LONG iImage, const std::string& name, std::string* pstatus = nullptr, bool fTwice = false) {
+        std::string suggested, failure, status;
+        apptest::Steps steps = {[iImage] {
+                                    strcpy(szFileName, "pair.ico");
+                                    OpenIconFile(hwndClient);
+                                    SelectImage(hwndClient, iImage);
+                                    PressKey(Qt::Key_S, Qt::ControlModifier);
+                                },
+                                [&] {
+                                    HWND hwndDlg = WinWindowFromID(HWND_DESKTOP, IDD_EXPORT);
+                                    char sz[300] = "";
+                                    WinQueryDlgItemText(hwndDlg, IDC_EXPORTNAME, sizeof sz, sz);
+                                    suggested = sz;
+                                    DosSetCurrentDir("out");
+                                    RefreshOpenDlg(hwndDlg);
+                                    WinSetDlgItemText(hwndDlg, IDC_EXPORTNAME, name.c_str());
+                                    PressKey(Qt::Key_Return);
+                                }};
+        if (fTwice) steps.push_back([] { PressKey(Qt::Key_Return); });
+        steps.push_back([&] {
+            failure = apptest::TakeFailureBox();
+            char sz[300] = "";
+            WinQueryDlgItemText(WinWindowFromID(HWND_DESKTOP, IDD_EXPORT), IDC_EXPORTSTATUS, sizeof sz, sz);
+            status = sz;
+            if (HWND hwndDlg = WinWindowFromID(HWND_DESKTOP, IDD_EXPORT))
+                WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPVOID);
+        });
+        EXPECT_EQ(apptest::RunProgramWith(steps), 0);
+        EXPECT_EQ(suggested, iImage == 0 ? "pair-1.png" : "pair-2.png");
+        if (pstatus) *pstatus = status;
+        return failure;
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(ExportTest, ThePngIsTheExportToolsAlphaPictureOfTheImage) {
+    int status = -1;
+    RunCommand(std::string(TARVELO_EXPORT_TOOL) + " --alpha " + dir_ / "pair.ico" + " " + dir_ / "tool", &status);
+    ASSERT_EQ(status, 0);
+    for (LONG i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        const std::string name = "image" + std::to_string(i);
+        EXPECT_EQ(Export(i, name), "");
+        const std::string png = ReadAll(dir_ / ("out/" + name + ".png"));
+        ASSERT_FALSE(png.empty());
+        EXPECT_TRUE(png == ReadAll(dir_ / ("tool/0" + std::to_string(i) + ".png")));
+    }
+    EXPECT_EQ(Names(dir_ / "out"), (std::set<std::string>{"image0.png", "image1.png"}));
+}
+
+TEST_F(ExportTest, ATakenNameIsReplacedOnlyWhenSavedAgain) {
+    dir_.WriteFile("out/taken.png", "old");
+    std::string status;
+    EXPECT_EQ(Export(1, "taken.png", &status), "");
+    EXPECT_EQ(status, "\"taken.png\" exists: Save again to replace it.");
+    EXPECT_EQ(ReadAll(dir_ / "out/taken.png"), "old");
+    EXPECT_EQ(Export(1, "taken.png", nullptr, true), "");
+    EXPECT_EQ(ReadAll(dir_ / "out/taken.png").substr(1, 3), "PNG");
+}
+
+TEST_F(ExportTest, AFailedWriteSaysWhyAndLeavesNoPartialFile) {
+    dir_.MakeDir("out/busy.png");
+    std::string status;
+    const std::string failure = Export(0, "busy", &status, true);
+    EXPECT_EQ(failure, "\"C:\\out\\busy.png\" could not be written: it is a directory.");
+    EXPECT_EQ(Names(dir_ / "out"), (std::set<std::string>{"busy.png"}));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ / "out/busy.png"));
+    // A name with a folder in it is refused in the dialog.
+    EXPECT_EQ(Export(0, "a/b.png", &status), "");
+    EXPECT_EQ(status, "Give a file name, without a folder.");
+}
+
+}  // namespace
