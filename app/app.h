@@ -197,6 +197,10 @@ std::string SettingsFilePath(void);
 // File, Export Image... (exportcmd.cpp): the selected image as a PNG file with its alpha, in a
 // folder and under a name chosen in a dialog.
 void ExportCommand(HWND hwnd);
+// File, Save As... (exportcmd.cpp): the file's images as an OS/2 2.x, OS/2 1.x or Windows icon or
+// pointer file, as tarvelo-make writes them, in a folder, under a name and in a format chosen in
+// the same dialog.
+void SaveAsCommand(HWND hwnd);
 
 // "~Properties..." (properties.cpp): the dialog of what the file says of the selected image.
 void ShowProperties(void);

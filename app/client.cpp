@@ -479,6 +479,7 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             switch (SHORT1FROMMP(mp1)) {
                 case IDM_OPEN: OpenCommand(hwnd); break;
                 case IDM_EXPORT: ExportCommand(hwnd); break;
+                case IDM_SAVEAS: SaveAsCommand(hwnd); break;
                 case IDM_KEYS: ShowKeys(); break;
                 case IDM_ABOUT: ShowAbout(); break;
                 case IDM_NEXTFILE: StepFile(hwnd, 1); break;
