@@ -172,6 +172,7 @@ void SelectImage(HWND hwnd, LONG iImage) {
     ScrollSelectionIntoView(hwnd);
     UpdateStatusLine(hwnd);
     UpdateMenuItems(hwnd);
+    WinAccItemsChanged(hwnd);
     WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
@@ -181,6 +182,7 @@ void ShowNewImages(HWND hwnd) {
     LayoutImages(hwnd);
     FitFrameToImages(hwnd);
     UpdateMenuItems(hwnd);
+    WinAccItemsChanged(hwnd);
     WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
@@ -481,6 +483,7 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             switch (SHORT1FROMMP(mp1)) {
                 case IDM_OPEN: OpenCommand(hwnd); break;
                 case IDM_EXPORT: ExportCommand(hwnd); break;
+                case IDM_SAVEAS: SaveAsCommand(hwnd); break;
                 case IDM_KEYS: ShowKeys(); break;
                 case IDM_ABOUT: ShowAbout(); break;
                 case IDM_NEXTFILE: StepFile(hwnd, 1); break;
@@ -519,6 +522,8 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_OPENDROPPED: OpenDroppedFiles(hwnd); return 0;
 
         case WM_PAINT: PaintClient(hwnd); return 0;
+
+        case WM_QUERYACCITEM: return (MRESULT)DescribeImageForReader(LONGFROMMP(mp1), (PACCITEM)mp2);
 
         case WM_ERASEBACKGROUND: {
             RECTL rcl;

@@ -15,6 +15,7 @@ void UpdateMenuItems(HWND hwnd) {
     for (pidm = aidmImage; pidm < aidmImage + sizeof(aidmImage) / sizeof(aidmImage[0]); pidm++)
         WinEnableMenuItem(hwndMenu, *pidm, fImage);
     WinEnableMenuItem(hwndMenu, IDM_HOTSPOTS, fFile);
+    WinEnableMenuItem(hwndMenu, IDM_SAVEAS, fFile);
     WinEnableMenuItem(hwndMenu, IDM_ZOOMIN, fFile && NextZoomStep(1) != 0);
     WinEnableMenuItem(hwndMenu, IDM_ZOOMOUT, fFile && NextZoomStep(-1) != 0);
     WinEnableMenuItem(hwndMenu, IDM_ACTUALSIZE, fFile && lZoom != NaturalZoom());

@@ -1,32 +1,68 @@
 #!/usr/bin/env bash
-# Fuzzes the icon loader and the program reader: fuzz/run.sh <builddir> <seconds>. The build
-# directory must have been configured with clang and -DTARVELO_FUZZ=ON. Writes the loader's seed
-# corpus into fuzz-corpus/ and seeds the reader's, fuzz-corpus-exefile/, with the real programs
-# beside the project (when they are there), runs each fuzzer that long and exits non-zero when one
-# finds a crash (kept as <builddir>/fuzz/crash-*).
-# Inputs go up to 4 MiB, and the memory limits are the loader's goal for such a file (256 MiB in
-# all, no single allocation of 64 MiB or more), so that a file that amplifies memory is a finding.
-# ASan's quarantine of freed blocks is kept small, so that the peak is the loader's own.
+# Fuzzes every fuzz target of the project: fuzz/run.sh <builddir> <seconds>, the seconds shared
+# equally between the targets. fuzz/run.sh <builddir> --findings runs each target once over the
+# inputs kept in tests/fuzz-findings/<name>/ (what earlier runs found), with the same limits, and
+# does nothing else. The build directory must have been configured with clang and -DTARVELO_FUZZ=ON.
+#
+# Each target fuzzes its corpus in fuzz-corpus/<name>/, which its seed writer, when it has one,
+# fills first; it also reads its findings and the folders its line names, which libFuzzer only
+# reads. A crash is kept as <builddir>/fuzz/crash-* and fails the run: keep the file in
+# tests/fuzz-findings/<name>/ once it is fixed, and the tests decode it from then on.
+#
+# Inputs go up to 4 MiB, and the memory limits are the decoder's budget for such a file (256 MiB
+# in all, no single allocation of 64 MiB or more), so that a file that amplifies memory is a
+# finding. ASan's quarantine of freed blocks is kept small, so that the peak is the target's own.
 set -euo pipefail
+
+# A line for each target: its name (the program is <name>_fuzz), the program that writes its seed
+# corpus ("-" for none), and folders of more inputs, from the project's folder (skipped when
+# missing).
+targets=(
+  "iconfile iconfile_seeds"
+  "pngentry pngentry_seeds"
+  "exefile - ../shared/real-files/programs"
+)
+limits=(-max_len=4194304 -timeout=10 -rss_limit_mb=256 -malloc_limit_mb=64)
+
 if [ $# -ne 2 ]; then
-  echo "usage: fuzz/run.sh <builddir> <seconds>" >&2
+  echo "usage: fuzz/run.sh <builddir> <seconds>|--findings" >&2
   exit 2
 fi
-build=$1
-seconds=$2
+build=$(cd "$1" && pwd)
 cd "$(dirname "$0")/.."
-cmake --build "$build" --target iconfile_fuzz iconfile_seeds exefile_fuzz
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
-corpus=fuzz-corpus
-mkdir -p "$corpus"
-"$build/fuzz/iconfile_seeds" "$corpus"
-"$build/fuzz/iconfile_fuzz" -max_total_time="$seconds" -max_len=4194304 -timeout=10 \
-  -rss_limit_mb=256 -malloc_limit_mb=64 \
-  -print_final_stats=1 -artifact_prefix="$build/fuzz/" "$corpus"
-# The real programs are read in place, as a second corpus folder that libFuzzer only reads.
+status=0
+
+if [ "$2" = --findings ]; then
+  for line in "${targets[@]}"; do
+    read -r name _ <<<"$line"
+    findings=(tests/fuzz-findings/"$name"/*)
+    [ -e "${findings[0]}" ] || continue
+    "$build/fuzz/${name}_fuzz" "${limits[@]}" "${findings[@]}" || status=1
+  done
+  exit $status
+fi
+
+share=$(($2 / ${#targets[@]}))
+[ "$share" -ge 1 ] || share=1
 programs=()
-[ -d ../shared/real-files/programs ] && programs=(../shared/real-files/programs)
-mkdir -p "$corpus-exefile"
-"$build/fuzz/exefile_fuzz" -max_total_time="$seconds" -max_len=4194304 -timeout=10 \
-  -rss_limit_mb=256 -malloc_limit_mb=64 \
-  -print_final_stats=1 -artifact_prefix="$build/fuzz/" "$corpus-exefile" "${programs[@]}"
+for line in "${targets[@]}"; do
+  read -r name writer _ <<<"$line"
+  programs+=("${name}_fuzz")
+  [ "$writer" = - ] || programs+=("$writer")
+done
+cmake --build "$build" --target "${programs[@]}"
+for line in "${targets[@]}"; do
+  read -r name writer extra <<<"$line"
+  corpus=fuzz-corpus/$name
+  mkdir -p "$corpus"
+  [ "$writer" = - ] || "$build/fuzz/$writer" "$corpus"
+  folders=("$corpus")
+  for folder in tests/fuzz-findings/"$name" $extra; do
+    [ -d "$folder" ] && folders+=("$folder")
+  done
+  echo "fuzz/run.sh: $name for ${share} s" >&2
+  "$build/fuzz/${name}_fuzz" -max_total_time="$share" "${limits[@]}" -print_final_stats=1 \
+    -artifact_prefix="$build/fuzz/" "${folders[@]}" || status=1
+done
+exit $status

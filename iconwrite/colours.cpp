@@ -86,7 +86,9 @@ bool Quantise(const std::vector<uint32_t>& rgb, const std::vector<PelKind>& kind
         importance[i] = fShown ? 255 : 0;
     }
     LiqPtr<liq_attr> attr(liq_attr_create());
-    if (!attr || liq_set_max_colors(attr.get(), cMax) != LIQ_OK) {
+    // Its fastest setting: on images of an icon's size it costs a fifth of the time of its default
+    // and errs by a little more, still well under what other reducers leave.
+    if (!attr || liq_set_speed(attr.get(), 10) != LIQ_OK || liq_set_max_colors(attr.get(), cMax) != LIQ_OK) {
         error = "colour reduction cannot be set up";
         return false;
     }

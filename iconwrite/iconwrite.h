@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "iconfile/iconfile.h"
+
 // One picture to write, top row first.
 struct IconPicture {
     int32_t cx = 0;
@@ -68,5 +70,11 @@ constexpr uint32_t CXY_MAXPICTURE = 4096;
 // words that follow the file's name, when it shows no image. Needs the process's anchor block
 // (WinInitialize).
 bool ReadPictures(const uint8_t* pb, size_t cb, bool fIconFile, std::vector<IconPicture>& pictures, std::string& error);
+
+// The picture of one decoded image, from the image composed over white and over black: a pel
+// that shows the same over both is opaque, whatever its mask bits say, one that shows the
+// backdrop is transparent and one that shows its inverse inverts; others (the file's partial
+// alpha) are as the image's RGBA picture says. Its hotspot is the image's.
+IconPicture PictureOfImage(const DecodedImage& overWhite, const DecodedImage& overBlack);
 
 #endif

@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "iconfile/iconfile.h"
 #include "iconwrite/iconwrite.h"
 
 namespace {
@@ -67,44 +66,43 @@ bool ReadPictures(const uint8_t* pb, size_t cb, bool fIconFile, std::vector<Icon
     }
     DecodeIconImages(pb, (ULONG)cb, fIconFile, black, overBlack);
     pictures.clear();
-    for (size_t iImage = 0; iImage < overWhite.images.size(); ++iImage) {
-        const DecodedImage& image = overWhite.images[iImage];
-        const bool fOverBlack = iImage < overBlack.images.size() && overBlack.images[iImage].cx == image.cx &&
-                                overBlack.images[iImage].cy == image.cy;
-        IconPicture picture;
-        picture.cx = image.cx;
-        picture.cy = image.cy;
-        picture.argb.resize(image.pels.size());
-        if (image.cInverted != 0) picture.inverted.resize(image.pels.size());
-        for (LONG y = 0; y < image.cy; ++y) {
-            // The composed pels come bottom row first, the picture top row first.
-            const size_t iComposed = (size_t)(image.cy - 1 - y) * (size_t)image.cx, iRow = (size_t)y * (size_t)image.cx;
-            for (size_t x = 0; x < (size_t)image.cx; ++x) {
-                const size_t i = iRow + x;
-                const uint8_t* p = &image.rgba[4 * i];
-                uint32_t argb = ((uint32_t)p[3] << 24) | ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
-                // A pel that shows the same over both backdrops is opaque, whatever its mask bits
-                // say; one that shows the backdrop is transparent, its inverse inverts. Others
-                // (the file's partial alpha) are the picture's.
-                if (fOverBlack) {
-                    const uint32_t rgbWhite = image.pels[iComposed + x];
-                    const uint32_t rgbBlack = overBlack.images[iImage].pels[iComposed + x];
-                    if (rgbWhite == rgbBlack)
-                        argb = 0xFF000000 | rgbWhite;
-                    else if (rgbWhite == 0xFFFFFF && rgbBlack == 0x000000)
-                        argb = 0x00FFFFFF;
-                    else if (rgbWhite == 0x000000 && rgbBlack == 0xFFFFFF && !picture.inverted.empty())
-                        picture.inverted[i] = 1;
-                }
-                picture.argb[i] = argb;
-            }
-        }
-        picture.fHotspot = image.info.fHotspot != FALSE;
-        picture.xHotspot = image.info.xHotspot;
-        picture.yHotspot = image.info.yHotspot;
-        pictures.push_back(std::move(picture));
+    for (size_t i = 0; i < overWhite.images.size(); ++i) {
+        // An image that cannot be composed over black again is taken over white alone.
+        const bool fBoth = i < overBlack.images.size() && overBlack.images[i].cx == overWhite.images[i].cx &&
+                           overBlack.images[i].cy == overWhite.images[i].cy;
+        pictures.push_back(PictureOfImage(overWhite.images[i], fBoth ? overBlack.images[i] : overWhite.images[i]));
     }
     return true;
+}
+
+IconPicture PictureOfImage(const DecodedImage& overWhite, const DecodedImage& overBlack) {
+    IconPicture picture;
+    picture.cx = overWhite.cx;
+    picture.cy = overWhite.cy;
+    picture.argb.resize(overWhite.pels.size());
+    if (overWhite.cInverted != 0) picture.inverted.resize(overWhite.pels.size());
+    for (LONG y = 0; y < overWhite.cy; ++y) {
+        // The composed pels come bottom row first, the picture top row first.
+        const size_t iComposed = (size_t)(overWhite.cy - 1 - y) * (size_t)overWhite.cx;
+        const size_t iRow = (size_t)y * (size_t)overWhite.cx;
+        for (size_t x = 0; x < (size_t)overWhite.cx; ++x) {
+            const size_t i = iRow + x;
+            const uint8_t* p = &overWhite.rgba[4 * i];
+            uint32_t argb = ((uint32_t)p[3] << 24) | ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+            const uint32_t rgbWhite = overWhite.pels[iComposed + x], rgbBlack = overBlack.pels[iComposed + x];
+            if (rgbWhite == rgbBlack)
+                argb = 0xFF000000 | rgbWhite;
+            else if (rgbWhite == 0xFFFFFF && rgbBlack == 0x000000)
+                argb = 0x00FFFFFF;
+            else if (rgbWhite == 0x000000 && rgbBlack == 0xFFFFFF && !picture.inverted.empty())
+                picture.inverted[i] = 1;
+            picture.argb[i] = argb;
+        }
+    }
+    picture.fHotspot = overWhite.info.fHotspot != FALSE;
+    picture.xHotspot = overWhite.info.xHotspot;
+    picture.yHotspot = overWhite.info.yHotspot;
+    return picture;
 }
 
 void ApplyMatte(IconPicture& picture, uint32_t rgbMatte) {

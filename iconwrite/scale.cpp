@@ -24,23 +24,29 @@ struct Tap {
     uint32_t weight;  // units of the source pel inside the target pel
 };
 
-// For each of the cTarget pels of a line, the source pels it covers and their weights, which add
-// up to *pcUnits.
-std::vector<std::vector<Tap>> LineTaps(int32_t cSource, int32_t cTarget, uint32_t* pcUnits) {
-    const uint32_t g = (uint32_t)std::gcd(cSource, cTarget);
-    const uint64_t cUnitsPerTarget = (uint64_t)cSource / g, cUnitsPerSource = (uint64_t)cTarget / g;
-    *pcUnits = (uint32_t)cUnitsPerTarget;
-    std::vector<std::vector<Tap>> taps((size_t)cTarget);
-    for (int32_t j = 0; j < cTarget; ++j) {
-        const uint64_t uStart = (uint64_t)j * cUnitsPerTarget, uEnd = uStart + cUnitsPerTarget;
-        for (uint64_t i = uStart / cUnitsPerSource; i * cUnitsPerSource < uEnd; ++i) {
-            const uint64_t uFrom = std::max(uStart, i * cUnitsPerSource);
-            const uint64_t uTo = std::min(uEnd, (i + 1) * cUnitsPerSource);
-            taps[(size_t)j].push_back({(int32_t)i, (uint32_t)(uTo - uFrom)});
+// The source pels each of the cTarget pels of a line covers and their weights, which add up to
+// cUnits: target j's are taps[first[j]] to taps[first[j + 1] - 1].
+struct LineTaps {
+    std::vector<Tap> taps;
+    std::vector<size_t> first;
+    uint32_t cUnits;
+
+    LineTaps(int32_t cSource, int32_t cTarget) {
+        const uint32_t g = (uint32_t)std::gcd(cSource, cTarget);
+        const uint64_t cUnitsPerTarget = (uint64_t)cSource / g, cUnitsPerSource = (uint64_t)cTarget / g;
+        cUnits = (uint32_t)cUnitsPerTarget;
+        for (int32_t j = 0; j < cTarget; ++j) {
+            first.push_back(taps.size());
+            const uint64_t uStart = (uint64_t)j * cUnitsPerTarget, uEnd = uStart + cUnitsPerTarget;
+            for (uint64_t i = uStart / cUnitsPerSource; i * cUnitsPerSource < uEnd; ++i) {
+                const uint64_t uFrom = std::max(uStart, i * cUnitsPerSource);
+                const uint64_t uTo = std::min(uEnd, (i + 1) * cUnitsPerSource);
+                taps.push_back({(int32_t)i, (uint32_t)(uTo - uFrom)});
+            }
         }
+        first.push_back(taps.size());
     }
-    return taps;
-}
+};
 
 // Row y of the picture as premultiplied channels, CCHANNELS per pel; an inverting pel adds only
 // to the share that inverts.
@@ -61,33 +67,37 @@ void PremultiplyRow(const IconPicture& picture, int32_t y, uint32_t* pRow) {
 }  // namespace
 
 IconPicture ScalePicture(const IconPicture& picture, int32_t cx, int32_t cy) {
-    const int32_t cxSource = picture.cx, cySource = picture.cy;
-    uint32_t cxUnits, cyUnits;
-    const auto tapsX = LineTaps(cxSource, cx, &cxUnits);
-    const auto tapsY = LineTaps(cySource, cy, &cyUnits);
-
+    const LineTaps tapsX(picture.cx, cx), tapsY(picture.cy, cy);
     IconPicture scaled;
     scaled.cx = cx;
     scaled.cy = cy;
     scaled.argb.resize((size_t)cx * (size_t)cy);
     if (!picture.inverted.empty()) scaled.inverted.resize(scaled.argb.size());
-    const uint64_t cArea = (uint64_t)cxUnits * cyUnits;
-    // Each target row adds up the source rows it covers, each reduced across as it is taken; a
-    // source row on the edge between two target rows is reduced for both.
-    std::vector<uint32_t> row((size_t)cxSource * CCHANNELS);
-    std::vector<uint64_t> across((size_t)cx * CCHANNELS), sums((size_t)cx * CCHANNELS);
+    const uint64_t cArea = (uint64_t)tapsX.cUnits * tapsY.cUnits;
+    // Each target row adds up the source rows it covers, each reduced across once: a row on the
+    // edge between two target rows is kept for the second. A row reduced across holds at most
+    // 255 x the units of a target pel, which fits 32 bits.
+    std::vector<uint32_t> row((size_t)picture.cx * CCHANNELS);
+    std::vector<uint32_t> across((size_t)cx * CCHANNELS);
+    std::vector<uint64_t> sums((size_t)cx * CCHANNELS);
+    int32_t iAcross = -1;  // the source row in across
     for (int32_t y = 0; y < cy; ++y) {
         std::fill(sums.begin(), sums.end(), 0);
-        for (const Tap& tapY : tapsY[(size_t)y]) {
-            PremultiplyRow(picture, tapY.iSource, row.data());
-            std::fill(across.begin(), across.end(), 0);
-            for (int32_t j = 0; j < cx; ++j) {
-                uint64_t* pSum = &across[(size_t)j * CCHANNELS];
-                for (const Tap& tap : tapsX[(size_t)j])
-                    for (int k = 0; k < CCHANNELS; ++k)
-                        pSum[k] += (uint64_t)tap.weight * row[(size_t)tap.iSource * CCHANNELS + k];
+        for (size_t t = tapsY.first[(size_t)y]; t < tapsY.first[(size_t)y + 1]; ++t) {
+            const Tap& tapY = tapsY.taps[t];
+            if (tapY.iSource != iAcross) {
+                PremultiplyRow(picture, tapY.iSource, row.data());
+                for (int32_t j = 0; j < cx; ++j) {
+                    uint32_t sum[CCHANNELS] = {};
+                    for (size_t u = tapsX.first[(size_t)j]; u < tapsX.first[(size_t)j + 1]; ++u) {
+                        const uint32_t* p = &row[(size_t)tapsX.taps[u].iSource * CCHANNELS];
+                        for (int k = 0; k < CCHANNELS; ++k) sum[k] += tapsX.taps[u].weight * p[k];
+                    }
+                    std::copy(sum, sum + CCHANNELS, &across[(size_t)j * CCHANNELS]);
+                }
+                iAcross = tapY.iSource;
             }
-            for (size_t k = 0; k < sums.size(); ++k) sums[k] += tapY.weight * across[k];
+            for (size_t k = 0; k < sums.size(); ++k) sums[k] += (uint64_t)tapY.weight * across[k];
         }
         for (int32_t x = 0; x < cx; ++x) {
             const uint64_t* sum = &sums[(size_t)x * CCHANNELS];
@@ -106,8 +116,8 @@ IconPicture ScalePicture(const IconPicture& picture, int32_t cx, int32_t cy) {
         }
     }
     scaled.fHotspot = picture.fHotspot;
-    scaled.xHotspot = (int32_t)((int64_t)picture.xHotspot * cx / cxSource);
-    scaled.yHotspot = (int32_t)((int64_t)picture.yHotspot * cy / cySource);
+    scaled.xHotspot = (int32_t)((int64_t)picture.xHotspot * cx / picture.cx);
+    scaled.yHotspot = (int32_t)((int64_t)picture.yHotspot * cy / picture.cy);
     return scaled;
 }
 

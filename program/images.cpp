@@ -84,9 +84,13 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image) {
 
 BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image) {
     static const BACKDROP bdWhite = {0xFFFFFF, 0xFFFFFF, 0};
+    return QueryImagePelsOver(iImage, &bdWhite, image);
+}
+
+BOOL QueryImagePelsOver(LONG iImage, PCBACKDROP pbd, DecodedImage& image) {
     if (iImage < 0 || iImage >= cImages) return FALSE;
     ICONBITMAPS entry = aImages[iImage];
-    entry.hbmImage = ComposeImage(entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, &bdWhite, entry.pbAlphaPels);
+    entry.hbmImage = ComposeImage(entry.hbmMask, entry.hbmColor, entry.cx, entry.cy, pbd, entry.pbAlphaPels);
     BOOL fOk = entry.hbmImage != NULLHANDLE && QueryBitmapPels(entry, image);
     if (entry.hbmImage != NULLHANDLE) GpiDeleteBitmap(entry.hbmImage);
     return fOk;

@@ -44,6 +44,8 @@ BOOL QueryImagePels(LONG iImage, DecodedImage& image);
 // show as they look over white (what other programs get when it is copied); its alpha and own
 // colours as QueryImagePels gives them.
 BOOL QueryImagePelsOverWhite(LONG iImage, DecodedImage& image);
+// The same image composed over the backdrop given, whatever the viewer's.
+BOOL QueryImagePelsOver(LONG iImage, PCBACKDROP pbd, DecodedImage& image);
 
 // One pel of an image as the file makes it: the colour shown where it is opaque (the file's own
 // colour where it has alpha), its alpha, and whether it inverts what lies under it.

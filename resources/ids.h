@@ -11,6 +11,7 @@
 #define IDM_PREVFILE 260
 #define IDM_CLEARRECENT 261
 #define IDM_EXPORT 262
+#define IDM_SAVEAS 263
 // The recent files, most recent first: eight consecutive commands.
 #define IDM_RECENT1 264
 #define CRECENTMAX 8
@@ -75,6 +76,10 @@
 #define IDD_EXPORT 1200
 #define IDC_EXPORTNAME 1204
 #define IDC_EXPORTSTATUS 1205
+
+// Save As: the Export Image dialog's controls, and the format the file is written in.
+#define IDD_SAVEAS 1220
+#define IDC_SAVEFORMAT 1221
 
 // The status line under the images (a control of the client).
 #define IDC_STATUSLINE 1210

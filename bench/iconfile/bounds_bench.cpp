@@ -118,6 +118,8 @@ const bool kRegistered = [] {
             return fixture::WinFileSharingOneImage(1, png, 65535);
         });
     }
+    // 32 entries, each naming a PNG of its own whose text chunk claims 2 GiB that are not there.
+    add("PngsClaimingHugeTextChunks/32", [] { return fixture::WinFileOfPngsClaimingHugeTextChunks(32); });
     // 21 entries naming one 1024 x 1024 PNG of 16 bits per channel, interlaced, one naming a copy
     // cut short, and 45 MiB of padding that lets the converter make all of them.
     add("PngCopiesAndATruncatedOne/1024",

@@ -292,6 +292,7 @@ TEST(MenuResource, FileAndViewMenus) {
          "~File",
          {{MIS_TEXT, 0, IDM_OPEN, "~Open...\tCtrl+O", {}},
           {MIS_TEXT, 0, IDM_EXPORT, "~Export Image...\tCtrl+S", {}},
+          {MIS_TEXT, 0, IDM_SAVEAS, "Save ~As...", {}},
           {MIS_SEPARATOR, 0, 0, "", {}},
           {MIS_TEXT, 0, IDM_NEXTFILE, "~Next File\tPage Down", {}},
           {MIS_TEXT, 0, IDM_PREVFILE, "~Previous File\tPage Up", {}},

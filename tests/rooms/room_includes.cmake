@@ -62,6 +62,7 @@ set(cases
   "tarvelo_app          construct/construct.h  compiles"
   "tarvelo_app          opendlg/opendlg.h      compiles"
   "tarvelo_app          iconfile/iconfile.h    compiles"
+  "tarvelo_app          iconwrite/iconwrite.h  compiles"
   "tarvelo_app          exefile/exefile.h      compiles"
   "tarvelo_app          win/window.h           fails"
   "tarvelo_app          <QWidget>              fails"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/icon_builder.h"
+#include "support/png_writer.h"
 
 namespace fixture {
 
@@ -56,25 +57,11 @@ inline Bytes WinFileSharingOneImage(uint16_t type, const WinImage& img, uint32_t
     return out;
 }
 
-namespace detail {
-
-inline void PutPngChunk(Bytes& b, const char* type, const Bytes& data) {
-    auto put32be = [&](uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
-    };
-    put32be(static_cast<uint32_t>(data.size()));
-    b.insert(b.end(), type, type + 4);
-    Append(b, data);
-    put32be(0);  // the checksum, which nothing here needs
-}
-
-}  // namespace detail
-
 // The PNG with a private chunk of cbPrivate bytes right behind its header chunk.
 inline Bytes WithPrivatePngChunk(const Bytes& png, uint32_t cbPrivate) {
     constexpr size_t kAfterHeader = 8 + 25;  // the signature and the header chunk
     Bytes b(png.begin(), png.begin() + kAfterHeader);
-    detail::PutPngChunk(b, "prVt", Bytes(cbPrivate, 0x55));
+    PutPngChunk(b, "prVt", Bytes(cbPrivate, 0x55));
     b.insert(b.end(), png.begin() + kAfterHeader, png.end());
     return b;
 }
@@ -87,9 +74,9 @@ inline Bytes PngWithLargePrivateChunk(uint32_t cx, uint32_t cy, uint32_t cbPriva
         for (int shift = 24; shift >= 0; shift -= 8) header.push_back(static_cast<uint8_t>(v >> shift));
     Append(header, Bytes{8, 6, 0, 0, 0});  // 8 bits, RGBA
     Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    detail::PutPngChunk(b, "IHDR", header);
-    detail::PutPngChunk(b, "IDAT", Bytes{});
-    detail::PutPngChunk(b, "IEND", Bytes{});
+    PutPngChunk(b, "IHDR", header);
+    PutPngChunk(b, "IDAT", Bytes{});
+    PutPngChunk(b, "IEND", Bytes{});
     return WithPrivatePngChunk(b, cbPrivate);
 }
 
@@ -116,16 +103,9 @@ inline Bytes WinFileOfPngsClaimingHugeTextChunks(uint32_t cEntries) {
 // A side x side PNG of 16 bits per channel, RGBA and interlaced, the dearest kind to decode; its
 // pels are a pattern, so that its data do not inflate from almost nothing.
 inline Bytes Interlaced16BitPng(uint32_t side) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    Bytes out;
-    png_set_write_fn(
-        png, &out,
-        [](png_structp p, png_bytep data, png_size_t n) {
-            Bytes& b = *static_cast<Bytes*>(png_get_io_ptr(p));
-            b.insert(b.end(), data, data + n);
-        },
-        nullptr);
+    PngWriter writer;
+    png_structp png = writer.png;
+    png_infop info = writer.info;
     png_set_IHDR(png, info, side, side, 16, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 1);
@@ -134,8 +114,7 @@ inline Bytes Interlaced16BitPng(uint32_t side) {
     std::vector<png_bytep> rows(side, const_cast<png_bytep>(row.data()));
     png_write_image(png, rows.data());
     png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
+    return std::move(writer.out);
 }
 
 // A Windows icon of cCopies entries naming one PNG and one more naming a copy of it cut in half,

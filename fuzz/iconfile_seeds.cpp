@@ -1,12 +1,7 @@
-// Writes the fuzzer's seed corpus: one file of every layout the loader reads, into the directory
-// given as the only argument.
-#include <cstdio>
-#include <string>
-#include <utility>
-#include <vector>
-
+// Writes the decoder's fuzz target's seed corpus: one file of every layout the loader reads, into
+// the directory given as the only argument.
+#include "seed_files.h"
 #include "support/amplifying_files.h"
-#include "support/icon_builder.h"
 
 using namespace fixture;
 
@@ -31,10 +26,6 @@ WinImage Win(uint16_t bits, uint32_t side) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: iconfile_seeds DIR\n");
-        return 2;
-    }
     WinImage alpha = Win(32, 8);
     Bytes pels = Pattern(alpha.XorSize(), 9);
     alpha.xorBits = pels;
@@ -62,13 +53,5 @@ int main(int argc, char** argv) {
     int iAmplifying = 0;
     for (AmplifyingFile& file : AmplifyingFiles(256, 4096))
         seeds.push_back({"amplifying-" + std::to_string(iAmplifying++) + ".ico", std::move(file.bytes)});
-    for (const auto& [name, bytes] : seeds) {
-        const std::string path = std::string(argv[1]) + "/" + name;
-        FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-            std::fprintf(stderr, "iconfile_seeds: cannot write %s\n", path.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    return WriteSeedFiles(argc, argv, seeds);
 }
