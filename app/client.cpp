@@ -468,6 +468,8 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
         case WM_DESTROY:
             ReleaseIconFile();
+            // The program's file is closed while the file services still stand.
+            ForgetProgram();
             ForgetShownFile();
             iSelImage = -1;
             return 0;
