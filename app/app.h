@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "os2.h"
+#include "iconfile/iconfile.h"
 #include "program/handles.h"
 #include "program/view.h"
 
@@ -87,6 +88,15 @@ void ScrollCommand(HWND hwnd, ULONG msg, MPARAM mp2);
 // The layout of the file shown, as the title and the properties name it: "Windows 3.x",
 // "OS/2 2.x" or "OS/2 1.x".
 PCSZ FileFormatName(void);
+// What an image is, as Properties names it: "colour icon", "icon entry, PNG", ...
+PCSZ ImageTypeName(const ICONIMAGEINFO& info);
+// Its colours, as the status line names them: "16 colours" for a colour table's depth,
+// "24-bit colour" above it.
+void DescribeImageDepth(const ICONIMAGEINFO& info, PSZ psz, size_t cch);
+// The client's answer to WM_QUERYACCITEM (accessible.cpp): the image area for a screen reader,
+// "Images", and each image, "Image 3 of 13, colour icon, 32 by 32, 16 colours", where it shows and
+// whether it is the selected one.
+BOOL DescribeImageForReader(LONG iItem, PACCITEM pItem);
 // "~Open...": runs the Open dialog and opens the chosen file with OpenIconFile.
 void OpenCommand(HWND hwnd);
 // Opens szFileName (a name in the current directory): loads it, lays it out, fits the frame and

@@ -172,6 +172,7 @@ void SelectImage(HWND hwnd, LONG iImage) {
     ScrollSelectionIntoView(hwnd);
     UpdateStatusLine(hwnd);
     UpdateMenuItems(hwnd);
+    WinAccItemsChanged(hwnd);
     WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
@@ -181,6 +182,7 @@ void ShowNewImages(HWND hwnd) {
     LayoutImages(hwnd);
     FitFrameToImages(hwnd);
     UpdateMenuItems(hwnd);
+    WinAccItemsChanged(hwnd);
     WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
@@ -518,6 +520,8 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case WM_OPENDROPPED: OpenDroppedFiles(hwnd); return 0;
 
         case WM_PAINT: PaintClient(hwnd); return 0;
+
+        case WM_QUERYACCITEM: return (MRESULT)DescribeImageForReader(LONGFROMMP(mp1), (PACCITEM)mp2);
 
         case WM_ERASEBACKGROUND: {
             RECTL rcl;

@@ -10,7 +10,7 @@
 
 #define CCH_PROPERTY 300
 
-static PCSZ TypeName(const ICONIMAGEINFO& info) {
+PCSZ ImageTypeName(const ICONIMAGEINFO& info) {
     switch (info.type) {
         case IMAGETYPE_ICON: return "icon";
         case IMAGETYPE_COLORICON: return "colour icon";
@@ -78,7 +78,7 @@ static void FillProperties(HWND hwnd) {
     }
     SetItemText(hwnd, IDC_PROPINDEX, "%ld (image %ld of %ld shown)", (long)info.iElement, (long)iSelImage + 1,
                 (long)cImages);
-    SetItemText(hwnd, IDC_PROPTYPE, "%s", TypeName(info));
+    SetItemText(hwnd, IDC_PROPTYPE, "%s", ImageTypeName(info));
     SetItemText(hwnd, IDC_PROPSIZE, "%ld x %ld", (long)image.cx, (long)image.cy);
     if (info.cColors > 0)
         SetItemText(hwnd, IDC_PROPDEPTH, "%u (%lu colours in its table)", (unsigned)info.cBitCount,

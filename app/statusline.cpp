@@ -81,8 +81,7 @@ void PaintStatusLine(HWND hwnd, HPS hps) {
     WinFillRect(hps, &rcl, CLR_STATUSEDGE);
 }
 
-// "16 colours" for a colour table's depth, "24-bit colour" above it.
-static void DescribeDepth(const ICONIMAGEINFO& info, PSZ psz, size_t cch) {
+void DescribeImageDepth(const ICONIMAGEINFO& info, PSZ psz, size_t cch) {
     if (info.cBitCount <= 8)
         std::snprintf(psz, cch, "%lu colours", 1ul << info.cBitCount);
     else
@@ -127,7 +126,7 @@ void FormatStatusText(PSZ psz, size_t cch) {
         return;
     }
     const IMAGEENTRY& image = aImages[iSelImage];
-    DescribeDepth(image.info, szDepth, sizeof(szDepth));
+    DescribeImageDepth(image.info, szDepth, sizeof(szDepth));
     if (PelUnderPointer(&iImage, &x, &y) && QueryImagePel(iImage, x, y, &pel)) {
         std::strcpy(szPel, "   |   ");
         FormatPelText(pel, x, y, szPel + std::strlen(szPel), sizeof(szPel) - std::strlen(szPel));

@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   shared-mime-info desktop-file-utils libglib2.0-bin
   python3-gi gir1.2-gnomedesktop-3.0 bubblewrap python3-pil
+  at-spi2-core gir1.2-atspi-2.0
   dpkg-dev lintian appstream
 )
 

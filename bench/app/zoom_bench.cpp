@@ -1,7 +1,9 @@
 // Zooming a 13-image file from 1x to 8x in the running viewer: the layout, the frame grown to the
-// work area, and the repaint of the client, until the window system is idle again. The goal is two
-// frames at 60 Hz, about 33 ms. The file is a Windows icon like tk_2.ico (64, 48, 32, 24 and 16
-// pels at 4, 8 and 32 bits per pel), or the file named on the command line.
+// work area, and the repaint of the client, until the window system is idle again. The file is a
+// Windows icon like tk_2.ico (64, 48, 32, 24 and 16 pels at 4, 8 and 32 bits per pel), or the file
+// named on the command line. Then View > Fit in Window on a 256 x 256 image of 32 bits from 1x:
+// the zoom chosen, the layout and the repaint. The goal of each is two frames at 60 Hz, about
+// 33 ms.
 //
 //     zoom_bench [FILE] [benchmark options]     (with DISPLAY set, or QT_QPA_PLATFORM=offscreen)
 #include <benchmark/benchmark.h>
@@ -57,6 +59,29 @@ void ZoomFromOneToEight(benchmark::State& state) {
     state.counters["images"] = static_cast<double>(cImages);
 }
 BENCHMARK(ZoomFromOneToEight)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void FitInWindow256(benchmark::State& state) {
+    fixture::WinImage image;
+    image.cx = image.cy = 256;
+    image.bitCount = 32;
+    image.word4 = 1;
+    image.word6 = 32;
+    fixture::Bytes bytes = fixture::WinFile(1, {image});
+    LoadIconBuffer(bytes.data(), static_cast<ULONG>(bytes.size()), TRUE);
+    SetZoom(hwndClient, 1);
+    ShowNewImages(hwndClient);
+    RunUntilIdle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetZoom(hwndClient, 1);
+        RunUntilIdle();
+        state.ResumeTiming();
+        FitZoomToWindow(hwndClient);
+        RunUntilIdle();
+    }
+    state.counters["zoom"] = static_cast<double>(lZoom);
+}
+BENCHMARK(FitInWindow256)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

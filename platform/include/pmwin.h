@@ -720,6 +720,24 @@ LONG WinGetKeyState(HWND hwndDesktop, LONG vkey);
 #define WA_ERROR 2
 BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
 
+// Screen readers. A window of a program class that shows items of its own (pictures, cells)
+// describes them when asked: WM_QUERYACCITEM with mp1 = ACCITEM_WINDOW asks for the window's
+// name and item count, with mp1 = an item's index for that item, mp2 = the ACCITEM to fill; the
+// window returns TRUE when it filled it. Windows that answer FALSE (WinDefWindowProc) have no
+// items. WinAccItemsChanged tells the screen reader that the items or the selection changed;
+// while the window has the focus, the reader's focus is on its selected item.
+#define WM_QUERYACCITEM 0x0F10
+#define ACCITEM_WINDOW (-1L)
+#define CCHACCNAMEMAX 256
+typedef struct _ACCITEM {
+    LONG cItems;     // ACCITEM_WINDOW: how many items it has
+    RECTL rcl;       // an item: where it shows, window coordinates
+    BOOL fSelected;  // an item: selected
+    CHAR szName[CCHACCNAMEMAX];
+} ACCITEM;
+typedef ACCITEM* PACCITEM;
+BOOL WinAccItemsChanged(HWND hwnd);
+
 // The clipboard, opened for the program between WinOpenClipbrd and WinCloseClipbrd.
 // WinSetClipbrdData with CF_PICTURE takes a PICTURE, copied: pels with their transparency, which
 // other programs paste as an image with an alpha channel. rgfFmtInfo is 0.

@@ -29,6 +29,9 @@ QString MnemonicTextForQt(std::string_view bytes);
 // the widget's paint event over what it painted, to show that it has the focus.
 void DrawFocusFrame(QWidget* widget, const QRect& rect, const QColor& colour);
 
+// The SS_* kind of a static's style.
+constexpr ULONG kStaticKindMask = 0x000F;
+
 void RegisterStaticClass();
 void RegisterButtonClass();
 void RegisterEntryFieldClass();

@@ -114,7 +114,6 @@ QtGeometryChange TakeGeometryFromQt(Window& window, QRect frame, QRect inner, SI
     QMargins decoration(PelsFromQt(inner.left() - frame.left()), PelsFromQt(inner.top() - frame.top()),
                         PelsFromQt(frame.right() - inner.right()), PelsFromQt(frame.bottom() - inner.bottom()));
     QRect framePels = RectPelsFromQt(frame);
-    QRect innerPels = framePels.marginsRemoved(decoration);
     // Until the window manager frames a window that maps, Qt knows no decoration (X11): one the
     // window was laid out for stays.
     if (window.comingIntoView && decoration.isNull() && !window.decoration.isNull()) return QtGeometryChange::None;

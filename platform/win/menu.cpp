@@ -2,6 +2,7 @@
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyleOptionMenuItem>
 
 #include <algorithm>
 #include <cstring>
@@ -116,6 +117,34 @@ constexpr char kSubmenuHwndProperty[] = "tarvelo_submenu_hwnd";
 // An item's text as the program gave it, "~" and all.
 constexpr char kTextProperty[] = "tarvelo_text";
 
+// An item's key text (what follows the tab in its text, "Ctrl+O"), which the menu shows beside
+// its name; its accessible name is the name alone, and the key text is its key binding.
+constexpr char kKeyTextProperty[] = "tarvelo_keytext";
+
+class Submenu : public QMenu {
+public:
+    Submenu(const QString& title, QWidget* parent) : QMenu(title, parent) {}
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenu::initStyleOption(option, action);
+        QString keys = action->property(kKeyTextProperty).toString();
+        if (!keys.isEmpty()) option->text = action->text() + QLatin1Char('\t') + keys;
+    }
+};
+
+// The key text as a key sequence, which screen readers read as the item's key binding. It only
+// acts while the menu itself has the focus: the program's accelerator table handles the keys.
+void SetKeyText(QAction* action, const QString& keys) {
+    if (keys.isEmpty()) return;
+    action->setProperty(kKeyTextProperty, keys);
+    QString portable = keys;
+    portable.replace(QStringLiteral("Page Down"), QStringLiteral("PgDown"))
+        .replace(QStringLiteral("Page Up"), QStringLiteral("PgUp"));
+    action->setShortcut(QKeySequence::fromString(portable, QKeySequence::PortableText));
+    action->setShortcutContext(Qt::WidgetShortcut);
+}
+
 HWND SubmenuWindow(const QAction& action) {
     QMenu* submenu = action.menu();
     return submenu ? submenu->property(kSubmenuHwndProperty).toUInt() : NULLHANDLE;
@@ -132,6 +161,8 @@ void CreateSubmenuWindow(QMenu* submenu, HWND hwndFrame) {
 // Adds the item to the menu (a QMenuBar or a QMenu) before `before`, or at its end for nullptr.
 QAction* AddItem(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const MenuItem& item, QAction* before = nullptr) {
     QString text = MnemonicTextForQt(item.text);
+    QString keys = text.section(QLatin1Char('\t'), 1);
+    text = text.section(QLatin1Char('\t'), 0, 0);
     if (item.style & MIS_SEPARATOR) {
         QAction* separator = new QAction(menu);
         separator->setSeparator(true);
@@ -141,7 +172,7 @@ QAction* AddItem(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const MenuItem& i
     }
     QAction* action;
     if (item.style & MIS_SUBMENU) {
-        QMenu* submenu = new QMenu(text, menu);
+        QMenu* submenu = new Submenu(text, menu);
         USHORT id = item.id;
         QObject::connect(submenu, &QMenu::aboutToShow, submenu, [hwndMenu, hwndFrame, id] {
             if (WinIsWindow(NULLHANDLE, hwndFrame))
@@ -153,6 +184,7 @@ QAction* AddItem(QWidget* menu, HWND hwndMenu, HWND hwndFrame, const MenuItem& i
         menu->insertAction(before, action);
     } else {
         action = new QAction(text, menu);
+        SetKeyText(action, keys);
         USHORT id = item.id;
         QObject::connect(action, &QAction::triggered, action, [action, hwndFrame, id](bool checked) {
             // The check mark is the program's to set (MM_SETITEMATTR), not Qt's to toggle.

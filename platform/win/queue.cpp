@@ -102,6 +102,7 @@ public:
         }
         RegisterPredefinedClasses();
         InstallFocusTracking();
+        InstallAccessibility();
         gpi::SetDisplayResolution(static_cast<LONG>(std::lround(96 * DeviceScale())));
     }
 

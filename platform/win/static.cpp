@@ -11,7 +11,6 @@ namespace platform::win {
 namespace {
 
 // The low bits of a static's style name its kind; the DT_* flags lie above them.
-constexpr ULONG kKindMask = 0x000F;
 // Static text that names no colour of its own is dark blue, as labels are on the home system.
 constexpr LONG kDefaultTextColor = CLR_DARKBLUE;
 
@@ -46,7 +45,7 @@ protected:
         if (!window) return;
         QPainter painter(this);
         painter.setFont(FontOf(*window));
-        switch (window->style & kKindMask) {
+        switch (window->style & kStaticKindMask) {
             case SS_TEXT: PaintText(painter, *window); break;
             case SS_GROUPBOX: PaintGroupBox(painter, *window); break;
             default: break;

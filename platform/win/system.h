@@ -62,6 +62,11 @@ size_t& AlarmCount();
 // Focus (focus.cpp).
 void InstallFocusTracking();
 
+// Screen readers (accessible.cpp): the roles and names of the window system's widgets, and the
+// reader told of a window's new text.
+void InstallAccessibility();
+void AccessibleNameChanged(const Window& window);
+
 }  // namespace platform::win
 
 #endif

@@ -359,6 +359,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
     if (!window) return FALSE;
     window->text = pszText ? pszText : "";
     if (IsTopLevel(*window) && window->widget) window->widget->setWindowTitle(DisplayText(window->text));
+    AccessibleNameChanged(*window);
     // Controls show their text from Window::text when told.
     WNDPARAMS params{
         WPM_TEXT, static_cast<ULONG>(window->text.size()), const_cast<PSZ>(window->text.c_str()), 0, nullptr, 0,
