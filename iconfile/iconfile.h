@@ -153,7 +153,8 @@ typedef struct _SKIPPEDIMAGE {
 typedef struct _ICONBITMAPS {
     HBITMAP hbmImage;  // the composed image, cx x cy, display format
     HBITMAP hbmMask;   // 1 bit per pel, cx x 2cy: upper half ANDed, lower half XORed
-    HBITMAP hbmColor;  // cx x cy, or NULLHANDLE for a monochrome image
+    HBITMAP hbmColor;  // cx x cy, or NULLHANDLE for a monochrome image (and, when the readers
+                       // compose no image, for one drawn by its alpha pels, whose pels suffice)
     LONG cx;
     LONG cy;
     ICONIMAGEINFO info;
@@ -176,11 +177,11 @@ typedef struct _ICONTABLE {
     BACKDROP backdrop;
     BOOL fComposed;  // the readers compose each hbmImage over backdrop; else they leave it NULLHANDLE
     // While a converted Windows file is read: the alpha pels of its elements, by element, which
-    // the readers copy into the entries they make; NULL for other elements, and outside the read.
-    // The decoded PNG blocks among them are in papbPngPels, and the first entry made from each
-    // takes the block itself instead of a copy.
+    // the readers give the entries they make; NULL for other elements, and outside the read. The
+    // blocks the conversion made among them are in papbOwnPels, and the first entry made from
+    // each takes the block itself; any other is copied.
     const BYTE* apbAlphaPels[MAX_IMAGES];
-    std::vector<std::unique_ptr<BYTE[]>>* papbPngPels;
+    std::vector<std::unique_ptr<BYTE[]>>* papbOwnPels;
 } ICONTABLE;
 typedef ICONTABLE* PICONTABLE;
 
@@ -218,23 +219,6 @@ void DeleteImageBitmaps(const ICONBITMAPS& entry);
 
 // Deletes the bitmaps of the table's entries and empties it.
 void DeleteIconBitmaps(PICONTABLE ptbl);
-
-// What the converted form of a Windows file of cbFile bytes may take: 8 MiB and twice the file's
-// length, at most 96 MiB. Real files convert to about their own size, PNG entries to more.
-inline uint64_t MaxConvertedBytes(ULONG cbFile) {
-    const uint64_t cb = (8u << 20) + 2 * (uint64_t)cbFile;
-    return cb < (96u << 20) ? cb : (96u << 20);
-}
-
-// Rewrite a Windows 3.x icon or cursor file as an OS/2 2.x single-image file (one image) or
-// bitmap array (several). *pcb holds pbWin's length on entry and the new buffer's length on
-// return. The result comes from malloc and belongs to the caller; NULL only when it cannot be
-// allocated. Entries that cannot be converted are left out; when none remains the result holds
-// no bytes (*pcb = 0). Entries past the first MAX_IMAGES that can be converted, or past
-// MAX_IMAGES that cannot, are not looked at, and the result holds no more than
-// MaxConvertedBytes of the file's length.
-PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb);
-PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb);
 
 // Composes hbmMask (and hbmColor, unless NULLHANDLE) over the backdrop into a new cx x cy
 // display bitmap: ((backdrop AND upper mask half) OR colour) XOR lower mask half. With

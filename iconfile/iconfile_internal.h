@@ -39,15 +39,31 @@ typedef struct _WINCONVERSION {
         USHORT xHotspot;  // the words at offsets 4 and 6 of its directory entry: a cursor's
         USHORT yHotspot;  // hotspot, counted from the top row
         // For an element whose transparency is an alpha channel: its cx x cy B, G, R, A pels,
-        // bottom row first, in the file image or in apbPngPels; else NULL.
+        // bottom row first, in apbOwnPels or (past the copies' budget) in the file image; else
+        // NULL.
         const BYTE* pbAlphaPels;
     } aElements[MAX_IMAGES];
     SKIPPEDIMAGE aSkipped[MAX_SKIPPED];
     LONG cSkipped;
-    std::vector<std::unique_ptr<BYTE[]>> apbPngPels;  // the PNG entries' decoded pels
+    // The pels it made: the PNG entries' decoded ones and copies of 32-bit entries' own.
+    std::vector<std::unique_ptr<BYTE[]>> apbOwnPels;
 } WINCONVERSION;
 
-// ConvertWinIcon (fIcon) or ConvertWinCursor, telling pconv what it kept and left out.
+// What the converted form of a Windows file of cbFile bytes may take: 8 MiB and twice the file's
+// length, at most 96 MiB. Real files convert to about their own size, PNG entries to more.
+inline uint64_t MaxConvertedBytes(ULONG cbFile) {
+    const uint64_t cb = (8u << 20) + 2 * (uint64_t)cbFile;
+    return cb < (96u << 20) ? cb : (96u << 20);
+}
+
+// Rewrites a Windows 3.x icon (fIcon) or cursor file as an OS/2 2.x single-image file (one image)
+// or bitmap array (several), telling pconv what it kept and left out. *pcb holds pbWin's length
+// on entry and the new buffer's length on return. The result comes from malloc and belongs to
+// the caller; NULL only when it cannot be allocated. Entries that cannot be converted are left
+// out; when none remains the result holds no bytes (*pcb = 0). Entries past the first MAX_IMAGES
+// that can be converted, or past MAX_IMAGES that cannot, are not looked at, and the result holds
+// no more than MaxConvertedBytes of the file's length. An icon's hotspot in the result is its
+// centre; a cursor's comes from its directory entry.
 PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv);
 
 // Adds an element that was walked over and not shown; a full list keeps its first MAX_SKIPPED.

@@ -121,10 +121,11 @@ ICONIMAGETYPE ImageTypeOf(USHORT usType) {
     }
 }
 
-// The conversion's hold on the decoded PNG block at pb, while no entry has taken it; else NULL.
-std::unique_ptr<BYTE[]>* PngPelsOwner(PICONTABLE ptbl, const BYTE* pb) {
-    if (!ptbl->papbPngPels) return nullptr;
-    for (std::unique_ptr<BYTE[]>& pbPels : *ptbl->papbPngPels)
+// The conversion's hold on the block of pels at pb that it made, while no entry has taken it;
+// else NULL.
+std::unique_ptr<BYTE[]>* OwnPelsHolder(PICONTABLE ptbl, const BYTE* pb) {
+    if (!ptbl->papbOwnPels) return nullptr;
+    for (std::unique_ptr<BYTE[]>& pbPels : *ptbl->papbOwnPels)
         if (pbPels.get() == pb) return &pbPels;
     return nullptr;
 }
@@ -161,27 +162,33 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     // so that an image too large for what is left costs no work.
     const uint64_t cbImage = BitmapBytes(cx, cy, 32) * (pbFileAlphaPels ? 2 : 1);
     if (cbImage > CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps) return SKIP_BUDGET;
-    // A decoded PNG block that no entry has taken yet is taken at the end; any other alpha pels
+    // A block of pels the conversion made that no entry has taken yet is taken at the end; any other alpha pels
     // are copied first, so that nothing can fail once the image is made.
-    std::unique_ptr<BYTE[]>* ppbPngOwner = pbFileAlphaPels ? PngPelsOwner(ptbl, pbFileAlphaPels) : nullptr;
+    std::unique_ptr<BYTE[]>* ppbOwnPels = pbFileAlphaPels ? OwnPelsHolder(ptbl, pbFileAlphaPels) : nullptr;
     std::unique_ptr<BYTE[]> pbCopy;
-    if (pbFileAlphaPels && !ppbPngOwner) {
+    if (pbFileAlphaPels && !ppbOwnPels) {
         pbCopy.reset(new (std::nothrow) BYTE[BitmapBytes(cx, cy, 32)]);
         if (!pbCopy) return SKIP_BITMAP;
         std::memcpy(pbCopy.get(), pbFileAlphaPels, BitmapBytes(cx, cy, 32));
     }
-    const BYTE* pbAlphaPels = ppbPngOwner ? pbFileAlphaPels : pbCopy.get();
+    const BYTE* pbAlphaPels = ppbOwnPels ? pbFileAlphaPels : pbCopy.get();
     uint64_t cbLeft = CB_MAXIMAGEBITMAPS - ptbl->cbBitmaps - cbImage;
     PCSZ pszSkip = nullptr;
     HBITMAP hbmColor = NULLHANDLE;
     info.cBitCount = 1;
     info.cColors = 2;
     if (fColor) {
-        hbmColor = CreateFileBitmap(hps, prdr, offColor + 14, bfhColor.offBits, &cbLeft, &pszSkip);
-        if (hbmColor == NULLHANDLE) return pszSkip;
-        // CreateFileBitmap has read this header already; it cannot fail here.
+        // An image drawn by its alpha pels needs its colour bitmap only in the viewer's table,
+        // whose construction view draws it; decoding pels alone never reads it.
+        if (!pbAlphaPels || ptbl->fComposed) {
+            hbmColor = CreateFileBitmap(hps, prdr, offColor + 14, bfhColor.offBits, &cbLeft, &pszSkip);
+            if (hbmColor == NULLHANDLE) return pszSkip;
+        }
         BITMAPINFOHEADER2 infoColor{};
-        ReadAnyInfoHeader(prdr, offColor + 14, &infoColor);
+        if ((pszSkip = ReadAnyInfoHeader(prdr, offColor + 14, &infoColor)) != nullptr) {
+            if (hbmColor != NULLHANDLE) GpiDeleteBitmap(hbmColor);
+            return pszSkip;
+        }
         info.cBitCount = infoColor.cBitCount;
         info.cColors = ColorTableEntries(infoColor.cBitCount, infoColor.cclrUsed);
     }
@@ -204,7 +211,7 @@ PCSZ LoadImageAt(PICONTABLE ptbl, BYTEREADER* prdr, uint64_t offHeader, const OS
     pimg->hbmMask = hbmMask;
     pimg->hbmColor = hbmColor;
     pimg->hbmImage = hbmImage;
-    pimg->pbAlphaPels = ppbPngOwner ? ppbPngOwner->release() : pbCopy.release();
+    pimg->pbAlphaPels = ppbOwnPels ? ppbOwnPels->release() : pbCopy.release();
     return nullptr;
 }
 
@@ -411,10 +418,10 @@ ICONSTATUS DecodeIconBitmaps(const BYTE* pb, ULONG cb, BOOL fIconFile, PCBACKDRO
             ULONG cbConverted = cb;
             const PBYTE pbConverted = ConvertWinFile(pb, &cbConverted, fIconFile, &conv);
             for (LONG i = 0; i < conv.cElements; ++i) ptbl->apbAlphaPels[i] = conv.aElements[i].pbAlphaPels;
-            ptbl->papbPngPels = &conv.apbPngPels;
+            ptbl->papbOwnPels = &conv.apbOwnPels;
             if (pbConverted) LoadOS2File(ptbl, pbConverted, cbConverted, TRUE);
             std::fill(std::begin(ptbl->apbAlphaPels), std::end(ptbl->apbAlphaPels), nullptr);
-            ptbl->papbPngPels = nullptr;
+            ptbl->papbOwnPels = nullptr;
             std::free(pbConverted);
             DescribeWindowsEntries(ptbl, conv);
             break;

@@ -1,10 +1,12 @@
 // The OS/2 bitmap headers of icon and pointer files (the published records of pmbitmap.h, whose
-// sizes it asserts), each read whole by one function that knows the file's length. Fields are
-// read one by one in little-endian order, so the records describe the layout without being
-// overlaid on the bytes.
+// sizes it asserts), each read whole by one function that knows the file's length, and written
+// whole by another. Fields are read and written one by one in little-endian order, at the places
+// the packed records give them, so the records describe the layout without being overlaid on
+// the bytes.
 #ifndef TARVELO_ICONFILE_OS2HEADERS_H
 #define TARVELO_ICONFILE_OS2HEADERS_H
 
+#include <cstddef>
 #include <cstring>
 
 #include "iconfile/bytereader.h"
@@ -14,7 +16,8 @@
 constexpr ULONG CB_INFOHEADER1 = sizeof(BITMAPINFOHEADER);
 constexpr ULONG CB_INFOHEADER2 = sizeof(BITMAPINFOHEADER2);
 // usType, cbSize, offNext, cxDisplay and cyDisplay: the same in both versions of an array header.
-constexpr ULONG CB_ARRAYFIELDS = 14;
+constexpr ULONG CB_ARRAYFIELDS = offsetof(BITMAPARRAYFILEHEADER2, bfh2);
+static_assert(CB_ARRAYFIELDS == offsetof(BITMAPARRAYFILEHEADER, bfh));
 
 inline BOOL IsInfoHeader2Size(ULONG cbFix) { return cbFix >= CB_MININFOHEADER2 && cbFix <= CB_INFOHEADER2; }
 
@@ -94,6 +97,61 @@ inline BOOL ReadArrayFields(BYTEREADER* prdr, uint64_t off, BITMAPARRAYFILEHEADE
     phdr->cxDisplay = ReadUShort(prdr, off + 10);
     phdr->cyDisplay = ReadUShort(prdr, off + 12);
     return TRUE;
+}
+
+// The writers, into buffers that the converter sized itself: a whole 2.x information header, a
+// whole 2.x file header, the array header's own fields, a 2.x colour table entry.
+#define TARVELO_PUT16(record, field) WriteUShort(p + offsetof(record, field), (USHORT)hdr.field)
+#define TARVELO_PUT32(record, field) WriteULong(p + offsetof(record, field), hdr.field)
+
+inline void WriteInfoHeader2(PBYTE p, const BITMAPINFOHEADER2& hdr) {
+    TARVELO_PUT32(BITMAPINFOHEADER2, cbFix);
+    TARVELO_PUT32(BITMAPINFOHEADER2, cx);
+    TARVELO_PUT32(BITMAPINFOHEADER2, cy);
+    TARVELO_PUT16(BITMAPINFOHEADER2, cPlanes);
+    TARVELO_PUT16(BITMAPINFOHEADER2, cBitCount);
+    TARVELO_PUT32(BITMAPINFOHEADER2, ulCompression);
+    TARVELO_PUT32(BITMAPINFOHEADER2, cbImage);
+    TARVELO_PUT32(BITMAPINFOHEADER2, cxResolution);
+    TARVELO_PUT32(BITMAPINFOHEADER2, cyResolution);
+    TARVELO_PUT32(BITMAPINFOHEADER2, cclrUsed);
+    TARVELO_PUT32(BITMAPINFOHEADER2, cclrImportant);
+    TARVELO_PUT16(BITMAPINFOHEADER2, usUnits);
+    TARVELO_PUT16(BITMAPINFOHEADER2, usReserved);
+    TARVELO_PUT16(BITMAPINFOHEADER2, usRecording);
+    TARVELO_PUT16(BITMAPINFOHEADER2, usRendering);
+    TARVELO_PUT32(BITMAPINFOHEADER2, cSize1);
+    TARVELO_PUT32(BITMAPINFOHEADER2, cSize2);
+    TARVELO_PUT32(BITMAPINFOHEADER2, ulColorEncoding);
+    TARVELO_PUT32(BITMAPINFOHEADER2, ulIdentifier);
+}
+
+inline void WriteFileHeader2(PBYTE p, const BITMAPFILEHEADER2& hdr) {
+    TARVELO_PUT16(BITMAPFILEHEADER2, usType);
+    TARVELO_PUT32(BITMAPFILEHEADER2, cbSize);
+    TARVELO_PUT16(BITMAPFILEHEADER2, xHotspot);
+    TARVELO_PUT16(BITMAPFILEHEADER2, yHotspot);
+    TARVELO_PUT32(BITMAPFILEHEADER2, offBits);
+    WriteInfoHeader2(p + offsetof(BITMAPFILEHEADER2, bmp2), hdr.bmp2);
+}
+
+// Its file header (bfh2) is written apart, by WriteFileHeader2 at CB_ARRAYFIELDS.
+inline void WriteArrayFields(PBYTE p, const BITMAPARRAYFILEHEADER2& hdr) {
+    TARVELO_PUT16(BITMAPARRAYFILEHEADER2, usType);
+    TARVELO_PUT32(BITMAPARRAYFILEHEADER2, cbSize);
+    TARVELO_PUT32(BITMAPARRAYFILEHEADER2, offNext);
+    TARVELO_PUT16(BITMAPARRAYFILEHEADER2, cxDisplay);
+    TARVELO_PUT16(BITMAPARRAYFILEHEADER2, cyDisplay);
+}
+
+#undef TARVELO_PUT16
+#undef TARVELO_PUT32
+
+inline void WriteRgb2(PBYTE p, const RGB2& rgb) {
+    p[offsetof(RGB2, bBlue)] = rgb.bBlue;
+    p[offsetof(RGB2, bGreen)] = rgb.bGreen;
+    p[offsetof(RGB2, bRed)] = rgb.bRed;
+    p[offsetof(RGB2, fcOptions)] = rgb.fcOptions;
 }
 
 // A 1.x header in the form of a 2.x one, the fields it lacks 0; its cbFix stays 12.

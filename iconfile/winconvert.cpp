@@ -2,7 +2,6 @@
 // for one image, a bitmap array for several. The loader then reads the result as it reads an
 // OS/2 2.x file from disk.
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -13,17 +12,21 @@
 #endif
 
 #include "iconfile/iconfile_internal.h"
+#include "iconfile/os2headers.h"
 #include "iconfile/winheaders.h"
 #include "iconfile/winpng.h"
 
 namespace {
 
-constexpr ULONG CB_ARRAYFIELDS = 14;  // the BITMAPARRAYFILEHEADER2's own fields
-constexpr ULONG CB_FILEHEADER2 = 78;
-constexpr ULONG CB_INFOHEADER2 = 64;
-constexpr ULONG CB_MASKTABLE = 8;
-constexpr ULONG CB_MONOBLOCK = CB_ARRAYFIELDS + CB_FILEHEADER2 + CB_MASKTABLE;  // 100
-constexpr ULONG CB_COLORBLOCK = CB_MONOBLOCK + CB_FILEHEADER2;                  // 178, then the colour table
+// Each image's header block: in an array its own fields (a single image lacks them), the mask's
+// file header and its two-entry table, and for a colour image the colour bitmap's file header and
+// table.
+constexpr ULONG CB_MASKTABLE = 2 * sizeof(RGB2);
+constexpr ULONG CB_MONOBLOCK = CB_ARRAYFIELDS + sizeof(BITMAPFILEHEADER2) + CB_MASKTABLE;  // 100
+constexpr ULONG CB_COLORBLOCK = CB_MONOBLOCK + sizeof(BITMAPFILEHEADER2);                  // 178, then the colour table
+// What the copies of the alpha pels of 32-bit entries, made while they are converted, may take
+// together; the loader copies any others within its own budget.
+constexpr uint64_t CB_MAXALPHACOPIES = CB_MAXIMAGEBITMAPS;
 
 // Larger PNG pictures than this are not decoded; the directory itself names at most 256.
 constexpr ULONG CXY_MAXPNG = 1024;
@@ -51,6 +54,7 @@ struct WINIMAGE {
     const BYTE* pbAnd;        // AND rows of a colour image; NULL when fAlphaMask
     BOOL fAlphaMask;          // 32-bit pels whose alpha byte decides transparency
     const BYTE* pbAlphaPels;  // those pels: the file's own, or a PNG entry's once decoded
+    PBYTE pbAlphaCopy;        // where the file's own are copied as they are converted, or NULL
     const BYTE* pbPng;        // a PNG entry's data
     ULONG cbPng;
     PNGHEADER png;
@@ -190,95 +194,91 @@ PCSZ ReadWinEntry(BYTEREADER* prdr, ULONG iEntry, BOOL fIcon, WINIMAGE& img) {
     return nullptr;
 }
 
-// The mask's BITMAPFILEHEADER2 and colour table at p, then for a colour image the colour
-// bitmap's header and table; offBits is where the mask bits go.
+// The mask's file header and colour table at p, then for a colour image the colour bitmap's
+// header and table; offBits is where the mask bits go.
 void WriteImageHeaders(PBYTE p, const WINIMAGE& img, BOOL fIcon, ULONG offBits) {
     const BOOL fMono = IsMonochrome(img);
-    const USHORT usType = fIcon ? (fMono ? BFT_ICON : BFT_COLORICON) : (fMono ? BFT_POINTER : BFT_COLORPOINTER);
-    WriteUShort(p, usType);
-    WriteULong(p + 2, CB_FILEHEADER2);
-    WriteUShort(p + 6, (USHORT)img.xHotspot);
-    WriteUShort(p + 8, (USHORT)img.yHotspot);
-    WriteULong(p + 10, offBits);
-    WriteULong(p + 14, CB_INFOHEADER2);
-    WriteULong(p + 18, img.cx);
-    WriteULong(p + 22, img.cy);
-    WriteUShort(p + 26, 1);
-    WriteUShort(p + 28, 1);
-    WriteULong(p + 50, 2);  // cclrImportant
-    static const BYTE abBlackWhite[CB_MASKTABLE] = {0, 0, 0, 0, 255, 255, 255, 0};
-    std::memcpy(p + CB_FILEHEADER2, abBlackWhite, CB_MASKTABLE);
+    BITMAPFILEHEADER2 hdr{};
+    hdr.usType = fIcon ? (fMono ? BFT_ICON : BFT_COLORICON) : (fMono ? BFT_POINTER : BFT_COLORPOINTER);
+    hdr.cbSize = sizeof hdr;
+    hdr.xHotspot = img.xHotspot;
+    hdr.yHotspot = img.yHotspot;
+    hdr.offBits = offBits;
+    hdr.bmp2.cbFix = sizeof hdr.bmp2;
+    hdr.bmp2.cx = img.cx;
+    hdr.bmp2.cy = img.cy;
+    hdr.bmp2.cPlanes = 1;
+    hdr.bmp2.cBitCount = 1;
+    hdr.bmp2.cclrImportant = 2;
+    WriteFileHeader2(p, hdr);
+    WriteRgb2(p + sizeof hdr, RGB2{0, 0, 0, 0});
+    WriteRgb2(p + sizeof hdr + sizeof(RGB2), RGB2{255, 255, 255, 0});
     if (fMono) return;
 
-    PBYTE pc = p + CB_FILEHEADER2 + CB_MASKTABLE;
-    std::memcpy(pc, p, 14);  // type, size, hotspot
-    WriteULong(pc + 10, offBits + (ULONG)img.cbMask);
-    WriteULong(pc + 14, CB_INFOHEADER2);
-    WriteULong(pc + 18, img.cx);
-    WriteULong(pc + 22, img.cy >> 1);
-    WriteUShort(pc + 26, img.cPlanes);
-    WriteUShort(pc + 28, img.cBitCount);
-    WriteULong(pc + 50, img.cColors);
-    if (img.cPaletteEntries) std::memcpy(pc + CB_FILEHEADER2, img.pbPalette, 4 * (size_t)img.cPaletteEntries);
+    // The colour bitmap's header has the mask's type and hotspot; its bits follow the mask's.
+    hdr.offBits = offBits + (ULONG)img.cbMask;
+    hdr.bmp2.cy = img.cy >> 1;
+    hdr.bmp2.cPlanes = img.cPlanes;
+    hdr.bmp2.cBitCount = img.cBitCount;
+    hdr.bmp2.cclrImportant = img.cColors;
+    PBYTE pc = p + sizeof hdr + CB_MASKTABLE;
+    WriteFileHeader2(pc, hdr);
+    // Windows palette entries are B, G, R and a reserved byte, as RGB2 is.
+    if (img.cPaletteEntries) std::memcpy(pc + sizeof hdr, img.pbPalette, 4 * (size_t)img.cPaletteEntries);
 }
 
 // The colour bitmap's table in the headers WriteImageHeaders wrote at p.
-PBYTE ColorTableOf(PBYTE p) { return p + CB_FILEHEADER2 + CB_MASKTABLE + CB_FILEHEADER2; }
+PBYTE ColorTableOf(PBYTE p) { return p + sizeof(BITMAPFILEHEADER2) + CB_MASKTABLE + sizeof(BITMAPFILEHEADER2); }
 
-// The high bit of a 32-bit pel's alpha byte (its fourth) in a word read in the machine's order.
-constexpr int ALPHA_HIGH_BIT = std::endian::native == std::endian::little ? 31 : 7;
-
-uint32_t IsOpaque(uint32_t ulPel) { return (ulPel >> ALPHA_HIGH_BIT) & 1; }
-
-// Sets the pels whose alpha is below half to 0, eight at a time in a loop of fixed length that
-// the compiler turns into vector code.
-void ClearTransparentPels(uint32_t* __restrict pulPels, size_t cPels) {
-    size_t x = 0;
-    for (; x + 8 <= cPels; x += 8)
-        for (size_t k = 0; k < 8; ++k) pulPels[x + k] &= 0u - IsOpaque(pulPels[x + k]);
-    for (; x < cPels; ++x) pulPels[x] &= 0u - IsOpaque(pulPels[x]);
-}
-
-// The AND mask bits of cPels (at most 8) pels, 1 for transparent, from the high bit on; the bits
-// past cPels are 0.
-BYTE MaskByte(const uint32_t* pulPels, ULONG cPels) {
-#if defined(__SSE2__)
-    // The alpha byte's high bit is the sign bit of each word: four of them in one instruction,
-    // the first pel in bit 0, which a table turns round.
-    static constexpr struct REVERSED {
-        BYTE ab[256];
-        constexpr REVERSED() : ab() {
-            for (int i = 0; i < 256; ++i)
-                for (int k = 0; k < 8; ++k) ab[i] |= (BYTE)(((i >> k) & 1) << (7 - k));
-        }
-    } revBits;
-    if (cPels == 8) {
-        const __m128 lo = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)pulPels));
-        const __m128 hi = _mm_castsi128_ps(_mm_loadu_si128((const __m128i*)(pulPels + 4)));
-        return (BYTE)~revBits.ab[_mm_movemask_ps(lo) | (_mm_movemask_ps(hi) << 4)];
+// For each of the 256 patterns of 8 pels' opacity (pel k's in bit k), their AND mask byte: 1 for
+// transparent, the first pel in the high bit.
+constexpr struct MASKBYTES {
+    BYTE ab[256];
+    constexpr MASKBYTES() : ab() {
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 8; ++k) ab[i] |= (BYTE)((((i >> k) & 1) ^ 1) << (7 - k));
     }
+} kMaskBytes;
+
+// Eight 32-bit pels from pbIn to pbOut drawn by their alpha byte: where it is below 128 the pel
+// becomes 0; their AND mask byte is returned.
+inline BYTE TakeEightAlphaPels(const BYTE* pbIn, PBYTE pbOut) {
+#if defined(__SSE2__)
+    // The alpha byte's high bit is the sign bit of each little-endian word.
+    const __m128i lo = _mm_loadu_si128((const __m128i*)pbIn), hi = _mm_loadu_si128((const __m128i*)(pbIn + 16));
+    _mm_storeu_si128((__m128i*)pbOut, _mm_and_si128(lo, _mm_srai_epi32(lo, 31)));
+    _mm_storeu_si128((__m128i*)(pbOut + 16), _mm_and_si128(hi, _mm_srai_epi32(hi, 31)));
+    return kMaskBytes.ab[_mm_movemask_ps(_mm_castsi128_ps(lo)) | (_mm_movemask_ps(_mm_castsi128_ps(hi)) << 4)];
+#else
+    unsigned bits = 0;
+    for (int k = 0; k < 8; ++k) {
+        const BYTE fOpaque = pbIn[4 * k + 3] >> 7;
+        bits |= (unsigned)fOpaque << k;
+        for (int c = 0; c < 4; ++c) pbOut[4 * k + c] = fOpaque ? pbIn[4 * k + c] : 0;
+    }
+    return kMaskBytes.ab[bits];
 #endif
-    uint32_t ulOpaque = 0;
-    for (ULONG i = 0; i < cPels; ++i) ulOpaque |= IsOpaque(pulPels[i]) << (7 - i);
-    return (BYTE)(~ulOpaque & (0xFF00u >> cPels));
 }
 
-// The pels at pbSource go to pbColor (which may be the same place) drawn by their alpha byte:
-// where it is below 128 the pel is transparent, AND 1 and colour 0; elsewhere AND 0 and the pel
-// itself. Row by row through a row of words that stays in the cache: cleared where transparent (a
-// transparent pel then reads 0), stored, and its mask bits taken eight pels at a time.
-void ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, const WINIMAGE& img) {
+// The pels at pbSource go to pbColor drawn by their alpha byte: where it is below 128 the pel is
+// transparent, AND 1 and colour 0; elsewhere AND 0 and the pel itself. pbCopy, unless NULL, gets
+// the pels as they are. Row by row, while the row is in the cache; the last pels of a row that
+// are not a whole eight go through a block of eight that stays clear past them.
+void ApplyAlphaMask(PBYTE pbAnd, PBYTE pbColor, const BYTE* pbSource, PBYTE pbCopy, const WINIMAGE& img) {
     const size_t cbRow = (size_t)img.cx * 4;
-    std::vector<uint32_t> aulRow(img.cx);
-    uint32_t* pulRow = aulRow.data();
     for (ULONG y = 0; y < img.cy / 2; ++y) {
-        std::memcpy(pulRow, pbSource + (uint64_t)y * cbRow, cbRow);
-        ClearTransparentPels(pulRow, img.cx);
-        std::memcpy(pbColor + (uint64_t)y * cbRow, pulRow, cbRow);
+        const BYTE* pbIn = pbSource + (uint64_t)y * cbRow;
+        PBYTE pbOut = pbColor + (uint64_t)y * cbRow;
+        if (pbCopy) std::memcpy(pbCopy + (uint64_t)y * cbRow, pbIn, cbRow);
         PBYTE pbMaskRow = pbAnd + (uint64_t)y * img.cbMaskRow;
         ULONG x = 0;
-        for (; x + 8 <= img.cx; x += 8) pbMaskRow[x >> 3] = MaskByte(pulRow + x, 8);
-        if (x < img.cx) pbMaskRow[x >> 3] = MaskByte(pulRow + x, img.cx - x);
+        for (; x + 8 <= img.cx; x += 8) pbMaskRow[x >> 3] = TakeEightAlphaPels(pbIn + 4 * x, pbOut + 4 * x);
+        if (x == img.cx) continue;
+        const size_t cbLeft = 4 * (size_t)(img.cx - x);
+        BYTE abIn[32] = {}, abOut[32];
+        std::memcpy(abIn, pbIn + 4 * x, cbLeft);
+        pbMaskRow[x >> 3] = (BYTE)(TakeEightAlphaPels(abIn, abOut) & (0xFF00u >> (img.cx - x)));
+        std::memcpy(pbOut + 4 * x, abOut, cbLeft);
     }
 }
 
@@ -306,11 +306,11 @@ LONG FreeIndexMadeBlack(const BYTE* pbAnd, const BYTE* pbColor, PBYTE pbTable, c
     for (ULONG y = 0; y < img.cy / 2; ++y) {
         const BYTE* pbAndRow = pbAnd + y * img.cbMaskRow;
         const BYTE* pbColorRow = pbColor + y * cbColorRow;
+        // Without a branch on each pel's mask bit, which follows no pattern a processor predicts.
         for (ULONG x = 0; x < img.cx; ++x) {
-            if (pbAndRow[x / 8] & (0x80 >> (x % 8)))
-                fMasked = true;
-            else
-                afUsed[PelIndex(pbColorRow, x, img)] = true;
+            const bool fAnd = (pbAndRow[x / 8] >> (7 - x % 8)) & 1;
+            fMasked |= fAnd;
+            afUsed[PelIndex(pbColorRow, x, img)] |= !fAnd;
         }
     }
     for (ULONG i = 0; fMasked && i < img.cColors; ++i) {
@@ -321,22 +321,11 @@ LONG FreeIndexMadeBlack(const BYTE* pbAnd, const BYTE* pbColor, PBYTE pbTable, c
     return -1;
 }
 
-// Whether colour pel x of a row is white; a palette pel is looked up.
-BOOL IsWhitePel(const BYTE* pbRow, ULONG x, const WINIMAGE& img) {
-    switch (img.cBitCount) {
-        case 4:
-        case 8: {
-            const ULONG i = PelIndex(pbRow, x, img);
-            if (i >= img.cPaletteEntries) return FALSE;
-            const BYTE* e = img.pbPalette + 4 * i;
-            return e[0] == 0xFF && e[1] == 0xFF && e[2] == 0xFF;
-        }
-        case 16: return ((pbRow[2 * x] | (pbRow[2 * x + 1] << 8)) & 0x7FFF) == 0x7FFF;
-        default: {
-            const BYTE* p = pbRow + (size_t)x * (img.cBitCount / 8);
-            return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF;
-        }
-    }
+// Whether pel x of a row of a 16-, 24- or 32-bit image is white.
+BOOL IsWhiteTrueColourPel(const BYTE* pbRow, ULONG x, const WINIMAGE& img) {
+    if (img.cBitCount == 16) return ((pbRow[2 * x] | (pbRow[2 * x + 1] << 8)) & 0x7FFF) == 0x7FFF;
+    const BYTE* p = pbRow + (size_t)x * (img.cBitCount / 8);
+    return p[0] == 0xFF && p[1] == 0xFF && p[2] == 0xFF;
 }
 
 // Sets colour pel x of a row to black: palette index iBlack, or all bits 0.
@@ -361,11 +350,32 @@ void MoveInversionToXorMask(PBYTE pbXorMask, const BYTE* pbAnd, PBYTE pbColor, P
     LONG iBlack = img.cBitCount <= 8 ? BlackIndex(img) : 0;
     if (iBlack < 0) iBlack = FreeIndexMadeBlack(pbAnd, pbColor, pbTable, img);
     if (iBlack < 0) return;
+    // The palette's white entries, looked up once; entries the file leaves out are black.
+    bool afWhite[256] = {};
+    for (ULONG i = 0; img.cBitCount <= 8 && i < img.cPaletteEntries; ++i) {
+        const BYTE* e = img.pbPalette + 4 * i;
+        afWhite[i] = e[0] == 0xFF && e[1] == 0xFF && e[2] == 0xFF;
+    }
     const uint64_t cbColorRow = img.cbColor / (img.cy / 2);
     for (ULONG y = 0; y < img.cy / 2; ++y) {
         const BYTE* pbAndRow = pbAnd + y * img.cbMaskRow;
         PBYTE pbXorRow = pbXorMask + y * img.cbMaskRow;
         PBYTE pbColorRow = pbColor + y * cbColorRow;
+        if (img.cBitCount == 8) {
+            // Without a branch on each pel's mask bit; each XOR byte is gathered whole.
+            for (ULONG xByte = 0; 8 * (uint64_t)xByte < img.cx; ++xByte) {
+                const unsigned bAnd = pbAndRow[xByte];
+                unsigned bXor = 0;
+                for (ULONG x = 8 * xByte; x < 8 * xByte + 8 && x < img.cx; ++x) {
+                    const unsigned shift = 7 - x % 8, fAnd = (bAnd >> shift) & 1;
+                    const BYTE i = pbColorRow[x];
+                    bXor |= (afWhite[i] & fAnd) << shift;
+                    pbColorRow[x] = fAnd ? (BYTE)iBlack : i;
+                }
+                pbXorRow[xByte] |= (BYTE)bXor;
+            }
+            continue;
+        }
         // Eight pels at a time: most bytes of the AND mask are 0, and nothing changes there.
         for (ULONG xByte = 0; 8 * (uint64_t)xByte < img.cx; ++xByte) {
             const BYTE bAnd = pbAndRow[xByte];
@@ -373,7 +383,9 @@ void MoveInversionToXorMask(PBYTE pbXorMask, const BYTE* pbAnd, PBYTE pbColor, P
             for (ULONG x = 8 * xByte; x < 8 * xByte + 8 && x < img.cx; ++x) {
                 const BYTE bit = (BYTE)(0x80 >> (x % 8));
                 if (!(bAnd & bit)) continue;
-                if (IsWhitePel(pbColorRow, x, img)) pbXorRow[xByte] |= bit;
+                if (img.cBitCount <= 8 ? afWhite[PelIndex(pbColorRow, x, img)]
+                                       : IsWhiteTrueColourPel(pbColorRow, x, img))
+                    pbXorRow[xByte] |= bit;
                 ClearPel(pbColorRow, x, img, iBlack);
             }
         }
@@ -393,7 +405,7 @@ void WriteImageBits(PBYTE pb, PBYTE pbTable, const WINIMAGE& img) {
     PBYTE pbColor = pb + img.cbMask;
     // The colour bits are written whole below; the mask only in part.
     std::memset(pb, 0, img.cbMask);
-    if (img.fAlphaMask) return ApplyAlphaMask(pbAnd, pbColor, img.pbAlphaPels, img);
+    if (img.fAlphaMask) return ApplyAlphaMask(pbAnd, pbColor, img.pbAlphaPels, img.pbAlphaCopy, img);
     std::memcpy(pbColor, img.pbXor, img.cbColor);
     std::memcpy(pbAnd, img.pbAnd, MaskHalf(img));
     MoveInversionToXorMask(pb, pbAnd, pbColor, pbTable, img);
@@ -421,9 +433,11 @@ PBYTE WriteConverted(const std::vector<WINIMAGE>& aImg, uint64_t cbTotal, BOOL f
         const WINIMAGE& img = aImg[i];
         const uint64_t offNext = i + 1 < aImg.size() ? offHeader + HeaderBlockLength(img) : 0;
         PBYTE p = pbNew + offHeader;
-        WriteUShort(p, BFT_BITMAPARRAY);
-        WriteULong(p + 2, CB_ARRAYFIELDS + CB_FILEHEADER2);
-        WriteULong(p + 6, (ULONG)offNext);
+        BITMAPARRAYFILEHEADER2 array{};
+        array.usType = BFT_BITMAPARRAY;
+        array.cbSize = sizeof array;
+        array.offNext = (ULONG)offNext;
+        WriteArrayFields(p, array);
         WriteImageHeaders(p + CB_ARRAYFIELDS, img, fIcon, (ULONG)offBits);
         WriteImageBits(pbNew + offBits, ColorTableOf(p + CB_ARRAYFIELDS), img);
         offHeader += HeaderBlockLength(img);
@@ -519,14 +533,30 @@ void NoteConverted(WINCONVERSION* pconv, const std::vector<WINIMAGE>& aImg) {
         element.fPng = img.pbPng != nullptr;
         element.xHotspot = img.xEntryHotspot;
         element.yHotspot = img.yEntryHotspot;
-        element.pbAlphaPels = img.fAlphaMask ? img.pbAlphaPels : nullptr;
+        element.pbAlphaPels = !img.fAlphaMask ? nullptr : img.pbAlphaCopy ? img.pbAlphaCopy : img.pbAlphaPels;
+    }
+}
+
+// Room for a copy of the pels of each 32-bit entry with alpha, kept in apbKept, while the copies
+// fit their budget: they are written as the entries are converted, so that the loader need not
+// copy them from the file.
+void MakeAlphaCopies(std::vector<WINIMAGE>& aImg, std::vector<std::unique_ptr<BYTE[]>>& apbKept) {
+    uint64_t cbLeft = CB_MAXALPHACOPIES;
+    for (WINIMAGE& img : aImg) {
+        if (!img.fAlphaMask || img.pbPng || img.cbColor > cbLeft) continue;
+        std::unique_ptr<BYTE[]> pbCopy(new (std::nothrow) BYTE[img.cbColor]);
+        if (!pbCopy) return;
+        cbLeft -= img.cbColor;
+        img.pbAlphaCopy = pbCopy.get();
+        apbKept.push_back(std::move(pbCopy));
     }
 }
 
 PBYTE ConvertWinEntries(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv) try {
     BYTEREADER rdr = MakeByteReader(pbWin, *pcb);
-    PngDecoder decoder(pconv->apbPngPels);
-    const std::vector<WINIMAGE> aImg = TakeEntries(&rdr, fIcon, decoder, pconv);
+    PngDecoder decoder(pconv->apbOwnPels);
+    std::vector<WINIMAGE> aImg = TakeEntries(&rdr, fIcon, decoder, pconv);
+    MakeAlphaCopies(aImg, pconv->apbOwnPels);
     uint64_t cbTotal = 0;
     for (const WINIMAGE& img : aImg) cbTotal += HeaderBlockLength(img) + BitsLength(img);
     PBYTE pbNew = WriteConverted(aImg, cbTotal, fIcon);
@@ -540,12 +570,6 @@ PBYTE ConvertWinEntries(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION
 }  // namespace
 
 PBYTE ConvertWinFile(const BYTE* pbWin, PULONG pcb, BOOL fIcon, WINCONVERSION* pconv) {
-    WINCONVERSION conv;
-    if (!pconv) pconv = &conv;
     *pconv = WINCONVERSION{};
     return ConvertWinEntries(pbWin, pcb, fIcon, pconv);
 }
-
-PBYTE ConvertWinIcon(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, TRUE, nullptr); }
-
-PBYTE ConvertWinCursor(const BYTE* pbWin, PULONG pcb) { return ConvertWinFile(pbWin, pcb, FALSE, nullptr); }

@@ -120,6 +120,9 @@ const bool kRegistered = [] {
     }
     // 32 entries, each naming a PNG of its own whose text chunk claims 2 GiB that are not there.
     add("PngsClaimingHugeTextChunks/32", [] { return fixture::WinFileOfPngsClaimingHugeTextChunks(32); });
+    // 32 entries, each naming a PNG of its own behind a text chunk of 7 MiB or more: one text
+    // holds the PNGs that follow it, up to the image data they share.
+    add("PngsBehindOneLargeTextChunk/32", [] { return fixture::PngsBehindOneLargeTextChunk(32, 7u << 20); });
     // 21 entries naming one 1024 x 1024 PNG of 16 bits per channel, interlaced, one naming a copy
     // cut short, and 45 MiB of padding that lets the converter make all of them.
     add("PngCopiesAndATruncatedOne/1024",

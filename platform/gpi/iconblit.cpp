@@ -5,6 +5,9 @@
 #include <cstring>
 #include <new>
 #include <vector>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "gpi/gpi_internal.h"
 
@@ -47,15 +50,62 @@ inline uint32_t BlendPel(uint32_t own, uint32_t backdrop) {
 }
 
 // One row of BlendPel, eight pels at a time in a loop of fixed length that the compiler turns
-// into vector code, wider where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void BlendRow(uint32_t* __restrict d,
-                                                                const uint32_t* __restrict backdrop,
-                                                                const uint32_t* __restrict own, size_t n) {
+// into vector code.
+void BlendRowPortable(uint32_t* __restrict d, const uint32_t* __restrict backdrop, const uint32_t* __restrict own,
+                      size_t n) {
     size_t x = 0;
     for (; x + 8 <= n; x += 8)
         for (size_t k = 0; k < 8; ++k) d[x + k] = BlendPel(own[x + k], backdrop[x + k]);
     for (; x < n; ++x) d[x] = BlendPel(own[x], backdrop[x]);
 }
+
+#if defined(__x86_64__)
+// The same with AVX2 straight from the B, G, R, A bytes at pbOwn, which read as little-endian
+// words are 0xAARRGGBB. Eight pels that are all opaque or all clear, as most of an icon is, are
+// taken or left whole.
+__attribute__((target("avx2"))) void BlendRowAvx2(uint32_t* __restrict d, const uint32_t* __restrict backdrop,
+                                                  const BYTE* __restrict pbOwn, size_t n) {
+    const __m256i alphaBits = _mm256_set1_epi32((int)0xFF000000), rgbBits = _mm256_set1_epi32((int)kRgbMask);
+    const __m256i rbBits = _mm256_set1_epi32(0xFF00FF), gBits = _mm256_set1_epi32(0xFF);
+    const __m256i all = _mm256_set1_epi32(255), rbHalf = _mm256_set1_epi32(0x7F007F), gHalf = _mm256_set1_epi32(127);
+    const __m256i rbOne = _mm256_set1_epi32(0x10001), one = _mm256_set1_epi32(1);
+    size_t x = 0;
+    for (; x + 8 <= n; x += 8) {
+        const __m256i o = _mm256_loadu_si256((const __m256i*)(pbOwn + 4 * x));
+        const __m256i alpha = _mm256_and_si256(o, alphaBits);
+        if (_mm256_testc_si256(alpha, alphaBits)) {
+            _mm256_storeu_si256((__m256i*)(d + x), _mm256_and_si256(o, rgbBits));
+            continue;
+        }
+        const __m256i b = _mm256_loadu_si256((const __m256i*)(backdrop + x));
+        if (_mm256_testz_si256(alpha, alpha)) {
+            _mm256_storeu_si256((__m256i*)(d + x), b);
+            continue;
+        }
+        const __m256i a = _mm256_srli_epi32(o, 24), na = _mm256_sub_epi32(all, a);
+        __m256i rb = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(o, rbBits), a),
+                                                       _mm256_mullo_epi32(_mm256_and_si256(b, rbBits), na)),
+                                      rbHalf);
+        rb = _mm256_and_si256(
+            _mm256_srli_epi32(
+                _mm256_add_epi32(_mm256_add_epi32(rb, rbOne), _mm256_and_si256(_mm256_srli_epi32(rb, 8), rbBits)), 8),
+            rbBits);
+        __m256i g =
+            _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(o, 8), gBits), a),
+                                              _mm256_mullo_epi32(_mm256_and_si256(_mm256_srli_epi32(b, 8), gBits), na)),
+                             gHalf);
+        g = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(g, one), _mm256_srli_epi32(g, 8)), 8);
+        _mm256_storeu_si256((__m256i*)(d + x), _mm256_or_si256(rb, _mm256_slli_epi32(g, 8)));
+    }
+    for (const BYTE* pb = pbOwn + 4 * x; x < n; ++x, pb += 4)
+        d[x] = BlendPel(pb[0] | (pb[1] << 8) | (pb[2] << 16) | (uint32_t{pb[3]} << 24), backdrop[x]);
+}
+
+bool HasAvx2() {
+    static const bool fAvx2 = __builtin_cpu_supports("avx2");
+    return fAvx2;
+}
+#endif
 
 // The backdrop's two kinds of row, one beginning with a light square and one with a dark one.
 class BackdropRows {
@@ -114,6 +164,14 @@ void ComposeIconRows(uint32_t* pels, LONG cx, LONG cy, const Bitmap& mask, const
 void BlendIconRows(uint32_t* pels, LONG cx, LONG cy, const BYTE* pbPels, ULONG rgbLight, ULONG rgbDark, LONG cxSquare) {
     const size_t n = static_cast<size_t>(cx);
     const BackdropRows backdrop(n, rgbLight, rgbDark, cxSquare);
+#if defined(__x86_64__)
+    if (HasAvx2()) {
+        for (LONG y = 0; y < cy; ++y)
+            BlendRowAvx2(pels + static_cast<size_t>(y) * n, backdrop.Row(y), pbPels + static_cast<size_t>(y) * n * 4,
+                         n);
+        return;
+    }
+#endif
     std::vector<uint32_t> own(n);
     for (LONG y = 0; y < cy; ++y) {
         // B, G, R, A bytes read as a little-endian word are 0xAARRGGBB.
@@ -124,7 +182,7 @@ void BlendIconRows(uint32_t* pels, LONG cx, LONG cy, const BYTE* pbPels, ULONG r
             for (size_t x = 0; x < n; ++x)
                 own[x] = pb[4 * x] | (pb[4 * x + 1] << 8) | (pb[4 * x + 2] << 16) | (uint32_t{pb[4 * x + 3]} << 24);
         }
-        BlendRow(pels + static_cast<size_t>(y) * n, backdrop.Row(y), own.data(), n);
+        BlendRowPortable(pels + static_cast<size_t>(y) * n, backdrop.Row(y), own.data(), n);
     }
 }
 

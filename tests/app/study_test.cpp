@@ -99,8 +99,10 @@ TEST_F(StudyTest, ZoomStepsStopAtTheEndsAndDamagedSettingsGiveOne) {
     for (int i = 0; i < 10; i++) steps.insert(steps.end(), {[] { PostCommand(IDM_ZOOMIN); }, note});
     steps.insert(steps.end(), {[] { PostCommand(IDM_ZOOMOUT); }, note, [] { PostCommand(IDM_ACTUALSIZE); }, note,
                                [] { PostCommand(IDM_ZOOMOUT); }, note});
+    // Out again from 2x reaches the first step.
+    steps.insert(steps.end(), {[] { PostCommand(IDM_ZOOMIN); }, note, [] { PostCommand(IDM_ZOOMOUT); }, note});
     EXPECT_EQ(RunProgramWith(steps), 0);
-    EXPECT_EQ(zooms, (std::vector<LONG>{1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 32, 24, 1, 1}));
+    EXPECT_EQ(zooms, (std::vector<LONG>{1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 32, 24, 1, 1, 2, 1}));
 
     for (const char* text :
          {"zoom=33\n", "zoom=0\n", "zoom=03x\n", "zoom=\n", "zoom=99999999999999999999\n", "zoom=-1\n"}) {

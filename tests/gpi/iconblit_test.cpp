@@ -1,5 +1,6 @@
 // GpiComposeIconImage: what it draws with the PS's colours over a checkerboard, and the bitmaps it
-// leaves to the general fill and blits.
+// leaves to the general fill and blits. GpiBlendIconPels: the blend of every alpha over a
+// checkerboard.
 #include <gtest/gtest.h>
 
 #include "gpi_fixture.h"
@@ -57,6 +58,38 @@ TEST(ComposeIconImage, LeavesOtherBitmapsToTheGeneralPath) {
     EXPECT_FALSE(GpiComposeIconImage(ps.hps, mask, NULLHANDLE, 0, 0, 0)) << "a monochrome target";
     GpiSetBitmap(ps.hps, NULLHANDLE);
     for (HBITMAP hbm : {target, mask, shortMask, narrowMask, colour, wideColour, monoTarget}) GpiDeleteBitmap(hbm);
+}
+
+// Rows of 8-pel blocks all opaque, all clear and mixed, then a part block, from pels at an odd
+// address: each pel is colour x a + backdrop x (1 - a), rounded, over squares of 3 pels.
+TEST(BlendIconPels, BlendsEveryPelByItsAlphaWhateverItsBlock) {
+    constexpr LONG cx = 29, cy = 4;
+    const uint32_t light = 0xF0E0D0, dark = 0x102030;
+    std::vector<BYTE> bytes(1 + 4 * cx * cy);
+    BYTE* pb = bytes.data() + 1;
+    std::vector<uint32_t> expected;
+    for (LONG y = 0; y < cy; ++y) {
+        for (LONG x = 0; x < cx; ++x) {
+            const uint32_t i = static_cast<uint32_t>(y * cx + x);
+            const uint32_t a = x < 8 ? 255 : x < 16 ? 0 : (i * 37 + y) % 256;
+            const uint32_t colour = (i * 2654435761u) & 0xFFFFFF;
+            BYTE* p = pb + 4 * i;
+            p[0] = static_cast<BYTE>(colour);
+            p[1] = static_cast<BYTE>(colour >> 8);
+            p[2] = static_cast<BYTE>(colour >> 16);
+            p[3] = static_cast<BYTE>(a);
+            const uint32_t backdrop = (x / 3 + y / 3) % 2 ? dark : light;
+            uint32_t pel = 0;
+            for (int shift : {0, 8, 16}) {
+                const uint32_t c = (colour >> shift) & 0xFF, b = (backdrop >> shift) & 0xFF;
+                pel |= ((c * a + b * (255 - a) + 127) / 255) << shift;
+            }
+            expected.push_back(pel);
+        }
+    }
+    std::vector<ULONG> pels(cx * cy);
+    ASSERT_TRUE(GpiBlendIconPels(pb, cx, cy, light, dark, 3, pels.data()));
+    EXPECT_EQ(std::vector<uint32_t>(pels.begin(), pels.end()), expected);
 }
 
 }  // namespace
