@@ -523,7 +523,7 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
         case WM_PAINT: PaintClient(hwnd); return 0;
 
-        case WM_QUERYACCITEM: return (MRESULT)DescribeImageForReader(LONGFROMMP(mp1), (PACCITEM)mp2);
+        case WM_QUERYACCITEM: return MRFROMLONG(DescribeImageForReader(LONGFROMMP(mp1), (PACCITEM)mp2));
 
         case WM_ERASEBACKGROUND: {
             RECTL rcl;
