@@ -165,6 +165,12 @@ ULONG RunDialogBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Dial
         disableOwner = WinIsWindowEnabled(hwndOwner) != FALSE;
         if (disableOwner) WinEnableWindow(hwndOwner, FALSE);
         WinShowWindow(hwndDlg, TRUE);
+        // A dialog that can be sized is never made smaller than its template, as it shows.
+        const DialogItem& frame = dialog.frame;
+        Window* window = FindWindow(hwndDlg);
+        if (window && window->widget &&
+            ((frame.flStyle & FS_SIZEBORDER) || (frame.flFrameCreateFlags & FCF_SIZEBORDER)))
+            window->widget->setMinimumSize(window->widget->size());
         // Showing lets Qt pick a focus widget of its own; the dialog's choice wins.
         if (FindWindow(hwndFocus)) WinSetFocus(HWND_DESKTOP, hwndFocus);
     }

@@ -174,6 +174,19 @@ using namespace platform::win;
 
 void WinSetIconDecoder(PFNICONDECODER pfnDecoder) { IconDecoder() = pfnDecoder; }
 
+BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
+    Window* frame = FindWindow(hwndFrame);
+    if (!frame || !prcl || frame->wndClass != FindWindowClass(WC_FRAME)) return FALSE;
+    QMargins around = frame->decoration;
+    if (Window* menu = FindWindow(WinWindowFromID(hwndFrame, FID_MENU))) around.setTop(around.top() + menu->cy);
+    LONG sign = fClient ? 1 : -1;
+    prcl->xLeft += sign * around.left();
+    prcl->yBottom += sign * around.bottom();
+    prcl->xRight -= sign * around.right();
+    prcl->yTop -= sign * around.top();
+    return TRUE;
+}
+
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
                         ULONG styleClient, HMODULE hmod, ULONG idResources, PHWND phwndClient) {
     // The fonts and plugins loaded ahead are needed from here on: the caller sizes the frame in
