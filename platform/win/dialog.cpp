@@ -6,6 +6,7 @@
 #include "bsedos.h"
 #include "dos/resource_table.h"
 #include "win/dialog.h"
+#include "win/system.h"
 #include "win/window.h"
 
 namespace platform::win {
@@ -164,6 +165,7 @@ ULONG RunDialogBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Dial
     if (!RunningDialogs()[hwndDlg].dismissed && FindWindow(hwndDlg)) {
         disableOwner = WinIsWindowEnabled(hwndOwner) != FALSE;
         if (disableOwner) WinEnableWindow(hwndOwner, FALSE);
+        if (Window* window = FindWindow(hwndDlg)) ShowFrameTitle(*window);
         WinShowWindow(hwndDlg, TRUE);
         // A dialog that can be sized is never made smaller than its template, as it shows.
         const DialogItem& frame = dialog.frame;
