@@ -121,7 +121,8 @@ void SetFileTitle(void);
 // and the program shown as they were, with why in words that follow the file's name.
 typedef enum _PROGRAMOPEN { PROGRAM_NONE, PROGRAM_SHOWN, PROGRAM_FAILED } PROGRAMOPEN;
 PROGRAMOPEN OpenProgramFile(PCSZ pszPath, BOOL fLastResource, std::string& why);
-// The file shown is no program (an icon file was loaded).
+// The file shown is no program (an icon file was loaded, or the window goes): the program shown is
+// closed.
 void ForgetProgram(void);
 // Loads the program's next resource that shows, in steps of iStep (1 or -1); FALSE, nothing
 // changed, when there is none that way or the file shown is no program.

@@ -468,6 +468,8 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
         case WM_DESTROY:
             ReleaseIconFile();
+            // The program's file is closed while the file services still stand.
+            ForgetProgram();
             ForgetShownFile();
             iSelImage = -1;
             return 0;
@@ -521,7 +523,7 @@ MRESULT ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
         case WM_PAINT: PaintClient(hwnd); return 0;
 
-        case WM_QUERYACCITEM: return (MRESULT)DescribeImageForReader(LONGFROMMP(mp1), (PACCITEM)mp2);
+        case WM_QUERYACCITEM: return MRFROMLONG(DescribeImageForReader(LONGFROMMP(mp1), (PACCITEM)mp2));
 
         case WM_ERASEBACKGROUND: {
             RECTL rcl;

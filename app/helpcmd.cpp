@@ -19,6 +19,7 @@ static const struct {
     {"Ctrl++, Ctrl+=", "Zoom in"},
     {"Ctrl+-", "Zoom out"},
     {"Ctrl+0", "Actual size"},
+    {"Ctrl+1", "Actual pixels: a device pixel a pel"},
     {"Ctrl+9, F", "Fit the selected image in the window"},
     {"Ctrl+H", "Show or hide the hotspots"},
     {"Alt+Enter", "Properties of the selected image"},
@@ -65,8 +66,9 @@ static MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_INITDLG) {
         std::string settings = SettingsFilePath();
         std::string text = std::string("Tarvelo ") + TARVELO_VERSION +
-                           "\n\nShows the images of OS/2 1.x and 2.x icon and pointer files (.ico, .ptr) and of "
-                           "Windows 3.x icon and cursor files (.ico, .cur), and how each is put together.\n\n"
+                           "\n\nShows the images of OS/2 1.x and 2.x icon and pointer files (.ico, .ptr), of "
+                           "Windows 3.x icon and cursor files (.ico, .cur) and of the icons and pointers in OS/2 "
+                           "and Windows programs and libraries (.exe, .dll, .drv), and how each is put together.\n\n"
                            "Settings: " +
                            (settings.empty() ? std::string("not kept (no home folder)") : settings);
         WinSetDlgItemText(hwnd, IDC_ABOUTTEXT, text.c_str());

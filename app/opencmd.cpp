@@ -89,8 +89,32 @@ BOOL OpenListedFile(HWND hwnd, PCSZ pszName, BOOL fLastResource) {
     return OpenIconPath(hwnd, pszName, pszName, TRUE, fLastResource);
 }
 
+static const CHAR szOpenDialogKey[] = "opendialog";
+
+// The Open dialog at the size it had when it last ended, kept in the settings as "CXxCY" pels.
+static BOOL RunOpenDialog(void) {
+    OPENDLGSIZE size = {0, 0}, sizeBefore;
+    CHAR szValue[32];
+    long cx, cy;
+    char chEnd;
+    BOOL fOpened;
+
+    if (QuerySetting(szOpenDialogKey, szValue, sizeof(szValue)) &&
+        std::sscanf(szValue, "%ldx%ld%c", &cx, &cy, &chEnd) == 2 && cx > 0 && cy > 0 && cx <= 0x7FFF && cy <= 0x7FFF) {
+        size.cx = cx;
+        size.cy = cy;
+    }
+    sizeBefore = size;
+    fOpened = WinDlgBox(HWND_DESKTOP, hwndFrame, OpenDlgProc, NULLHANDLE, IDD_OPEN, &size) == TRUE;
+    if (size.cx > 0 && size.cy > 0 && (size.cx != sizeBefore.cx || size.cy != sizeBefore.cy)) {
+        std::snprintf(szValue, sizeof(szValue), "%ldx%ld", (long)size.cx, (long)size.cy);
+        WriteSetting(szOpenDialogKey, szValue);
+    }
+    return fOpened;
+}
+
 void OpenCommand(HWND hwnd) {
-    if (!WinDlgBox(HWND_DESKTOP, hwndFrame, OpenDlgProc, NULLHANDLE, IDD_OPEN, NULL)) return;
+    if (!RunOpenDialog()) return;
     EndWalkList();
     if (OpenIconFile(hwnd)) AddRecentFile();
 }

@@ -21,6 +21,8 @@ constexpr uint64_t kHeaderBytes = 0xB0;
 constexpr uint64_t kObjectEntryBytes = 24;
 constexpr uint64_t kPageEntryBytes = 8;
 constexpr uint64_t kResourceEntryBytes = 14;
+// What a listing checks of the page table: 8 MiB of its entries.
+constexpr uint64_t kMaxCheckedPages = 1u << 20;
 
 struct LxObject {
     uint32_t cbVirtual;
@@ -196,6 +198,7 @@ void ListLxResources(ExeSource& src, uint64_t offHeader, ExeListing& listing) {
     if (!ReadExeBlock(src, offResources, cLooked * kResourceEntryBytes, "resource table", table, listing.reason))
         return;
     listing.status = EXE_OK;
+    uint64_t cPagesChecked = 0;
     for (uint32_t i = 0; i < cLooked; ++i) {
         const uint64_t off = i * kResourceEntryBytes;
         const uint16_t type = table.U16(off);
@@ -209,10 +212,16 @@ void ListLxResources(ExeSource& src, uint64_t offHeader, ExeListing& listing) {
             type == RT_OS2POINTER ? ExeResourceLabel(EXERES_POINTER, id, "") : "bitmap " + std::to_string(id);
         if (type == RT_OS2BITMAP) ++listing.cBitmaps;
         std::string reason;
-        if (extent.cb > CB_MAXEXERESOURCE)
+        // The pages' table entries are checked here while they are few; past that, a resource's
+        // pages are checked when it is read, so that tables pointing many resources at the same
+        // long run of pages cost no more than reading them would.
+        const uint64_t cPagesSpanned = extent.cb / listing.cbPage + 2;
+        if (extent.cb > CB_MAXEXERESOURCE) {
             reason = ExeReason("is larger than %u MiB", CB_MAXEXERESOURCE >> 20);
-        else
+        } else if (cPagesChecked + cPagesSpanned <= kMaxCheckedPages) {
+            cPagesChecked += cPagesSpanned;
             CheckLxExtent(src, listing, extent, reason);
+        }
         if (!reason.empty()) {
             SkipExeResource(listing, what, reason);
         } else if (type == RT_OS2POINTER) {

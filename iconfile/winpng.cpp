@@ -1,5 +1,5 @@
 // PNG entries are decoded with libpng's reader, given no more of an entry than its whole chunks
-// and told to keep nothing that the pels do not need, so that what a chunk claims costs nothing.
+// and of those only the ones the pels need, so that what a chunk claims costs nothing.
 #include "iconfile/winpng.h"
 
 #include <png.h>
@@ -18,36 +18,58 @@ ULONG ReadBigEndian(const BYTE* p) {
     return ((ULONG)p[0] << 24) | ((ULONG)p[1] << 16) | ((ULONG)p[2] << 8) | (ULONG)p[3];
 }
 
-// How much of the cb bytes at pb libpng is given: the signature and the chunks that follow it up
-// to the image end chunk, and no further than the first chunk whose length runs past the bytes
-// there are. That chunk and what follows are not there for libpng, which then meets the entry's
-// end where the chunk would begin.
-ULONG WholeChunksLength(const BYTE* pb, ULONG cb) {
-    static const BYTE abEnd[4] = {'I', 'E', 'N', 'D'};
-    uint64_t off = CB_SIGNATURE;
-    while (cb - off >= CB_CHUNKHEADER) {
-        const ULONG cbData = ReadBigEndian(pb + off);
-        const uint64_t cbChunk = CB_CHUNKHEADER + (uint64_t)cbData + CB_CHUNKCRC;
-        if (cbData > CB_MAXCHUNKDATA || cbChunk > cb - off) break;
-        const BOOL fEnd = std::memcmp(pb + off + 4, abEnd, 4) == 0;
-        off += cbChunk;
-        if (fEnd) break;
-    }
-    return (ULONG)off;
+// Whether libpng is given a chunk of the type: every critical chunk (the image's own, and any
+// other, which then fails the PNG as it should), and of the ancillary ones those that change the
+// pels: transparency, and the gamma and colour space that libpng converts to sRGB by.
+BOOL IsChunkForPels(const BYTE* pbType) {
+    static const char achPelChunks[][4] = {
+        {'t', 'R', 'N', 'S'}, {'g', 'A', 'M', 'A'}, {'c', 'H', 'R', 'M'}, {'s', 'R', 'G', 'B'}};
+    if ((pbType[0] & 0x20) == 0) return TRUE;  // a critical chunk's type begins with a capital
+    for (const char* pchType : achPelChunks)
+        if (std::memcmp(pbType, pchType, 4) == 0) return TRUE;
+    return FALSE;
 }
 
-// The bytes libpng reads, and how far it has read.
+// What libpng reads of an entry, in place: the signature, then the chunks it is given, in their
+// order. The chunks between are passed over unread, whatever their length. The stream ends after
+// the end chunk, or where the first chunk whose length runs past the entry's bytes begins.
 struct PNGSOURCE {
     const BYTE* pb;
     ULONG cb;
-    ULONG off;
+    ULONG off = 0;                // the next byte to give
+    ULONG cbLeft = CB_SIGNATURE;  // what is left to give of the signature or the chunk at off
+    BOOL fEndChunk = FALSE;       // that chunk is the end chunk
 };
+
+// Moves psrc to the next chunk libpng is given; FALSE when there is none.
+BOOL NextChunk(PNGSOURCE* psrc) {
+    static const BYTE abEnd[4] = {'I', 'E', 'N', 'D'};
+    while (!psrc->fEndChunk && psrc->cb - psrc->off >= CB_CHUNKHEADER) {
+        const BYTE* pbChunk = psrc->pb + psrc->off;
+        const ULONG cbData = ReadBigEndian(pbChunk);
+        const uint64_t cbChunk = CB_CHUNKHEADER + (uint64_t)cbData + CB_CHUNKCRC;
+        if (cbData > CB_MAXCHUNKDATA || cbChunk > psrc->cb - psrc->off) return FALSE;
+        if (IsChunkForPels(pbChunk + 4)) {
+            psrc->cbLeft = (ULONG)cbChunk;
+            psrc->fEndChunk = std::memcmp(pbChunk + 4, abEnd, 4) == 0;
+            return TRUE;
+        }
+        psrc->off += (ULONG)cbChunk;
+    }
+    return FALSE;
+}
 
 void ReadSource(png_structp png, png_bytep pbOut, size_t cbWanted) {
     PNGSOURCE* psrc = (PNGSOURCE*)png_get_io_ptr(png);
-    if (cbWanted > psrc->cb - psrc->off) png_error(png, "the PNG ends early");
-    std::memcpy(pbOut, psrc->pb + psrc->off, cbWanted);
-    psrc->off += (ULONG)cbWanted;
+    while (cbWanted > 0) {
+        if (psrc->cbLeft == 0 && !NextChunk(psrc)) png_error(png, "the PNG ends early");
+        const ULONG cb = cbWanted < psrc->cbLeft ? (ULONG)cbWanted : psrc->cbLeft;
+        std::memcpy(pbOut, psrc->pb + psrc->off, cb);
+        pbOut += cb;
+        cbWanted -= cb;
+        psrc->off += cb;
+        psrc->cbLeft -= cb;
+    }
 }
 
 // libpng's errors end the decoding through the jump that ReadPels sets; its messages and warnings
@@ -55,9 +77,8 @@ void ReadSource(png_structp png, png_bytep pbOut, size_t cbWanted) {
 [[noreturn]] void OnPngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnPngWarning(png_structp, png_const_charp) {}
 
-// Of the ancillary chunks, those that change the pels read here: the gamma and the colour space,
-// which libpng converts to sRGB by. The image's own chunks (header, palette, transparency, data,
-// end) are always read; every other chunk is skipped unread, whatever its length.
+// The ancillary chunks libpng handles as it knows them; it skips every other, which it is not
+// given anyway (IsChunkForPels).
 const BYTE abPelChunks[] = {'c', 'H', 'R', 'M', 0, 'g', 'A', 'M', 'A', 0, 's', 'R', 'G', 'B', 0};
 
 // What the reader may take: a picture no larger than cx x cy, no chunk kept in memory longer than
@@ -148,7 +169,7 @@ uint64_t PngDecodingCost(const PNGHEADER& hdr) {
 
 BOOL DecodePngImage(const BYTE* pb, ULONG cb, ULONG cx, ULONG cy, PBYTE pbPels) {
     if (!IsPngData(pb, cb)) return FALSE;
-    PNGSOURCE src = {pb, WholeChunksLength(pb, cb), 0};
+    PNGSOURCE src = {pb, cb};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnPngError, OnPngWarning);
     if (!png) return FALSE;
     png_infop info = png_create_info_struct(png);

@@ -81,8 +81,13 @@ MRESULT OpenDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             RefreshOpenDlg(hwnd);
             if (iLastFile != LIT_NONE)
                 WinSendDlgItemMsg(hwnd, IDC_FILES, LM_SELECTITEM, MPFROMSHORT(iLastFile), MPFROMSHORT(TRUE));
+            StartOpenDlgSizing(hwnd, (POPENDLGSIZE)mp2);
             WinSetPointer(HWND_DESKTOP, hptrArrow);
             return (MRESULT)FALSE;
+
+        case WM_SIZE: LayOutOpenDlg(hwnd); break;
+
+        case WM_DESTROY: EndOpenDlgSizing(hwnd); break;
 
         case WM_CONTROL: OpenDlgControl(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)); return (MRESULT)0;
 

@@ -38,6 +38,21 @@ void RefreshOpenDlg(HWND hwndDlg);
 // going to a drive; the lists are read again. Other notifications do nothing.
 void FolderControl(HWND hwndDlg, USHORT id, USHORT usNotify);
 
+// The Open dialog's size in pels, which the caller keeps between openings and hands to WinDlgBox
+// as its creation data (or NULL): cx and cy 0 for the template's size. The dialog opens at that
+// size and leaves its last size there when it ends.
+typedef struct _OPENDLGSIZE {
+    LONG cx;
+    LONG cy;
+} OPENDLGSIZE;
+typedef OPENDLGSIZE* POPENDLGSIZE;
+// The dialog at any size (resize.cpp): StartOpenDlgSizing notes where the template put the
+// controls and brings the kept size, LayOutOpenDlg places the controls for the dialog's size (the
+// lists grow, the buttons keep to their corner), EndOpenDlgSizing leaves the size in *pSize.
+void StartOpenDlgSizing(HWND hwndDlg, POPENDLGSIZE pSize);
+void LayOutOpenDlg(HWND hwndDlg);
+void EndOpenDlgSizing(HWND hwndDlg);
+
 MRESULT OpenDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
 #endif

@@ -26,13 +26,8 @@ cmake --build "$build" --target tarvelo-export export_bench_collection export_fl
 missing=()
 [ -x "$convert" ] || missing+=(imagemagick)
 "$python" -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing ${missing[*]} for the comparison"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source bench/install_missing.sh
+install_missing "${missing[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -18,13 +18,8 @@ cmake --build "$build" --target make_bench tarvelo-make tarvelo-export >/dev/nul
 missing=()
 [ -x /usr/bin/convert ] || missing+=(imagemagick)
 /usr/bin/python3 -c 'import PIL' 2>/dev/null || missing+=(python3-pil)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "Installing ${missing[*]} for the comparison"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" >/dev/null
-fi
+source bench/install_missing.sh
+install_missing "${missing[@]}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

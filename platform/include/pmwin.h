@@ -638,6 +638,10 @@ MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
                         ULONG styleClient, HMODULE hmod, ULONG idResources, PHWND phwndClient);
+// The rectangle that the frame's client (fClient TRUE), or a dialog's controls, have inside a
+// frame rectangle: less the window manager's decoration and the menu bar; with fClient FALSE the
+// frame rectangle around a client rectangle.
+BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient);
 
 // The window icon of FCF_ICON comes from the RT_POINTER resource through the decoder the program
 // registers (not a call of the home system, whose frames read icons themselves). Without one,

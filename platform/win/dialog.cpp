@@ -6,6 +6,7 @@
 #include "bsedos.h"
 #include "dos/resource_table.h"
 #include "win/dialog.h"
+#include "win/system.h"
 #include "win/window.h"
 
 namespace platform::win {
@@ -52,23 +53,6 @@ POINTL ScreenOrigin(HWND hwnd) {
         origin.y += window->y;
     }
     return origin;
-}
-
-// A dialog on the desktop opens centred over its owner. One without an owner stands where its
-// template puts it, or in the middle of the work area when it would not lie wholly inside it
-// there. Either way it is kept inside the work area.
-POINTL PlaceOnDesktop(HWND hwndOwner, POINTL wanted, SIZEL size) {
-    RECTL area = WorkArea();
-    POINTL placed = wanted;
-    if (const Window* owner = FindWindow(hwndOwner)) {
-        POINTL origin = ScreenOrigin(hwndOwner);
-        placed = POINTL{origin.x + (owner->cx - size.cx) / 2, origin.y + (owner->cy - size.cy) / 2};
-    } else if (wanted.x < area.xLeft || wanted.y < area.yBottom || wanted.x + size.cx > area.xRight ||
-               wanted.y + size.cy > area.yTop) {
-        placed = POINTL{(area.xLeft + area.xRight - size.cx) / 2, (area.yBottom + area.yTop - size.cy) / 2};
-    }
-    FitIntoWorkArea(&placed, &size);
-    return placed;
 }
 
 // The control data a frame reads: a template holds only the FCF_* flags.
@@ -146,6 +130,20 @@ ULONG RunModalLoop(HWND hwndDlg) {
 
 }  // namespace
 
+POINTL PlaceOnDesktop(HWND hwndOwner, POINTL wanted, SIZEL size) {
+    RECTL area = WorkArea();
+    POINTL placed = wanted;
+    if (const Window* owner = FindWindow(hwndOwner)) {
+        POINTL origin = ScreenOrigin(hwndOwner);
+        placed = POINTL{origin.x + (owner->cx - size.cx) / 2, origin.y + (owner->cy - size.cy) / 2};
+    } else if (wanted.x < area.xLeft || wanted.y < area.yBottom || wanted.x + size.cx > area.xRight ||
+               wanted.y + size.cy > area.yTop) {
+        placed = POINTL{(area.xLeft + area.xRight - size.cx) / 2, (area.yBottom + area.yTop - size.cy) / 2};
+    }
+    FitIntoWorkArea(&placed, &size);
+    return placed;
+}
+
 ULONG RunDialogBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DialogTemplate& dialog,
                    const std::vector<BYTE>& bytes, PVOID pCreateParams) {
     // The window that has the focus gets it back when the dialog is gone.
@@ -164,7 +162,14 @@ ULONG RunDialogBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const Dial
     if (!RunningDialogs()[hwndDlg].dismissed && FindWindow(hwndDlg)) {
         disableOwner = WinIsWindowEnabled(hwndOwner) != FALSE;
         if (disableOwner) WinEnableWindow(hwndOwner, FALSE);
+        if (Window* window = FindWindow(hwndDlg)) ShowFrameTitle(*window);
         WinShowWindow(hwndDlg, TRUE);
+        // A dialog that can be sized is never made smaller than its template, as it shows.
+        const DialogItem& frame = dialog.frame;
+        Window* window = FindWindow(hwndDlg);
+        if (window && window->widget &&
+            ((frame.flStyle & FS_SIZEBORDER) || (frame.flFrameCreateFlags & FCF_SIZEBORDER)))
+            window->widget->setMinimumSize(window->widget->size());
         // Showing lets Qt pick a focus widget of its own; the dialog's choice wins.
         if (FindWindow(hwndFocus)) WinSetFocus(HWND_DESKTOP, hwndFocus);
     }

@@ -1,6 +1,8 @@
 // Frame windows: WC_FRAME (standard frames and dialog frames) and WinCreateStdWindow with its
 // menu bar, icon and client.
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
 #include <QMenuBar>
@@ -168,11 +170,56 @@ bool AddMenu(HWND hwndFrame, HMODULE hmod, ULONG id) {
 
 void RegisterFrameClass() { RegisterWindowClass(WC_FRAME, FrameWndProc, CS_FRAME, 0, CreateFrameWidget); }
 
+void ShowFrameTitle(Window& window) {
+    if (!window.widget) return;
+    QString title = DisplayText(window.text);
+    HWND hwnd = window.hwnd;
+    if (!IsTopLevel(window) || window.wndClass != FindWindowClass(WC_FRAME) || !(FrameFlags(window) & FCF_TITLEBAR)) {
+        window.widget->setWindowTitle(title);
+        return;
+    }
+    // The title bar holds the text in the title font, and the window manager's icon and buttons,
+    // each about as wide as the bar is high.
+    QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    int bar = std::max(QtFromPels(window.decoration.top()), metrics.height() + 8);
+    ULONG flags = FrameFlags(window);
+    int buttons = 2 + ((flags & FCF_MINBUTTON) ? 1 : 0) + ((flags & FCF_MAXBUTTON) ? 1 : 0);
+    LONG cxAround = PelsFromQt(buttons * bar);
+    LONG cxNeeded = PelsFromQt(metrics.horizontalAdvance(title)) + cxAround;
+    RECTL area = WorkArea();
+    LONG cxWidest = area.xRight - area.xLeft;
+    // A frame too narrow for its title grows about its middle, as far as the work area allows.
+    if (window.cx > 0 && window.cy > 0 && cxNeeded > window.cx) {
+        LONG cx = std::min(cxNeeded, cxWidest);
+        WinSetWindowPos(hwnd, NULLHANDLE, window.x - (cx - window.cx) / 2, window.y, cx, window.cy,
+                        SWP_MOVE | SWP_SIZE);
+    }
+    Window* frame = FindWindow(hwnd);
+    if (!frame || !frame->widget) return;
+    // What not even the widest frame shows loses its middle, so that both ends stay.
+    if (cxNeeded > cxWidest)
+        title = metrics.elidedText(title, Qt::ElideMiddle, std::max(1, QtFromPels(cxWidest - cxAround)));
+    frame->widget->setWindowTitle(title);
+}
+
 }  // namespace platform::win
 
 using namespace platform::win;
 
 void WinSetIconDecoder(PFNICONDECODER pfnDecoder) { IconDecoder() = pfnDecoder; }
+
+BOOL WinCalcFrameRect(HWND hwndFrame, PRECTL prcl, BOOL fClient) {
+    Window* frame = FindWindow(hwndFrame);
+    if (!frame || !prcl || frame->wndClass != FindWindowClass(WC_FRAME)) return FALSE;
+    QMargins around = frame->decoration;
+    if (Window* menu = FindWindow(WinWindowFromID(hwndFrame, FID_MENU))) around.setTop(around.top() + menu->cy);
+    LONG sign = fClient ? 1 : -1;
+    prcl->xLeft += sign * around.left();
+    prcl->yBottom += sign * around.bottom();
+    prcl->xRight -= sign * around.right();
+    prcl->yTop -= sign * around.top();
+    return TRUE;
+}
 
 HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
                         ULONG styleClient, HMODULE hmod, ULONG idResources, PHWND phwndClient) {

@@ -56,6 +56,11 @@ private:
     void PaintText(QPainter& painter, const Window& window) {
         int flags = QtTextFlags(window.style);
         QString text = (flags & Qt::TextShowMnemonic) ? MnemonicTextForQt(window.text) : DisplayText(window.text);
+        // One line that does not fit loses its middle, so that both its ends show (a path's drive
+        // and its last folder).
+        if (!(flags & (Qt::TextWordWrap | Qt::TextShowMnemonic)) &&
+            painter.fontMetrics().horizontalAdvance(text) > width())
+            text = painter.fontMetrics().elidedText(text, Qt::ElideMiddle, width());
         painter.setPen(QColor::fromRgb(TextRgb(window)));
         painter.drawText(rect(), flags, text);
     }

@@ -55,6 +55,10 @@ bool InPostedMessage();
 
 // Frames (frame.cpp).
 void RegisterFrameClass();
+// Shows a top-level window's text as its title. A frame with a title bar too narrow for the title
+// grows to show it whole, as far as the work area allows; a title that not even a frame as wide as
+// the work area can show loses its middle.
+void ShowFrameTitle(Window& window);
 
 // Message boxes (msgbox.cpp): how many times WinAlarm has sounded.
 size_t& AlarmCount();

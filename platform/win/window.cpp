@@ -358,7 +358,8 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
     Window* window = FindWindow(hwnd);
     if (!window) return FALSE;
     window->text = pszText ? pszText : "";
-    if (IsTopLevel(*window) && window->widget) window->widget->setWindowTitle(DisplayText(window->text));
+    if (IsTopLevel(*window)) ShowFrameTitle(*window);
+    if (!(window = FindWindow(hwnd))) return TRUE;
     AccessibleNameChanged(*window);
     // Controls show their text from Window::text when told.
     WNDPARAMS params{

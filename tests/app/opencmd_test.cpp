@@ -2,6 +2,9 @@
 // the title with its three format suffixes, cancelling, and a file that cannot be read.
 #include <unistd.h>
 
+#include <map>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/program_run.h"
@@ -9,6 +12,7 @@
 #include "dos/temp_dir.h"
 #include "opendlg/opendlg.h"
 #include "resources/ids.h"
+#include "win/window.h"
 
 namespace {
 
@@ -100,6 +104,66 @@ TEST_F(OpenCommandTest, TitleNamesTheFileAndItsFormat) {
 
 // Whatever name the dialog hands back decides the icon flag; names the file list would not show
 // are handed back directly. None of them exists, so each one's message box is closed.
+SWP PosOf(HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    return swp;
+}
+
+// The Open dialog opens centred over the main window wherever that was moved; sized by the user,
+// its lists take the new room and its buttons keep to the lower-right corner; the next opening
+// has the size it was left at, kept in the settings.
+TEST_F(OpenCommandTest, OpenDialogCentredOverTheFrameSizedAndItsSizeKept) {
+    std::remove((std::string(std::getenv("XDG_CONFIG_HOME")) + "/tarvelo/settings").c_str());
+    SWP frame{}, dialog{}, sized{}, again{};
+    std::map<ULONG, SWP> before, after;
+    const ULONG ids[] = {IDC_DIRS, IDC_FILES, IDC_PATH, DID_OK, DID_CANCEL};
+    auto note = [&](std::map<ULONG, SWP>& controls) {
+        for (ULONG id : ids) controls[id] = PosOf(WinWindowFromID(OpenDialog(), id));
+    };
+    EXPECT_EQ(RunProgramWith({[&] {
+                                  WinSetWindowPos(hwndFrame, NULLHANDLE, 150, 90, 500, 400, SWP_MOVE | SWP_SIZE);
+                                  frame = PosOf(hwndFrame);
+                                  GiveOpenCommand();
+                              },
+                              [&] {
+                                  dialog = PosOf(OpenDialog());
+                                  note(before);
+                                  QWidget* widget = platform::win::FindWindow(OpenDialog())->widget;
+                                  widget->resize(widget->width() + 100, widget->height() + 80);
+                              },
+                              [&] {
+                                  sized = PosOf(OpenDialog());
+                                  note(after);
+                                  PressKey(Qt::Key_Escape);
+                              },
+                              [] { GiveOpenCommand(); },
+                              [&] {
+                                  again = PosOf(OpenDialog());
+                                  PressKey(Qt::Key_Escape);
+                              }}),
+              0);
+    EXPECT_EQ(dialog.x + dialog.cx / 2, frame.x + frame.cx / 2);
+    EXPECT_EQ(dialog.y + dialog.cy / 2, frame.y + frame.cy / 2);
+    ASSERT_EQ(sized.cx, dialog.cx + 100);
+    ASSERT_EQ(sized.cy, dialog.cy + 80);
+    for (ULONG id : {IDC_DIRS, IDC_FILES}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(after[id].cx, before[id].cx + 50) << "the lists share the new width";
+        EXPECT_EQ(after[id].cy, before[id].cy + 80) << "and take the new height";
+        EXPECT_EQ(after[id].y, before[id].y);
+    }
+    EXPECT_EQ(after[IDC_FILES].x, before[IDC_FILES].x + 50);
+    EXPECT_EQ(after[IDC_PATH].cx, before[IDC_PATH].cx + 100) << "the path gets the whole new width";
+    EXPECT_EQ(after[IDC_PATH].y, before[IDC_PATH].y + 80) << "and keeps to the top";
+    for (ULONG id : {DID_OK, DID_CANCEL}) {
+        EXPECT_EQ(after[id].x, before[id].x + 100) << "the buttons keep to the right edge";
+        EXPECT_EQ(after[id].y, before[id].y) << "and to the bottom";
+    }
+    EXPECT_EQ(again.cx, sized.cx);
+    EXPECT_EQ(again.cy, sized.cy);
+}
+
 TEST_F(OpenCommandTest, IconFlagFromTheNamesLastExtension) {
     const std::vector<std::pair<const char*, BOOL>> names = {{"HAND.ICO", TRUE},      {"hand.Ico", TRUE},
                                                              {"a.b.ico", TRUE},       {"hand.icon", FALSE},

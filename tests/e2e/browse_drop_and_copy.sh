@@ -24,21 +24,6 @@ wait_title() {
   done
   fail "the title is '$seen', not '$1' ($2)"
 }
-# Presses the key until the title is the one given: a busy machine may lose a key.
-key_until_title() {
-  local seen=
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$frame" 2>/dev/null || true
-    xdotool key "$1"
-    for _ in $(seq 20); do
-      seen=$(xdotool getwindowname "$frame" 2>/dev/null || true)
-      [ "$seen" = "$2" ] && return 0
-      sleep 0.1
-    done
-  done
-  fail "after $1 the title is '$seen', not '$2'"
-}
-
 mkdir "$work/icons"
 "$helper" corners "$work/icons/a.ico"
 echo "not an icon" >"$work/icons/b.ico"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "support/icon_builder.h"
+#include "support/program_builder.h"
 
 namespace {
 
@@ -56,6 +56,25 @@ int WriteIcons(const std::string& dir) {
     image.cy = 64;
     image.bitCount = 4;
     return WriteFile(dir + "/sample.ico", fixture::WinFile(1, {image})) ? 0 : 1;
+}
+
+// ICONS.DLL, an LX DLL of three OS/2 icons with ids 100 to 102, and after it in the directory
+// z.ico, a Windows icon.
+int WriteProgram(const std::string& dir) {
+    std::vector<std::pair<uint16_t, fixture::Bytes>> icons;
+    for (uint16_t id = 100; id < 103; ++id) {
+        fixture::Os2Image image;
+        image.cx = image.cy = 32;
+        image.colourBitCount = 4;
+        image.seed = id;
+        icons.push_back({id, fixture::Os2Single(fixture::Os2::V2, image)});
+    }
+    fixture::WinImage image;
+    image.bitCount = 4;
+    return WriteFile(dir + "/ICONS.DLL", fixture::LxIconModule(icons, icons.size())) &&
+                   WriteFile(dir + "/z.ico", fixture::WinFile(1, {image}))
+               ? 0
+               : 1;
 }
 
 // The pels of a window as the screen shows them, RGB, row by row from the top.
@@ -223,13 +242,15 @@ int DropUris(const char* pszWindow, const char* pszX, const char* pszY, int cUri
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "icons") return WriteIcons(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "program") return WriteProgram(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "corners") return WriteFile(argv[2], RedWithTransparentBorder()) ? 0 : 1;
     if (argc == 3 && std::string(argv[1]) == "close") return CloseWindow(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "find") return FindColour(argv[2], argv[3]);
     if (argc == 5 && std::string(argv[1]) == "pel") return ReadPel(argv[2], argv[3], argv[4]);
     if (argc >= 6 && std::string(argv[1]) == "drop") return DropUris(argv[2], argv[3], argv[4], argc - 5, argv + 5);
-    std::fprintf(stderr,
-                 "usage: e2e_helper icons DIR | corners FILE | close WINDOW | find WINDOW RRGGBB | pel WINDOW X Y"
-                 " | drop WINDOW X Y URI...\n");
+    std::fprintf(
+        stderr,
+        "usage: e2e_helper icons DIR | program DIR | corners FILE | close WINDOW | find WINDOW RRGGBB | pel WINDOW X Y"
+        " | drop WINDOW X Y URI...\n");
     return 2;
 }

@@ -67,3 +67,19 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 export QT_QPA_PLATFORM=xcb
 export XDG_CONFIG_HOME="$work/config"
+
+# Presses the key on the frame $frame until its title is the one given: a busy machine may lose a
+# key.
+key_until_title() {
+  local seen=
+  for _ in 1 2 3; do
+    xdotool windowfocus --sync "$frame" 2>/dev/null || true
+    xdotool key "$1"
+    for _ in $(seq 20); do
+      seen=$(xdotool getwindowname "$frame" 2>/dev/null || true)
+      [ "$seen" = "$2" ] && return 0
+      sleep 0.1
+    done
+  done
+  fail "after $1 the title is '$seen', not '$2'"
+}

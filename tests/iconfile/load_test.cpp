@@ -443,6 +443,38 @@ TEST_F(LoadIconFileTest, ASizeFieldHoldingTheFileLengthStillReadsAsOS2) {
     }
 }
 
+// From the first bytes alone, as the modules see a file: the early layout by the length it gives
+// when the file's own length is not known (a pipe), by either when it is; a head too short for the
+// field that decides says nothing.
+TEST(RecognizeIconFile, TellsTheLayoutFromTheFirstBytes) {
+    Bytes withLength = fixture::Os2Single(Os2::V2, Mono(BFT_POINTER, 32, 32, 1));
+    fixture::Set32(withLength, 2, static_cast<uint32_t>(withLength.size()));
+    const Bytes early = fixture::Os2Early(Mono(BFT_ICON, 32, 32, 1));
+    Bytes earlyOtherLength = early;
+    fixture::Set32(earlyOtherLength, 2, 1000);
+    fixture::WinImage win;
+    const struct {
+        const char* name;
+        Bytes file;
+        size_t cbHead;
+        bool fLengthKnown;
+        ICONFORMAT format;
+    } cases[] = {
+        {"2.x, size field = length", withLength, CB_ICONFILEHEAD, false, ICONFORMAT_OS2V2},
+        {"2.x, size field = length, cut before cbFix", withLength, 17, false, ICONFORMAT_UNKNOWN},
+        {"early, length unknown", early, CB_ICONFILEHEAD, false, ICONFORMAT_OS2EARLY},
+        {"early, another length given, length unknown", earlyOtherLength, CB_ICONFILEHEAD, false, ICONFORMAT_UNKNOWN},
+        {"early, another length given, length known", earlyOtherLength, CB_ICONFILEHEAD, true, ICONFORMAT_OS2EARLY},
+        {"Windows", WinFile(1, {win}), CB_ICONFILEHEAD, false, ICONFORMAT_WINDOWS},
+        {"Windows, cut", WinFile(1, {win}), 5, false, ICONFORMAT_UNKNOWN},
+        {"a type word alone", Bytes{'C', 'I'}, 2, true, ICONFORMAT_UNKNOWN},
+    };
+    for (const auto& c : cases) {
+        const ULONG cbHead = static_cast<ULONG>(std::min(c.cbHead, c.file.size()));
+        EXPECT_EQ(RecognizeIconFile(c.file.data(), cbHead, c.fLengthKnown ? c.file.size() : 0), c.format) << c.name;
+    }
+}
+
 TEST_F(LoadIconFileTest, AFileThatCannotBeReadChangesNothing) {
     ASSERT_EQ(LoadIconFile(Write("good.ico", fixture::Os2Single(Os2::V1, Mono(BFT_ICON, 8, 8, 1))).c_str(), TRUE),
               ICON_OK);

@@ -153,6 +153,7 @@ TEST(PngDecoding, GivesThePelsOfLibpngsSimplifiedReader) {
 
 // A chunk whose length runs past the PNG's bytes ends the PNG where it begins: before the data,
 // nothing is decoded; behind them, the picture is whole. Bytes behind the end chunk are not read.
+// An ancillary chunk the pels do not need is passed over; a critical one no reader knows fails it.
 TEST(PngDecoding, AChunkRunningPastTheBytesEndsThePng) {
     const fixture::Bytes png = fixture::EncodePng(5, 3, std::vector<uint32_t>(15, 0x80336699));
     const fixture::Bytes pels = SimplifiedReaderPels(png);
@@ -162,6 +163,12 @@ TEST(PngDecoding, AChunkRunningPastTheBytesEndsThePng) {
         fixture::Bytes b(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(off));
         for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(cbClaimed >> shift));
         b.insert(b.end(), type, type + 4);
+        b.insert(b.end(), png.begin() + static_cast<std::ptrdiff_t>(off), png.end());
+        return b;
+    };
+    auto withChunk = [&](size_t off, const char* type) {
+        fixture::Bytes b(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(off));
+        fixture::PutPngChunk(b, type, fixture::Bytes{1, 2, 3});
         b.insert(b.end(), png.begin() + static_cast<std::ptrdiff_t>(off), png.end());
         return b;
     };
@@ -177,6 +184,8 @@ TEST(PngDecoding, AChunkRunningPastTheBytesEndsThePng) {
         {"a profile claiming 2 GiB before the data", withChunkHeader(kAfterHeader, 0x7FFFFFF0, "iCCP"), false},
         {"a length past PNG's limit before the data", withChunkHeader(kAfterHeader, 0x80000000, "tEXt"), false},
         {"the data claiming one byte more than there is", withChunkHeader(kAfterHeader, 0x0000FFFF, "IDAT"), false},
+        {"a critical chunk no reader knows before the data", withChunk(kAfterHeader, "CRIT"), false},
+        {"a private ancillary chunk before the data", withChunk(kAfterHeader, "prVt"), true},
         {"a text chunk claiming 2 GiB behind the data", withChunkHeader(kBeforeEnd, 0x7FFFFFF0, "tEXt"), true},
         {"a chunk header cut short behind the data",
          fixture::Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(kBeforeEnd + 5)), true},

@@ -115,7 +115,7 @@ const ExpectedTemplate kOpenDialog = {
         {IDD_OPEN,
          kFrame,
          "Open Icon/Pointer",
-         WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_NOMOVEWITHOWNER | FS_NOBYTEALIGN,
+         WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER | FS_SIZEBORDER | FS_NOMOVEWITHOWNER | FS_NOBYTEALIGN,
          42,
          48,
          216,

@@ -100,6 +100,38 @@ inline Bytes WinFileOfPngsClaimingHugeTextChunks(uint32_t cEntries) {
     return WinFile(1, std::vector<WinImage>(cEntries, img));
 }
 
+// A Windows icon of cEntries entries, each naming a 1 x 1 PNG of its own whose text chunk holds
+// the PNGs after it and cbText bytes more, up to the image data and end chunk that all of them
+// share: every entry decodes, each behind a text chunk of cbText bytes or more.
+inline Bytes PngsBehindOneLargeTextChunk(uint32_t cEntries, uint32_t cbText) {
+    const Bytes png = EncodePng(1, 1, {0xFF336699});
+    constexpr size_t kAfterHeader = 8 + 25, kChunkHeader = 8;
+    const size_t cbHead = kAfterHeader + kChunkHeader, cbBody = cEntries * cbHead + cbText;
+    const uint32_t cbDirectory = 6 + 16 * cEntries;
+    Bytes out;
+    Put16(out, 0);
+    Put16(out, 1);
+    Put16(out, cEntries);
+    for (uint32_t i = 0; i < cEntries; ++i) {
+        Zeros(out, 4);
+        Put16(out, 1);
+        Put16(out, 32);
+        Put32(out, static_cast<uint32_t>(cbBody + 4 + png.size() - kAfterHeader - i * cbHead));
+        Put32(out, static_cast<uint32_t>(cbDirectory + i * cbHead));
+    }
+    for (uint32_t i = 0; i < cEntries; ++i) {
+        out.insert(out.end(), png.begin(), png.begin() + kAfterHeader);
+        const uint32_t cbData = static_cast<uint32_t>(cbBody - (i + 1) * cbHead);
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(cbData >> shift));
+        const char type[] = "tEXt";
+        out.insert(out.end(), type, type + 4);
+    }
+    out.insert(out.end(), cbText, 'k');
+    Zeros(out, 4);  // one checksum for the text chunks, which only the last one's could match
+    out.insert(out.end(), png.begin() + kAfterHeader, png.end());
+    return out;
+}
+
 // A side x side PNG of 16 bits per channel, RGBA and interlaced, the dearest kind to decode; its
 // pels are a pattern, so that its data do not inflate from almost nothing.
 inline Bytes Interlaced16BitPng(uint32_t side) {

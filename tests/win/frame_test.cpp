@@ -236,6 +236,37 @@ TEST_F(FrameTest, StaysInsideTheWorkAreaTitleBarIncluded) {
     EXPECT_EQ(clientAfter.xRight, clientBefore.xRight - 2);
 }
 
+// A title that the frame is too narrow for widens the frame about its middle; one that not even
+// the work area's width can show loses the middle of its text, its ends kept. The program reads
+// its text back whole.
+TEST_F(FrameTest, GrowsToShowItsTitleAndShortensOnlyWhatNoFrameCouldShow) {
+    RECTL area = platform::win::WorkArea();
+    WinSetWindowPos(frame_, NULLHANDLE, (area.xLeft + area.xRight) / 2 - 150, 100, 300, 200, SWP_MOVE | SWP_SIZE);
+    SWP before;
+    WinQueryWindowPos(frame_, &before);
+    const std::string longer = "Tarvelo - " + std::string(30, 'n') + ".ico [OS/2 2.x format]";
+    WinSetWindowText(frame_, longer.c_str());
+    SWP wider;
+    WinQueryWindowPos(frame_, &wider);
+    EXPECT_GT(wider.cx, before.cx);
+    EXPECT_LT(wider.cx, area.xRight - area.xLeft);
+    EXPECT_LE(std::abs((wider.x + wider.cx / 2) - (before.x + before.cx / 2)), 1) << "about its middle";
+    EXPECT_EQ(WidgetOf(frame_)->windowTitle().toStdString(), longer);
+
+    const std::string endless = "Tarvelo - " + std::string(3000, 'n') + ".ico [OS/2 2.x format]";
+    WinSetWindowText(frame_, endless.c_str());
+    SWP widest;
+    WinQueryWindowPos(frame_, &widest);
+    EXPECT_EQ(widest.cx, area.xRight - area.xLeft);
+    QString shown = WidgetOf(frame_)->windowTitle();
+    EXPECT_TRUE(shown.startsWith("Tarvelo - nnn")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("nnn.ico [OS/2 2.x format]")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    char text[4000] = "";
+    WinQueryWindowText(frame_, sizeof text, text);
+    EXPECT_EQ(std::string(text), endless);
+}
+
 TEST_F(FrameTest, MenuCommandsAndInitMenuReachTheClient) {
     auto* bar = qobject_cast<QMenuBar*>(WidgetOf(WinWindowFromID(frame_, FID_MENU)));
     ASSERT_NE(bar, nullptr);
