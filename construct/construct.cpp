@@ -102,12 +102,14 @@ static void ChooseCellZoom(const IMAGEENTRY* pImage, SIZEL sizlText, SIZEL sizlO
 }
 
 // Sizes the dialog for the selected image, places the explanation and OK along its bottom and the
-// three column points above them, and centres the dialog on the screen.
+// three column points above them, and keeps the dialog centred over its owner (the window system
+// keeps it inside the work area).
 static void PlaceColumns(HWND hwnd) {
     const IMAGEENTRY* pImage = &aImages[iSelImage];
     HWND hwndText = WinWindowFromID(hwnd, IDC_CONSTRUCTIONTEXT);
     HWND hwndOK = WinWindowFromID(hwnd, DID_OK);
     SIZEL sizlText = WindowSize(hwndText), sizlOK = WindowSize(hwndOK), sizlCells, sizlDialog;
+    SWP swpDialog;
     LONG x, y;
 
     ChooseCellZoom(pImage, sizlText, sizlOK);
@@ -117,8 +119,9 @@ static void PlaceColumns(HWND hwnd) {
     sizlDialog = DialogSize(sizlCells, sizlText, sizlOK);
     sizlText.cx = sizlDialog.cx - 2 * CX_MARGIN;
 
-    WinSetWindowPos(hwnd, NULLHANDLE, (WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - sizlDialog.cx) / 2,
-                    (WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - sizlDialog.cy) / 2, sizlDialog.cx, sizlDialog.cy,
+    WinQueryWindowPos(hwnd, &swpDialog);
+    WinSetWindowPos(hwnd, NULLHANDLE, swpDialog.x + (swpDialog.cx - sizlDialog.cx) / 2,
+                    swpDialog.y + (swpDialog.cy - sizlDialog.cy) / 2, sizlDialog.cx, sizlDialog.cy,
                     SWP_MOVE | SWP_SIZE);
     WinSetWindowPos(hwndOK, NULLHANDLE, sizlDialog.cx - CX_MARGIN - sizlOK.cx, CX_MARGIN, 0, 0, SWP_MOVE);
     WinSetWindowPos(hwndText, NULLHANDLE, CX_MARGIN, 2 * CX_MARGIN + sizlOK.cy, sizlText.cx, sizlText.cy,

@@ -77,6 +77,10 @@ std::string ExeResourceLabel(EXERESOURCEKIND kind, ULONG id, const std::string& 
 
 bool ReadExeExtent(ExeSource& src, const ExeListing& listing, const ExeExtent& extent, std::vector<uint8_t>& bytes,
                    std::string& reason) {
+    if (extent.cb > CB_MAXEXERESOURCE || extent.cbStored > CB_MAXEXERESOURCE) {
+        reason = ExeReason("is larger than %u MiB", CB_MAXEXERESOURCE >> 20);
+        return false;
+    }
     if (extent.iObject) return ReadLxExtent(src, listing, extent, bytes, reason);
     ExeBlock block;
     if (!ReadExeBlock(src, extent.off, extent.fIterated ? extent.cbStored : extent.cb, "its data", block, reason))

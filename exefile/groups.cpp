@@ -64,11 +64,14 @@ bool RebuildWinGroup(ExeSource& src, const ExeListing& listing, const ExeResourc
             reason = ExeReason("names %s image %u, which the program does not have", fCursor ? "cursor" : "icon", id);
             return false;
         }
-        if (!ReadExeExtent(src, listing, pImage->extent, image, reason)) {
+        // Only what the group counts of the image is read.
+        ExeExtent extent = pImage->extent;
+        extent.cb = std::min<uint64_t>(extent.cb, group.U32(offIn + 8));
+        if (!ReadExeExtent(src, listing, extent, image, reason)) {
             reason = ExeReason("its image %u %s", id, reason.c_str());
             return false;
         }
-        uint64_t cb = std::min<uint64_t>(group.U32(offIn + 8), image.size());
+        uint64_t cb = image.size();
         uint64_t offImage = 0;
         if (fCursor) {
             if (cb < 4) {

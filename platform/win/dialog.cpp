@@ -55,23 +55,6 @@ POINTL ScreenOrigin(HWND hwnd) {
     return origin;
 }
 
-// A dialog on the desktop opens centred over its owner. One without an owner stands where its
-// template puts it, or in the middle of the work area when it would not lie wholly inside it
-// there. Either way it is kept inside the work area.
-POINTL PlaceOnDesktop(HWND hwndOwner, POINTL wanted, SIZEL size) {
-    RECTL area = WorkArea();
-    POINTL placed = wanted;
-    if (const Window* owner = FindWindow(hwndOwner)) {
-        POINTL origin = ScreenOrigin(hwndOwner);
-        placed = POINTL{origin.x + (owner->cx - size.cx) / 2, origin.y + (owner->cy - size.cy) / 2};
-    } else if (wanted.x < area.xLeft || wanted.y < area.yBottom || wanted.x + size.cx > area.xRight ||
-               wanted.y + size.cy > area.yTop) {
-        placed = POINTL{(area.xLeft + area.xRight - size.cx) / 2, (area.yBottom + area.yTop - size.cy) / 2};
-    }
-    FitIntoWorkArea(&placed, &size);
-    return placed;
-}
-
 // The control data a frame reads: a template holds only the FCF_* flags.
 FRAMECDATA FrameDataOf(const DialogItem& item) { return FRAMECDATA{sizeof(FRAMECDATA), item.flFrameCreateFlags, 0, 0}; }
 
@@ -146,6 +129,20 @@ ULONG RunModalLoop(HWND hwndDlg) {
 }
 
 }  // namespace
+
+POINTL PlaceOnDesktop(HWND hwndOwner, POINTL wanted, SIZEL size) {
+    RECTL area = WorkArea();
+    POINTL placed = wanted;
+    if (const Window* owner = FindWindow(hwndOwner)) {
+        POINTL origin = ScreenOrigin(hwndOwner);
+        placed = POINTL{origin.x + (owner->cx - size.cx) / 2, origin.y + (owner->cy - size.cy) / 2};
+    } else if (wanted.x < area.xLeft || wanted.y < area.yBottom || wanted.x + size.cx > area.xRight ||
+               wanted.y + size.cy > area.yTop) {
+        placed = POINTL{(area.xLeft + area.xRight - size.cx) / 2, (area.yBottom + area.yTop - size.cy) / 2};
+    }
+    FitIntoWorkArea(&placed, &size);
+    return placed;
+}
 
 ULONG RunDialogBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, const DialogTemplate& dialog,
                    const std::vector<BYTE>& bytes, PVOID pCreateParams) {

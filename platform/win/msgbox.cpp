@@ -79,12 +79,8 @@ void FitToText(HWND hwndDlg) {
     WinSetWindowPos(WinWindowFromID(hwndDlg, MBID_OK), NULLHANDLE, (cx - button.x) / 2, decoration.bottom() + margin.y,
                     button.x, button.y, SWP_MOVE | SWP_SIZE);
 
-    POINTL centre{screenCx / 2, screenCy / 2};
-    if (const Window* owner = FindWindow(dialog->owner); owner && IsTopLevel(*owner))
-        centre = POINTL{owner->x + owner->cx / 2, owner->y + owner->cy / 2};
-    LONG x = std::max<LONG>(0, std::min<LONG>(centre.x - cx / 2, screenCx - cx));
-    LONG y = std::max<LONG>(0, std::min<LONG>(centre.y - cy / 2, screenCy - cy));
-    WinSetWindowPos(hwndDlg, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
+    POINTL at = PlaceOnDesktop(dialog->owner, POINTL{-1, -1}, SIZEL{cx, cy});
+    WinSetWindowPos(hwndDlg, NULLHANDLE, at.x, at.y, cx, cy, SWP_MOVE | SWP_SIZE);
 }
 
 MRESULT MessageBoxDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -13,6 +13,8 @@
 
 namespace {
 
+using platform::win::testing::PressKey;
+
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -61,14 +63,14 @@ protected:
     }
     void TearDown() override { platform::dos::ResetDriveTable(); }
 
-    // Opens arrow.ptr, runs Save As, picks format iFormat in the dialog and saves under the name
+    // Opens arrow.ptr, runs Save As (Ctrl+Shift+S), picks format iFormat in the dialog and saves under the name
     // it suggests in the folder out; returns that name.
     std::string SaveAs(SHORT iFormat) {
         std::string suggested, failure;
         apptest::Steps steps = {[] {
                                     strcpy(szFileName, "arrow.ptr");
                                     OpenIconFile(hwndClient);
-                                    WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_SAVEAS), MPVOID);
+                                    PressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
                                 },
                                 [&] {
                                     HWND hwndDlg = WinWindowFromID(HWND_DESKTOP, IDD_SAVEAS);

@@ -1,5 +1,6 @@
 // The construction view through real input: mouse button 2 on the client, the dialog's column
 // points, how it closes, and the pels of its two rows.
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -85,6 +86,26 @@ TEST(HitTest, WithNoFileButtonTwoOpensNothing) {
                               [&] { fOpened = ConstructionDialog() != NULLHANDLE; }}),
               0);
     EXPECT_FALSE(fOpened);
+}
+
+// Sized for its cells, the dialog stays centred over the main window, wherever that was moved.
+TEST(ConstructionDialog, OpensCentredOverTheMainWindow) {
+    SWP frame{}, dialog{};
+    EXPECT_EQ(RunProgramWith({[&] {
+                                  WinSetWindowPos(hwndFrame, NULLHANDLE, 60, 70, 520, 420, SWP_MOVE | SWP_SIZE);
+                                  WinQueryWindowPos(hwndFrame, &frame);
+                                  ShowImages({ColourImage(32, 32)});
+                                  iSelImage = 0;
+                                  PressKey(Qt::Key_Return);
+                              },
+                              [&] {
+                                  WinQueryWindowPos(ConstructionDialog(), &dialog);
+                                  ClickOK(ConstructionDialog());
+                              }}),
+              0);
+    ASSERT_GT(dialog.cx, 0);
+    EXPECT_LE(std::abs((dialog.x + dialog.cx / 2) - (frame.x + frame.cx / 2)), 1);
+    EXPECT_LE(std::abs((dialog.y + dialog.cy / 2) - (frame.y + frame.cy / 2)), 1);
 }
 
 struct LayoutCase {

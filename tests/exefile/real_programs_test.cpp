@@ -87,4 +87,33 @@ TEST(RealProgramsTest, EachListsItsResourcesWithTheirIconFilesAndPels) {
     }
 }
 
+// The icon each program's thumbnail shows: an OS/2 program's id 1, else its lowest id; a Windows
+// program's first icon group.
+TEST(RealProgramsTest, EachProgramsThumbnailIsItsOwnIcon) {
+    if (Programs().empty()) GTEST_SKIP() << "no real programs at " << kRoot;
+    const struct {
+        const char* program;
+        const char* icon;
+    } cases[] = {
+        {"xwp__icons.dll", "pointer-100"},
+        {"comscope__FONTEDIT.EXE", "pointer-1"},
+        {"deskpic__DESKPIC.EXE", "pointer-1"},
+        {"win31__RESOURC2.EXE", "icon-RESOURC2"},
+        {"wine__hh.exe", "icon-101"},
+        {"mozilla__signed_win.exe", "icon-1"},
+        {"hawi__KLEISTE.dll", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        ExeFileSource src((kRoot / c.program).c_str());
+        ExeListing listing;
+        ListExeResources(src, listing);
+        const long i = ChooseExeIconResource(listing);
+        const std::string chosen = i < 0 ? ""
+                                         : std::string(ExeResourceTypeName(listing.resources[i].kind)) + "-" +
+                                               ExeResourceIdText(listing.resources[i]);
+        EXPECT_EQ(chosen, c.icon);
+    }
+}
+
 }  // namespace

@@ -232,6 +232,34 @@ TEST(IconWriteTest, RefusesWhatAFileCannotHold) {
     }
 }
 
+// A wide picture keeps its aspect in the square, centred between transparent rows; a pel whose
+// area inverts for the most part inverts, and the hotspot moves with the pels.
+TEST(IconWriteTest, FittingToASquareKeepsTheAspect) {
+    IconPicture wide;
+    wide.cx = 64;
+    wide.cy = 32;
+    wide.argb.assign(64 * 32, 0xFF0000FF);
+    wide.inverted.assign(wide.argb.size(), 0);
+    for (int32_t y = 0; y < 32; ++y)
+        for (int32_t x = 0; x < 8; ++x) wide.inverted[(size_t)y * 64 + x] = 1;
+    wide.fHotspot = true;
+    wide.xHotspot = 32;
+    wide.yHotspot = 16;
+    const IconPicture square = FitPictureToSquare(wide, 16);
+    ASSERT_EQ(square.cx, 16);
+    ASSERT_EQ(square.cy, 16);
+    for (int32_t y = 0; y < 16; ++y) {
+        for (int32_t x = 0; x < 16; ++x) {
+            const size_t i = (size_t)y * 16 + x;
+            const bool fInside = y >= 4 && y < 12;
+            EXPECT_EQ(square.inverted[i], fInside && x < 2) << x << "," << y;
+            const uint32_t argbWanted = !fInside ? 0x00000000 : x < 2 ? square.argb[i] : 0xFF0000FF;
+            EXPECT_EQ(square.argb[i], argbWanted) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(std::make_pair(square.xHotspot, square.yHotspot), std::make_pair(8, 8));
+}
+
 TEST(IconWriteTest, MatteAndInvertChangeOnlyThePelsTheyName) {
     IconPicture picture;
     picture.cx = 4;

@@ -6,7 +6,6 @@
 // not at all: the PNG is written beside it under a temporary name and then renamed. Only a
 // regular file or a symbolic link is replaced: a device or a pipe as OUTPUT fails.
 // Exit status: 0 written, 1 INPUT shows no image or OUTPUT cannot be written, 2 bad arguments.
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -110,9 +109,6 @@ bool ReadThumbnailSource(const std::string& path, std::vector<BYTE>& bytes, BOOL
 }  // namespace
 
 int main(int argc, char** argv) {
-    // One short run decodes every image of the file: blocks the decoder frees are reused from the
-    // heap rather than mapped afresh for each image, which costs a page fault per page.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     const char* pszSize = nullptr;
     const char* apszArgs[2] = {nullptr, nullptr};
     int cArgs = 0;
