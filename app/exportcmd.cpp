@@ -23,8 +23,6 @@
 
 // The folder of the last export, "X:\DIR", where the next one begins; empty before the first.
 static CHAR szExportDir[CCHEXPORTPATH];
-// The name a Save found taken: a second Save of the same name replaces that file.
-static std::string nameToReplace;
 // The dialog shown saves the file as an icon or pointer file (Save As), not the image as a PNG.
 static BOOL fSaveAs;
 
@@ -107,6 +105,15 @@ static LONG QuerySelectedFormat(HWND hwnd) {
     return i >= 0 && i < CFORMATS ? i : iFormat;
 }
 
+// TRUE when the user answers Yes to replacing the file of that full name; No, the default, keeps
+// it and the dialog stays.
+static BOOL ConfirmReplace(HWND hwnd, PCSZ pszFull) {
+    std::string text = "\"" + std::string(pszFull) + "\" already exists. Do you want to replace it?";
+
+    return WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), "Tarvelo", IDD_CONFIRMREPLACE,
+                         MB_YESNO | MB_DEFBUTTON2 | MB_WARNING | MB_MOVEABLE) == MBID_YES;
+}
+
 // Writes the image, or for Save As the file, under the name in the current folder. FALSE, with
 // the reason in the dialog or in a message box, when it is not written.
 static BOOL SaveImage(HWND hwnd, std::string name) {
@@ -114,6 +121,7 @@ static BOOL SaveImage(HWND hwnd, std::string name) {
     std::vector<uint8_t> bytes;
     std::string error;
     std::error_code ec;
+    std::filesystem::file_type type;
 
     if (fSaveAs) iFormat = QuerySelectedFormat(hwnd);
     if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos) {
@@ -126,11 +134,18 @@ static BOOL SaveImage(HWND hwnd, std::string name) {
         SetStatus(hwnd, "\"" + name + "\" cannot be written in this folder.");
         return FALSE;
     }
-    if (std::filesystem::exists(std::filesystem::symlink_status(szHost, ec)) && nameToReplace != szFull) {
-        nameToReplace = szFull;
-        SetStatus(hwnd, "\"" + name + "\" exists: Save again to replace it.");
+    // What the name leads to: a file is replaced when the user says so, anything else is refused
+    // at once (what cannot be told fails in the write, with its reason).
+    type = std::filesystem::status(szHost, ec).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::none) {
+        ShowOpenFailure(szFull, type == std::filesystem::file_type::directory
+                                    ? "could not be written: it is a directory"
+                                    : "could not be written: it is not a regular file");
         return FALSE;
     }
+    if (std::filesystem::exists(std::filesystem::symlink_status(szHost, ec)) && !ConfirmReplace(hwnd, szFull))
+        return FALSE;
     if (MakeSavedBytes(bytes, error)) ReplaceFile(szHost, bytes, error);
     if (!error.empty()) {
         ShowOpenFailure(szFull, ("could not be written: " + error).c_str());
@@ -159,7 +174,6 @@ static MRESULT ExportDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     switch (msg) {
         case WM_INITDLG:
-            nameToReplace.clear();
             if (szExportDir[0]) EnterDirectory(szExportDir);
             fDrivesListed = FALSE;
             RefreshOpenDlg(hwnd);
