@@ -33,11 +33,15 @@ static const struct {
 #define CFORMATS ((LONG)(sizeof(aFormats) / sizeof(aFormats[0])))
 static LONG iFormat;
 
+// Save As writes a pointer file when the images shown are pointers (an OS/2 "PT" or "CP", a
+// Windows cursor), whatever the name they came from: an icon resource of a program is an icon.
+static BOOL ShowsPointers(void) { return cImages > 0 && IsPointerImage(aImages[0].info); }
+
 // The extension of the file saved: ".png", or for Save As the kind's in the format chosen (a
 // pointer is a cursor in a Windows file).
 static std::string SavedExtension(void) {
     if (!fSaveAs) return ".png";
-    if (fIconFile) return ".ico";
+    if (!ShowsPointers()) return ".ico";
     return aFormats[iFormat].layout == IconLayout::Windows ? ".cur" : ".ptr";
 }
 
@@ -92,7 +96,7 @@ static BOOL MakeSavedBytes(std::vector<uint8_t>& bytes, std::string& error) {
         pictures.push_back(PictureOfImage(image, overBlack));
     }
     options.layout = aFormats[iFormat].layout;
-    options.fPointer = !fIconFile;
+    options.fPointer = ShowsPointers();
     return WriteIconFile(pictures, options, bytes, error);
 }
 
