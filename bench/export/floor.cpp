@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "common/png_encode.h"
+#include "pngencode/png_encode.h"
 #include "iconfile/iconfile.h"
 
 namespace {

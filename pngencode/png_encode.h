@@ -2,8 +2,8 @@
 // icon-sized pictures: libdeflate at its level 1 and every row unfiltered (on a real 256 x 256
 // icon composed over white, that took 40% of zlib's level 1 with the Up filter through libpng,
 // and its file was 10% smaller; the Up filter made it larger and slower).
-#ifndef TARVELO_TOOLS_COMMON_PNG_ENCODE_H
-#define TARVELO_TOOLS_COMMON_PNG_ENCODE_H
+#ifndef TARVELO_PNGENCODE_PNG_ENCODE_H
+#define TARVELO_PNGENCODE_PNG_ENCODE_H
 
 #include <cstdint>
 #include <vector>
