@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "common/png_encode.h"
-#include "common/replace_file.h"
+#include "pngencode/png_encode.h"
 #include "iconwrite/iconwrite.h"
 #include "opendlg/opendlg.h"
 #include "program/images.h"
@@ -109,6 +108,18 @@ static LONG QuerySelectedFormat(HWND hwnd) {
     return i >= 0 && i < CFORMATS ? i : iFormat;
 }
 
+// The reason a file was not written, in words; empty when it was.
+static std::string WhyNotReplaced(APIRET rc) {
+    switch (rc) {
+        case NO_ERROR: return "";
+        case ERROR_DISK_FULL: return "the drive is full";
+        case ERROR_PATH_NOT_FOUND: return "its folder is gone";
+        case ERROR_FILENAME_EXCED_RANGE: return "the name is too long";
+        case ERROR_ACCESS_DENIED: return "access is denied";
+    }
+    return "error " + std::to_string(rc);
+}
+
 // TRUE when the user answers Yes to replacing the file of that full name; No, the default, keeps
 // it and the dialog stays.
 static BOOL ConfirmReplace(HWND hwnd, PCSZ pszFull) {
@@ -150,7 +161,8 @@ static BOOL SaveImage(HWND hwnd, std::string name) {
     }
     if (std::filesystem::exists(std::filesystem::symlink_status(szHost, ec)) && !ConfirmReplace(hwnd, szFull))
         return FALSE;
-    if (MakeSavedBytes(bytes, error)) ReplaceFile(szHost, bytes, error);
+    if (MakeSavedBytes(bytes, error))
+        error = WhyNotReplaced(DosReplaceHostFile(szHost, bytes.data(), (ULONG)bytes.size()));
     if (!error.empty()) {
         ShowOpenFailure(szFull, ("could not be written: " + error).c_str());
         return FALSE;

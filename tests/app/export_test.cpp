@@ -1,6 +1,9 @@
 // File > Export Image: the PNG the viewer writes is the export tool's --alpha picture of that image,
 // byte for byte; a taken name is replaced only when the user answers Yes; a failed write says why
 // and leaves nothing behind.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -151,6 +154,18 @@ TEST_F(ExportTest, AFailedWriteSaysWhyAndLeavesNoPartialFile) {
     EXPECT_EQ(failure, "\"C:\\out\\busy.png\" could not be written: it is a directory.");
     EXPECT_EQ(Names(dir_ / "out"), (std::set<std::string>{"busy.png"}));
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "out/busy.png"));
+    // A write cut short (a file size limit, as a full drive would) leaves nothing.
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto handlerWas = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = was;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string cut = Export(0, "cut");
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, handlerWas);
+    EXPECT_EQ(cut, "\"C:\\out\\cut.png\" could not be written: the drive is full.");
+    EXPECT_EQ(Names(dir_ / "out"), (std::set<std::string>{"busy.png"}));
     // A name with a folder in it is refused in the dialog.
     EXPECT_EQ(Export(0, "a/b.png", &status), "");
     EXPECT_EQ(status, "Give a file name, without a folder.");
