@@ -11,9 +11,9 @@
 
 static const CHAR szUsage[] =
     "usage: tarvelo [FILE...]\n"
-    "Shows the images of an OS/2 or Windows icon or pointer file side by side.\n"
-    "Each FILE is a path or a file:// URI. The first is opened; Next and Previous\n"
-    "(Page Down and Page Up) go through the others.\n"
+    "Shows the images of an OS/2 or Windows icon or pointer file, or the icons of a\n"
+    "program, side by side. Each FILE is a path or a file:// URI. The first that can\n"
+    "be shown is opened; Next and Previous (Page Down and Page Up) go through them all.\n"
     "\n"
     "  --help     show this text and exit\n"
     "  --version  show the version and exit\n";

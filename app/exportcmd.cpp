@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "common/png_encode.h"
-#include "common/replace_file.h"
+#include "pngencode/png_encode.h"
 #include "iconwrite/iconwrite.h"
 #include "opendlg/opendlg.h"
 #include "program/images.h"
@@ -23,8 +22,6 @@
 
 // The folder of the last export, "X:\DIR", where the next one begins; empty before the first.
 static CHAR szExportDir[CCHEXPORTPATH];
-// The name a Save found taken: a second Save of the same name replaces that file.
-static std::string nameToReplace;
 // The dialog shown saves the file as an icon or pointer file (Save As), not the image as a PNG.
 static BOOL fSaveAs;
 
@@ -36,11 +33,15 @@ static const struct {
 #define CFORMATS ((LONG)(sizeof(aFormats) / sizeof(aFormats[0])))
 static LONG iFormat;
 
+// Save As writes a pointer file when the images shown are pointers (an OS/2 "PT" or "CP", a
+// Windows cursor), whatever the name they came from: an icon resource of a program is an icon.
+static BOOL ShowsPointers(void) { return cImages > 0 && IsPointerImage(aImages[0].info); }
+
 // The extension of the file saved: ".png", or for Save As the kind's in the format chosen (a
 // pointer is a cursor in a Windows file).
 static std::string SavedExtension(void) {
     if (!fSaveAs) return ".png";
-    if (fIconFile) return ".ico";
+    if (!ShowsPointers()) return ".ico";
     return aFormats[iFormat].layout == IconLayout::Windows ? ".cur" : ".ptr";
 }
 
@@ -95,7 +96,7 @@ static BOOL MakeSavedBytes(std::vector<uint8_t>& bytes, std::string& error) {
         pictures.push_back(PictureOfImage(image, overBlack));
     }
     options.layout = aFormats[iFormat].layout;
-    options.fPointer = !fIconFile;
+    options.fPointer = ShowsPointers();
     return WriteIconFile(pictures, options, bytes, error);
 }
 
@@ -107,6 +108,27 @@ static LONG QuerySelectedFormat(HWND hwnd) {
     return i >= 0 && i < CFORMATS ? i : iFormat;
 }
 
+// The reason a file was not written, in words; empty when it was.
+static std::string WhyNotReplaced(APIRET rc) {
+    switch (rc) {
+        case NO_ERROR: return "";
+        case ERROR_DISK_FULL: return "the drive is full";
+        case ERROR_PATH_NOT_FOUND: return "its folder is gone";
+        case ERROR_FILENAME_EXCED_RANGE: return "the name is too long";
+        case ERROR_ACCESS_DENIED: return "access is denied";
+    }
+    return "error " + std::to_string(rc);
+}
+
+// TRUE when the user answers Yes to replacing the file of that full name; No, the default, keeps
+// it and the dialog stays.
+static BOOL ConfirmReplace(HWND hwnd, PCSZ pszFull) {
+    std::string text = "\"" + std::string(pszFull) + "\" already exists. Do you want to replace it?";
+
+    return WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), "Tarvelo", IDD_CONFIRMREPLACE,
+                         MB_YESNO | MB_DEFBUTTON2 | MB_WARNING | MB_MOVEABLE) == MBID_YES;
+}
+
 // Writes the image, or for Save As the file, under the name in the current folder. FALSE, with
 // the reason in the dialog or in a message box, when it is not written.
 static BOOL SaveImage(HWND hwnd, std::string name) {
@@ -114,6 +136,7 @@ static BOOL SaveImage(HWND hwnd, std::string name) {
     std::vector<uint8_t> bytes;
     std::string error;
     std::error_code ec;
+    std::filesystem::file_type type;
 
     if (fSaveAs) iFormat = QuerySelectedFormat(hwnd);
     if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string::npos) {
@@ -126,12 +149,20 @@ static BOOL SaveImage(HWND hwnd, std::string name) {
         SetStatus(hwnd, "\"" + name + "\" cannot be written in this folder.");
         return FALSE;
     }
-    if (std::filesystem::exists(std::filesystem::symlink_status(szHost, ec)) && nameToReplace != szFull) {
-        nameToReplace = szFull;
-        SetStatus(hwnd, "\"" + name + "\" exists: Save again to replace it.");
+    // What the name leads to: a file is replaced when the user says so, anything else is refused
+    // at once (what cannot be told fails in the write, with its reason).
+    type = std::filesystem::status(szHost, ec).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::none) {
+        ShowOpenFailure(szFull, type == std::filesystem::file_type::directory
+                                    ? "could not be written: it is a directory"
+                                    : "could not be written: it is not a regular file");
         return FALSE;
     }
-    if (MakeSavedBytes(bytes, error)) ReplaceFile(szHost, bytes, error);
+    if (std::filesystem::exists(std::filesystem::symlink_status(szHost, ec)) && !ConfirmReplace(hwnd, szFull))
+        return FALSE;
+    if (MakeSavedBytes(bytes, error))
+        error = WhyNotReplaced(DosReplaceHostFile(szHost, bytes.data(), (ULONG)bytes.size()));
     if (!error.empty()) {
         ShowOpenFailure(szFull, ("could not be written: " + error).c_str());
         return FALSE;
@@ -159,7 +190,6 @@ static MRESULT ExportDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     switch (msg) {
         case WM_INITDLG:
-            nameToReplace.clear();
             if (szExportDir[0]) EnterDirectory(szExportDir);
             fDrivesListed = FALSE;
             RefreshOpenDlg(hwnd);

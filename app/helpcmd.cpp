@@ -12,6 +12,7 @@ static const struct {
 } aKeys[] = {
     {"Ctrl+O", "Open a file"},
     {"Ctrl+S", "Export the selected image as PNG"},
+    {"Ctrl+Shift+S", "Save the file as an OS/2 or Windows icon or pointer file"},
     {"Page Down, Space", "Next file of the folder"},
     {"Page Up, Backspace", "Previous file of the folder"},
     {"F3, Ctrl+Q", "Exit"},

@@ -1,5 +1,4 @@
 // "~Properties...": what the file says of the selected image, in a dialog from the resources.
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -32,19 +31,6 @@ static void SetItemText(HWND hwnd, ULONG id, PCSZ pszFormat, ...) {
     std::vsnprintf(szText, sizeof(szText), pszFormat, args);
     va_end(args);
     WinSetDlgItemText(hwnd, id, szText);
-}
-
-// The dialog stands in the middle of the main window, on the screen.
-static void CentreOnFrame(HWND hwnd) {
-    SWP swpFrame, swp;
-
-    WinQueryWindowPos(hwndFrame, &swpFrame);
-    WinQueryWindowPos(hwnd, &swp);
-    swp.x = std::clamp<LONG>(swpFrame.x + (swpFrame.cx - swp.cx) / 2, 0,
-                             std::max<LONG>(0, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN) - swp.cx));
-    swp.y = std::clamp<LONG>(swpFrame.y + (swpFrame.cy - swp.cy) / 2, 0,
-                             std::max<LONG>(0, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN) - swp.cy));
-    WinSetWindowPos(hwnd, NULLHANDLE, swp.x, swp.y, 0, 0, SWP_MOVE);
 }
 
 // The hotspot from the top-left pel, and the file's own values where they are others (counted
@@ -96,10 +82,7 @@ static void FillProperties(HWND hwnd) {
 
 MRESULT PropertiesDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-        case WM_INITDLG:
-            CentreOnFrame(hwnd);
-            FillProperties(hwnd);
-            return 0;
+        case WM_INITDLG: FillProperties(hwnd); return 0;
 
         case WM_COMMAND:
             // OK, and Escape's cancel: the dialog only shows.

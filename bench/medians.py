@@ -2,11 +2,11 @@
 import json
 
 
-def medians(path):
-    """run_name -> median real_time, for each benchmark repeated in the report at path."""
+def medians(path, field="real_time"):
+    """run_name -> median field (real_time, or cpu_time), for each benchmark repeated in the report at path."""
     with open(path) as f:
         data = json.load(f)
-    return {b["run_name"]: b["real_time"] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
+    return {b["run_name"]: b[field] for b in data["benchmarks"] if b.get("aggregate_name") == "median"}
 
 
 def print_medians(title, rows, width, spec):

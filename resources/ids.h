@@ -81,6 +81,9 @@
 #define IDD_SAVEAS 1220
 #define IDC_SAVEFORMAT 1221
 
+// The question whether Export Image or Save As replaces a file that is there.
+#define IDD_CONFIRMREPLACE 1230
+
 // The status line under the images (a control of the client).
 #define IDC_STATUSLINE 1210
 

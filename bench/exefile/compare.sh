@@ -25,13 +25,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target tarvelo-export exefile_exepack_bench exefile_thumbnail_bench >/dev/null
 
-if [ ! -x /usr/bin/wrestool ] || [ ! -x /usr/bin/icotool ]; then
-  echo "Installing icoutils for the comparison"
-  sudo=""
-  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-  $sudo apt-get update >/dev/null
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends icoutils >/dev/null
-fi
+source bench/install_missing.sh
+if [ ! -x /usr/bin/wrestool ] || [ ! -x /usr/bin/icotool ]; then install_missing icoutils; fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

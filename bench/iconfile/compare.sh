@@ -10,6 +10,11 @@
 #     refresh of 10,000 (<= 11), with the floors under the first, as its own benchmark prints them.
 # Usage: bench/iconfile/compare.sh [builddir]   (default build-bench, configured Release)
 # Pillow comes from Debian's python3-pil, installed here on demand (with sudo when not root).
+# The loader and Pillow run one after the other on the same CPU (TARVELO_BENCH_CPU, by default
+# the last), so that neither is moved between CPUs mid-run, and both are timed in the CPU time
+# of their process, which other work on the machine does not add to: on a busy machine the
+# loader's median wall time otherwise swings threefold from run to run, while Pillow's best loop
+# does not.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=${1:-build-bench}
@@ -28,19 +33,22 @@ if ! "$python" -c 'import PIL' 2>/dev/null; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends python3-pil >/dev/null
 fi
 
+pin=(taskset -c "${TARVELO_BENCH_CPU:-$(($(nproc) - 1))}")
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/iconfile/iconfile_bench_files" "$work"
 
 repeat=(--benchmark_repetitions=9 --benchmark_enable_random_interleaving=true --benchmark_format=json)
-"$build/bench/iconfile/iconfile_bench" "${repeat[@]}" >"$work/iconfile.json"
+"${pin[@]}" "$build/bench/iconfile/iconfile_bench" "${repeat[@]}" >"$work/iconfile.json"
 "$build/bench/gpi/gpi_bench" --benchmark_filter='BM_MemcpyPels|BM_BlitPels/204' "${repeat[@]}" >"$work/gpi.json"
 # The refresh benchmark keeps its own repetitions and prints its ratios last.
 QT_QPA_PLATFORM=offscreen "$build/bench/opendlg/opendlg_refresh_bench" >"$work/refresh.txt" 2>/dev/null
 
-# Pillow: every image of the file opened and converted to RGB, the best of several timed loops.
-"$python" - "$work/win-8bit-and-256-bitmap.ico" >"$work/pillow.txt" <<'EOF'
-import sys, timeit
+# Pillow: every image of the file opened and converted to RGB, the best of several timed loops,
+# in CPU time.
+"${pin[@]}" "$python" - "$work/win-8bit-and-256-bitmap.ico" >"$work/pillow.txt" <<'EOF'
+import sys, time, timeit
 from PIL import Image
 
 path = sys.argv[1]
@@ -52,7 +60,7 @@ def load():
 
 load()
 number = 50
-best = min(timeit.repeat(load, number=number, repeat=7)) / number
+best = min(timeit.repeat(load, number=number, repeat=7, timer=time.process_time)) / number
 print(best * 1e9)
 EOF
 
@@ -61,12 +69,12 @@ import sys
 from medians import medians, print_medians
 
 work = sys.argv[1]
-icon = medians(f"{work}/iconfile.json")
+icon = medians(f"{work}/iconfile.json", "cpu_time")
 gpi = medians(f"{work}/gpi.json")
 pillow = float(open(f"{work}/pillow.txt").read())
 
 rows = sorted(icon.items()) + sorted(gpi.items()) + [("Pillow, win-8bit-and-256-bitmap.ico", pillow)]
-print_medians("median times (ns)", rows, 40, "12.0f")
+print_medians("median times (ns; the loader's and Pillow's in CPU time)", rows, 40, "12.0f")
 print()
 blit = gpi["BM_BlitPels/204"] / gpi["BM_MemcpyPels"]
 pil = pillow / icon["BM_LoadWinIcon8BitAnd256Bitmap"]

@@ -243,6 +243,9 @@ APIRET ErrorFromErrno(int error, APIRET notFound) {
         case EMFILE:
         case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
         case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG: return ERROR_DISK_FULL;
         default: return ERROR_ACCESS_DENIED;
     }
 }

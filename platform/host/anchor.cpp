@@ -1,6 +1,10 @@
 // Anchor blocks and the window-host seam.
 #include "host/window_host.h"
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 #include "common/handle_table.h"
 #include "gpi/desktop.h"
 #include "pmwin.h"
@@ -20,6 +24,18 @@ WindowHost*& Host() {
     return host;
 }
 
+// A program's images come and go in blocks of up to a few MiB, one file after another. Kept in
+// the heap once freed, rather than mapped afresh for each or handed back to the system, they are
+// reused without a page fault per page (loading a Windows icon with a 256 x 256 image took three
+// times as long when the heap handed its blocks back between loads). Blocks under 32 MiB (the
+// most glibc allows) come from the heap, which keeps up to 256 MiB that it could hand back.
+void KeepFreedBlocksInTheHeap() {
+#if defined(M_MMAP_THRESHOLD) && defined(M_TRIM_THRESHOLD)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
 }  // namespace
 
 void InstallWindowHost(WindowHost* host) { Host() = host; }
@@ -29,7 +45,10 @@ void InstallWindowHost(WindowHost* host) { Host() = host; }
 HAB WinInitialize(ULONG) {
     using namespace platform;
     HAB hab = Anchors().Add(std::make_unique<Anchor>());
-    if (hab != NULLHANDLE && Anchors().Live() == 1 && Host()) Host()->Initialize();
+    if (hab == NULLHANDLE || Anchors().Live() != 1) return hab;
+    static const bool fHeapSet = (KeepFreedBlocksInTheHeap(), true);
+    (void)fHeapSet;
+    if (Host()) Host()->Initialize();
     return hab;
 }
 

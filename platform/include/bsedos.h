@@ -27,6 +27,7 @@ typedef HDIR* PHDIR;
 #define ERROR_SHARING_VIOLATION 32
 #define ERROR_INVALID_PARAMETER 87
 #define ERROR_BUFFER_OVERFLOW 111
+#define ERROR_DISK_FULL 112
 #define ERROR_INVALID_NAME 123
 #define ERROR_INVALID_LEVEL 124
 #define ERROR_NEGATIVE_SEEK 131
@@ -186,9 +187,10 @@ APIRET DosClose(HFILE hFile);
 // absolute host path pszHostPath with the cb bytes at pb, whole or not at all. Symbolic links are
 // followed to the file they lead to, which is replaced in its own folder, so that they stay links;
 // a name that leads to anything but a regular file or nothing yet (a pipe, a device, a directory)
-// is left as it is: ERROR_ACCESS_DENIED. The bytes go into a new file beside it, made with the
-// mode of the file it replaces (a file not there yet gets the process's default), which is then
-// renamed over it.
+// is left as it is: ERROR_ACCESS_DENIED. The bytes go into a new file of a name of its own beside
+// it (two writers never share one), made with the permissions of the file it replaces (a file not
+// there yet gets the process's default), which reaches the disk and is then renamed over it; a
+// write that fails leaves no such file. A full disk is ERROR_DISK_FULL.
 APIRET DosReplaceHostFile(PCSZ pszHostPath, const void* pb, ULONG cb);
 
 // Drives and directories.

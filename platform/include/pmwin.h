@@ -599,11 +599,17 @@ typedef DRAGFILES* PDRAGFILES;
 // WinMessageBox styles and results.
 #define MB_OK 0x0000
 #define MB_OKCANCEL 0x0001
+#define MB_YESNO 0x0004
 #define MB_NOICON 0x0000
+#define MB_WARNING 0x0020
 #define MB_ERROR 0x0040
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
 #define MB_APPLMODAL 0x0000
 #define MB_MOVEABLE 0x4000
 #define MBID_OK 1
+#define MBID_YES 6
+#define MBID_NO 7
 #define MBID_ERROR 0xFFFF
 
 // WinQuerySysValue.
@@ -685,8 +691,11 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Dialogs.
 ULONG WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg, PVOID pCreateParams);
 BOOL WinDismissDlg(HWND hwndDlg, ULONG usResult);
-// A modal box of the text, with the caption as its title and an OK button (MB_OK, the only
-// button style offered); MBID_OK when it was closed, MBID_ERROR when it could not be shown.
+// A modal box of the text, with the caption as its title and an OK button (MB_OK) or Yes and No
+// buttons (MB_YESNO, the only other button style offered). Enter presses the focused button, at
+// first the default one: the first, or the second with MB_DEFBUTTON2. Escape and closing the box
+// answer the way that does nothing: MBID_OK, or MBID_NO for a question. MBID_ERROR when it could
+// not be shown.
 ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow, ULONG flStyle);
 // The controls of the dialog template in the cbTemplate bytes at pTemplate, made as WinDlgBox makes
 // them, on hwnd: the frame item's presentation parameters are set on hwnd, then each control becomes

@@ -113,8 +113,11 @@ public:
     }
     QString text(QAccessible::Text t) const override {
         ACCITEM item;
-        if (t == QAccessible::Name && !widget()->isWindow() && QueryItem(widget(), ACCITEM_WINDOW, &item))
-            return DisplayText(item.szName);
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        // A frame's whole text, also where the title bar shows it shortened.
+        if (const Window* window = FindWindow(WindowFromWidget(widget())); window && widget()->isWindow())
+            return DisplayText(window->text);
+        if (QueryItem(widget(), ACCITEM_WINDOW, &item)) return DisplayText(item.szName);
         return QAccessibleWidget::text(t);
     }
     // The items first, then the child windows (a status line).

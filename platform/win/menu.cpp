@@ -130,6 +130,18 @@ protected:
         QMenu::initStyleOption(option, action);
         QString keys = action->property(kKeyTextProperty).toString();
         if (!keys.isEmpty()) option->text = action->text() + QLatin1Char('\t') + keys;
+        // Qt reserves the width of the key sequences' own texts ("PgDown"), which can be narrower
+        // than the key texts shown ("Page Down", a recent file's folder).
+        option->reservedShortcutWidth = std::max(option->reservedShortcutWidth, KeyTextWidth());
+    }
+
+private:
+    int KeyTextWidth() const {
+        const QFontMetrics metrics = fontMetrics();
+        int cx = 0;
+        for (const QAction* action : actions())
+            cx = std::max(cx, metrics.horizontalAdvance(action->property(kKeyTextProperty).toString()));
+        return cx;
     }
 };
 

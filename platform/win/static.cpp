@@ -1,6 +1,7 @@
 // WC_STATIC: a line or block of text in a rectangle (SS_TEXT with the DT_* alignment flags) and
 // the etched frame of a group box (SS_GROUPBOX). Statics take neither the focus nor the mouse.
 #include <QPainter>
+#include <QStringList>
 #include <QWidget>
 
 #include "gpi/gpi_internal.h"
@@ -56,11 +57,16 @@ private:
     void PaintText(QPainter& painter, const Window& window) {
         int flags = QtTextFlags(window.style);
         QString text = (flags & Qt::TextShowMnemonic) ? MnemonicTextForQt(window.text) : DisplayText(window.text);
-        // One line that does not fit loses its middle, so that both its ends show (a path's drive
-        // and its last folder).
-        if (!(flags & (Qt::TextWordWrap | Qt::TextShowMnemonic)) &&
-            painter.fontMetrics().horizontalAdvance(text) > width())
-            text = painter.fontMetrics().elidedText(text, Qt::ElideMiddle, width());
+        // A line that does not fit loses its middle, so that both its ends show (a path's drive
+        // and its last folder); each line of a text of several lines on its own.
+        if (!(flags & (Qt::TextWordWrap | Qt::TextShowMnemonic))) {
+            const QFontMetrics metrics = painter.fontMetrics();
+            QStringList lines = text.split(QLatin1Char('\n'));
+            for (QString& line : lines)
+                if (metrics.horizontalAdvance(line) > width())
+                    line = metrics.elidedText(line, Qt::ElideMiddle, width());
+            text = lines.join(QLatin1Char('\n'));
+        }
         painter.setPen(QColor::fromRgb(TextRgb(window)));
         painter.drawText(rect(), flags, text);
     }

@@ -1,8 +1,12 @@
 // File > Export Image: the PNG the viewer writes is the export tool's --alpha picture of that image,
-// byte for byte; a taken name is replaced only when asked again; a failed write says why and
-// leaves nothing behind.
+// byte for byte; a taken name is replaced only when the user answers Yes; a failed write says why
+// and leaves nothing behind.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -52,8 +56,9 @@ protected:
     void TearDown() override { platform::dos::ResetDriveTable(); }
 
     // Opens pair.ico, selects image iImage and presses Ctrl+S; then, in the dialog, enters the
-    // folder out and gives the name; then presses Save once more when fTwice.
-    std::string Export(LONG iImage, const std::string& name, std::string* pstatus = nullptr, bool fTwice = false) {
+    // folder out and gives the name; then runs the steps after Save (answering a question).
+    std::string Export(LONG iImage, const std::string& name, std::string* pstatus = nullptr,
+                       const apptest::Steps& afterSave = {}) {
         std::string suggested, failure, status;
         apptest::Steps steps = {[iImage] {
                                     strcpy(szFileName, "pair.ico");
@@ -71,7 +76,7 @@ protected:
                                     WinSetDlgItemText(hwndDlg, IDC_EXPORTNAME, name.c_str());
                                     PressKey(Qt::Key_Return);
                                 }};
-        if (fTwice) steps.push_back([] { PressKey(Qt::Key_Return); });
+        steps.insert(steps.end(), afterSave.begin(), afterSave.end());
         steps.push_back([&] {
             failure = apptest::TakeFailureBox();
             char sz[300] = "";
@@ -104,23 +109,63 @@ TEST_F(ExportTest, ThePngIsTheExportToolsAlphaPictureOfTheImage) {
     EXPECT_EQ(Names(dir_ / "out"), (std::set<std::string>{"image0.png", "image1.png"}));
 }
 
-TEST_F(ExportTest, ATakenNameIsReplacedOnlyWhenSavedAgain) {
+// A taken name asks whether to replace the file: No, the default of Enter and of Escape, keeps
+// it and the dialog; Yes replaces it.
+TEST_F(ExportTest, ATakenNameIsReplacedOnlyWhenTheUserSaysYes) {
     dir_.WriteFile("out/taken.png", "old");
-    std::string status;
-    EXPECT_EQ(Export(1, "taken.png", &status), "");
-    EXPECT_EQ(status, "\"taken.png\" exists: Save again to replace it.");
-    EXPECT_EQ(ReadAll(dir_ / "out/taken.png"), "old");
-    EXPECT_EQ(Export(1, "taken.png", nullptr, true), "");
-    EXPECT_EQ(ReadAll(dir_ / "out/taken.png").substr(1, 3), "PNG");
+    const struct {
+        const char* name;
+        std::function<void()> answer;
+        bool fReplaced;
+    } cases[] = {
+        {"Enter", [] { PressKey(Qt::Key_Return); }, false},
+        {"Escape", [] { PressKey(Qt::Key_Escape); }, false},
+        {"Yes",
+         [] {
+             WinPostMsg(WinWindowFromID(HWND_DESKTOP, IDD_CONFIRMREPLACE), WM_COMMAND, MPFROMSHORT(MBID_YES), MPVOID);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        std::string question;
+        bool fDialogStays = false;
+        EXPECT_EQ(Export(1, "taken", nullptr,
+                         {[&] {
+                              HWND hwndBox = WinWindowFromID(HWND_DESKTOP, IDD_CONFIRMREPLACE);
+                              char sz[300] = "";
+                              WinQueryWindowText(WinQueryWindow(hwndBox, QW_TOP), sizeof sz, sz);
+                              question = sz;
+                              c.answer();
+                          },
+                          [&] { fDialogStays = WinWindowFromID(HWND_DESKTOP, IDD_EXPORT) != NULLHANDLE; }}),
+                  "")
+            << c.name;
+        EXPECT_EQ(question, "\"C:\\out\\taken.png\" already exists. Do you want to replace it?") << c.name;
+        EXPECT_EQ(fDialogStays, !c.fReplaced) << c.name;
+        EXPECT_EQ(ReadAll(dir_ / "out/taken.png").substr(1, 3) == "PNG", c.fReplaced) << c.name;
+    }
+    EXPECT_EQ(Names(dir_ / "out"), (std::set<std::string>{"taken.png"}));
 }
 
 TEST_F(ExportTest, AFailedWriteSaysWhyAndLeavesNoPartialFile) {
     dir_.MakeDir("out/busy.png");
     std::string status;
-    const std::string failure = Export(0, "busy", &status, true);
+    const std::string failure = Export(0, "busy", &status);
     EXPECT_EQ(failure, "\"C:\\out\\busy.png\" could not be written: it is a directory.");
     EXPECT_EQ(Names(dir_ / "out"), (std::set<std::string>{"busy.png"}));
     EXPECT_TRUE(std::filesystem::is_directory(dir_ / "out/busy.png"));
+    // A write cut short (a file size limit, as a full drive would) leaves nothing.
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    const auto handlerWas = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = was;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string cut = Export(0, "cut");
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, handlerWas);
+    EXPECT_EQ(cut, "\"C:\\out\\cut.png\" could not be written: the drive is full.");
+    EXPECT_EQ(Names(dir_ / "out"), (std::set<std::string>{"busy.png"}));
     // A name with a folder in it is refused in the dialog.
     EXPECT_EQ(Export(0, "a/b.png", &status), "");
     EXPECT_EQ(status, "Give a file name, without a folder.");

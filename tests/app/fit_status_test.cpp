@@ -336,6 +336,7 @@ TEST_F(FitStatusTest, KeysAndAboutOpenAndClose) {
                               [&] { fAboutGone = !WinWindowFromID(HWND_DESKTOP, IDD_ABOUT); }}),
               0);
     EXPECT_NE(keys.find("Ctrl+9, F\n"), std::string::npos) << keys;
+    EXPECT_NE(keys.find("Ctrl+Shift+S\n"), std::string::npos) << keys;
     EXPECT_NE(keys.find("Ctrl+wheel\n"), std::string::npos) << keys;
     EXPECT_NE(actions.find("Zoom around the pointer\n"), std::string::npos) << actions;
     EXPECT_TRUE(fKeysGone);

@@ -13,14 +13,16 @@
 
 namespace {
 
+using platform::win::testing::PressKey;
+
 std::vector<uint8_t> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// An OS/2 2.x pointer of two images in the 16 standard colours, each with transparent and
-// inverting pels and a hotspot of its own.
-std::vector<uint8_t> TwoImagePointer() {
+// An OS/2 2.x pointer (or icon) of two images in the 16 standard colours, each with transparent
+// and inverting pels and a hotspot of its own.
+std::vector<uint8_t> TwoImageFile(bool fPointer = true) {
     std::vector<IconPicture> pictures;
     for (int32_t side : {32, 16}) {
         IconPicture picture;
@@ -37,7 +39,7 @@ std::vector<uint8_t> TwoImagePointer() {
         pictures.push_back(picture);
     }
     IconWriteOptions options;
-    options.fPointer = true;
+    options.fPointer = fPointer;
     std::vector<uint8_t> file;
     std::string error;
     EXPECT_TRUE(WriteIconFile(pictures, options, file, error)) << error;
@@ -55,20 +57,20 @@ class SaveAsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::dos::SetDriveTable({{'C', dir_.path()}}, 'C');
-        original_ = TwoImagePointer();
+        original_ = TwoImageFile();
         dir_.WriteFile("arrow.ptr", std::string(original_.begin(), original_.end()));
         dir_.MakeDir("out");
     }
     void TearDown() override { platform::dos::ResetDriveTable(); }
 
-    // Opens arrow.ptr, runs Save As, picks format iFormat in the dialog and saves under the name
-    // it suggests in the folder out; returns that name.
-    std::string SaveAs(SHORT iFormat) {
+    // Opens pszFile (arrow.ptr unless told), runs Save As (Ctrl+Shift+S), picks format iFormat in the
+    // dialog and saves under the name it suggests in the folder out; returns that name.
+    std::string SaveAs(SHORT iFormat, const char* pszFile = "arrow.ptr") {
         std::string suggested, failure;
-        apptest::Steps steps = {[] {
-                                    strcpy(szFileName, "arrow.ptr");
+        apptest::Steps steps = {[pszFile] {
+                                    strcpy(szFileName, pszFile);
                                     OpenIconFile(hwndClient);
-                                    WinPostMsg(hwndClient, WM_COMMAND, MPFROMSHORT(IDM_SAVEAS), MPVOID);
+                                    PressKey(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
                                 },
                                 [&] {
                                     HWND hwndDlg = WinWindowFromID(HWND_DESKTOP, IDD_SAVEAS);
@@ -123,6 +125,29 @@ TEST_F(SaveAsTest, EachFormatShowsTheFilesImages) {
             }
         }
         std::filesystem::remove(dir_ / (std::string("out/") + c.name));
+    }
+}
+
+// The kind saved is the images', not the name's: icons that came from a name that is not ".ico"
+// (as every icon resource of a program does) stay icons, and pointers named ".ico" pointers.
+TEST_F(SaveAsTest, TheImagesDecideBetweenIconAndPointer) {
+    const struct {
+        const char* file;
+        bool fPointer;
+        const char* saved;
+        ICONIMAGETYPE type;
+    } cases[] = {
+        {"disk.bin", false, "disk.ico", IMAGETYPE_COLORICON},
+        {"arrow.ico", true, "arrow.ptr", IMAGETYPE_COLORPOINTER},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::vector<uint8_t> file = TwoImageFile(c.fPointer);
+        dir_.WriteFile(c.file, std::string(file.begin(), file.end()));
+        EXPECT_EQ(SaveAs(0, c.file), c.saved);
+        const DecodedFile saved = Decode(ReadAll(dir_ / (std::string("out/") + c.saved)), 0xFFFFFF);
+        ASSERT_EQ(saved.images.size(), 2u);
+        EXPECT_EQ(saved.images[0].info.type, c.type);
     }
 }
 

@@ -111,7 +111,7 @@ protected:
         dir_.WriteFile(name, AsString(bytes));
         return dir_ / name;
     }
-    // Names in the directory that a thumbnailer left behind while writing: ".OUTPUT.tarvelo-part".
+    // Names in the directory that a thumbnailer left behind while writing: ".OUTPUT.*.tarvelo-part".
     std::vector<std::string> Leftovers() {
         std::vector<std::string> names;
         DIR* d = opendir(dir_.path().c_str());
@@ -387,12 +387,14 @@ TEST_F(ThumbnailerTest, HostileFilesLeaveOutputAsItWas) {
     EXPECT_TRUE(Leftovers().empty());
 }
 
-// OUTPUT is replaced only when it is a regular file or a link; whatever else it names stays as
-// it was, and the message says why in the system's words.
+// OUTPUT is replaced only when it is a regular file, nothing yet, or a link to one of them; whatever
+// else it names or a link leads to stays as it was, and the message says why in the system's words.
 TEST_F(ThumbnailerTest, AnOutputThatCannotBeWrittenFailsAndSaysWhy) {
     const std::string input = Write("mixed.ico", TransparentInvertedOpaque());
     ASSERT_EQ(mkfifo((dir_ / "fifo.png").c_str(), 0644), 0);
     dir_.MakeDir("directory.png");
+    ASSERT_EQ(symlink((dir_ / "fifo.png").c_str(), (dir_ / "to-fifo.png").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/full", (dir_ / "to-device.png").c_str()), 0);
     const struct {
         std::string output;
         const char* why;
@@ -401,6 +403,8 @@ TEST_F(ThumbnailerTest, AnOutputThatCannotBeWrittenFailsAndSaysWhy) {
         {dir_ / "fifo.png", "not a regular file"},
         {dir_ / "directory.png", "directory"},
         {"/dev/full", "not a regular file"},
+        {dir_ / "to-fifo.png", "not a regular file"},
+        {dir_ / "to-device.png", "not a regular file"},
     };
     for (const auto& c : cases) {
         const ThumbnailRun run = Thumbnail("-s 32 " + input + " " + c.output);
@@ -413,18 +417,25 @@ TEST_F(ThumbnailerTest, AnOutputThatCannotBeWrittenFailsAndSaysWhy) {
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe stays a pipe";
     ASSERT_EQ(stat("/dev/full", &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device stays a device";
+    for (const char* link : {"to-fifo.png", "to-device.png"}) {
+        ASSERT_EQ(lstat((dir_ / link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << link;
+    }
     EXPECT_TRUE(Leftovers().empty());
 
-    // A link as OUTPUT is replaced by the PNG; what it pointed to stays.
+    // A link to a file as OUTPUT: the file it leads to gets the PNG, in its own mode, and the
+    // link stays a link.
     Write("target", Bytes{'k', 'e', 'e', 'p'});
+    ASSERT_EQ(chmod((dir_ / "target").c_str(), 0640), 0);
     ASSERT_EQ(symlink((dir_ / "target").c_str(), (dir_ / "link.png").c_str()), 0);
     ASSERT_EQ(Thumbnail("-s 32 " + input + " " + dir_ / "link.png").status, 0);
     ASSERT_EQ(lstat((dir_ / "link.png").c_str(), &st), 0);
-    EXPECT_TRUE(S_ISREG(st.st_mode));
-    std::ifstream target(dir_ / "target");
-    std::string kept;
-    std::getline(target, kept);
-    EXPECT_EQ(kept, "keep");
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat((dir_ / "target").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    uint32_t cx = 0, cy = 0;
+    EXPECT_FALSE(ReadRgba(dir_ / "target", &cx, &cy).empty());
+    EXPECT_TRUE(Leftovers().empty());
 }
 
 // A name holding control bytes keeps its message on one line, escaped as JSON escapes them.

@@ -35,6 +35,7 @@ constexpr ULONG kOffScreenDialog = 9003;
 constexpr ULONG kAlignmentDialog = 9004;
 constexpr ULONG kInnerFrameDialog = 9005;
 constexpr ULONG kSequenceDialog = 9006;
+constexpr ULONG kLinesDialog = 9007;
 constexpr ULONG kMissingDialog = 9099;
 constexpr ULONG kTimedOut = 0xDEAD;
 
@@ -78,6 +79,11 @@ protected:
                          BuildTemplate({Frame(10, 10, 200, 100), Control(5, "XX", text | DT_LEFT, 0, 70, 200, 20, 1),
                                         Control(5, "XX", text | DT_CENTER, 0, 40, 200, 20, 2),
                                         Control(5, "XX", text | DT_RIGHT, 0, 10, 200, 20, 3)}));
+        // Eight short lines, each narrower than the static but all of them together far wider.
+        RegisterTemplate(kLinesDialog,
+                         BuildTemplate({Frame(10, 10, 200, 100),
+                                        Control(5, "Key 1\nKey 2\nKey 3\nKey 4\nKey 5\nKey 6\nKey 7\nKey 8",
+                                                WS_VISIBLE | SS_TEXT | DT_LEFT | DT_TOP, 0, 5, 40, 90, 1)}));
         TemplateItem recorder = Control(0, std::nullopt, WS_VISIBLE | WS_TABSTOP | WS_GROUP, 5, 60, 40, 20, kPlain);
         recorder.className = kRecorderClass;
         TemplateItem ok = Control(3, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 5, 5, 40, 12, DID_OK);
@@ -464,6 +470,31 @@ TEST_F(DialogTest, BackgroundAndStaticTextAlignmentInPels) {
     EXPECT_NEAR((centreInk.front() + centreInk.back()) / 2, width / 2, 3);
     EXPECT_GT(rightInk.front(), 3 * width / 4);
     EXPECT_GT(rightInk.back(), width - 4);
+}
+
+// The bands of rows that hold ink, top to bottom: one for each line of text drawn.
+int InkBands(const Pels& pels) {
+    int bands = 0;
+    bool fInkAbove = false;
+    for (LONG y = 0; y < pels.cy; ++y) {
+        bool fInk = false;
+        for (LONG x = 0; x < pels.cx && !fInk; ++x)
+            if (uint32_t pel = pels.At(x, y); (pel >> 16) + ((pel >> 8) & 0xFF) + (pel & 0xFF) < 300) fInk = true;
+        if (fInk && !fInkAbove) ++bands;
+        fInkAbove = fInk;
+    }
+    return bands;
+}
+
+TEST_F(DialogTest, StaticTextOfSeveralLinesShowsEveryLine) {
+    SetUpDialogHandle();
+    Pels lines;
+    Run(kLinesDialog, {[&](HWND hwnd) {
+            lines = GrabWidget(Item(hwnd, 1));
+            WinDismissDlg(hwnd, 0);
+        }});
+    ASSERT_GT(lines.cx, 0);
+    EXPECT_EQ(InkBands(lines), 8);
 }
 
 TEST_F(DialogTest, ConstructionTemplateFromTheResources) {

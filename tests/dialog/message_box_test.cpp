@@ -1,5 +1,6 @@
 // WinMessageBox driven from inside its loop: the caption and the text, the ways to close it, the
-// owner disabled meanwhile, a box fitted to its text, and the button styles it does not offer.
+// owner disabled meanwhile, a box fitted to its text, a question's Yes and No, and the button
+// styles it does not offer.
 #include <QTimer>
 
 #include "support/pm_session.h"
@@ -111,7 +112,61 @@ TEST_F(MessageBoxTest, FitsItsText) {
     }
 }
 
-TEST_F(MessageBoxTest, ButtonStylesOtherThanOkAreRefused) {
+// A question answers with the button pressed; Enter presses the default one, the first unless
+// MB_DEFBUTTON2 names the second; Escape and Close answer No. The two buttons stand side by side
+// under the text, inside the box.
+TEST_F(MessageBoxTest, AQuestionAnswersYesOrNo) {
+    auto click = [](USHORT id) {
+        return [id] {
+            HWND hwnd = WinWindowFromID(Box(), id);
+            RECTL rcl{};
+            WinQueryWindowRect(hwnd, &rcl);
+            Click(hwnd, {rcl.xRight / 2, rcl.yTop / 2});
+        };
+    };
+    const struct {
+        const char* name;
+        ULONG flDefault;
+        std::function<void()> answer;
+        ULONG result;
+    } cases[] = {
+        {"Yes clicked", MB_DEFBUTTON2, click(MBID_YES), MBID_YES},
+        {"No clicked", MB_DEFBUTTON1, click(MBID_NO), MBID_NO},
+        {"Enter, first default", MB_DEFBUTTON1, [] { PressKey(Qt::Key_Return); }, MBID_YES},
+        {"Enter, second default", MB_DEFBUTTON2, [] { PressKey(Qt::Key_Return); }, MBID_NO},
+        {"Escape", MB_DEFBUTTON1, [] { PressKey(Qt::Key_Escape); }, MBID_NO},
+        {"Close", MB_DEFBUTTON1, [] { WinPostMsg(Box(), WM_CLOSE, MPVOID, MPVOID); }, MBID_NO},
+    };
+    for (const auto& c : cases) {
+        std::string yes, no;
+        RECTL rclBox{}, rclText{}, rclYes{}, rclNo{};
+        ULONG result = Show("\"a.png\" already exists. Do you want to replace it?",
+                            {[&] {
+                                 yes = TextOf(WinWindowFromID(Box(), MBID_YES));
+                                 no = TextOf(WinWindowFromID(Box(), MBID_NO));
+                                 SWP swp{};
+                                 WinQueryWindowPos(Box(), &swp);
+                                 rclBox = RECTL{0, 0, swp.cx, swp.cy};
+                                 rclText = RectOf(WinQueryWindow(Box(), QW_TOP));
+                                 rclYes = RectOf(WinWindowFromID(Box(), MBID_YES));
+                                 rclNo = RectOf(WinWindowFromID(Box(), MBID_NO));
+                             },
+                             c.answer},
+                            MB_YESNO | MB_WARNING | c.flDefault);
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(yes, "~Yes");
+        EXPECT_EQ(no, "~No");
+        EXPECT_EQ(WinWindowFromID(Box(), MBID_OK), NULLHANDLE);
+        EXPECT_LE(rclYes.xRight, rclNo.xLeft) << c.name;
+        EXPECT_EQ(rclYes.yBottom, rclNo.yBottom) << c.name;
+        EXPECT_GE(rclYes.xLeft, 0) << c.name;
+        EXPECT_LE(rclNo.xRight, rclBox.xRight) << c.name;
+        EXPECT_GE(rclText.yBottom, rclYes.yTop) << c.name;
+        EXPECT_EQ(Box(), NULLHANDLE) << c.name;
+    }
+}
+
+TEST_F(MessageBoxTest, ButtonStylesOtherThanOkAndYesNoAreRefused) {
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner_, "Text", "Caption", kBoxId, MB_OKCANCEL), ULONG{MBID_ERROR});
     EXPECT_EQ(Box(), NULLHANDLE);
     EXPECT_TRUE(WinIsWindowEnabled(owner_));

@@ -16,6 +16,11 @@ set(cases
   "tarvelo_dos          common/handle_table.h  compiles"
   "tarvelo_dos          gpi/gpi_internal.h     fails"
   "tarvelo_dos          iconfile/iconfile.h    fails"
+  "tarvelo_dos          hostfile/replace_file.h compiles"
+  # Replacing host files is POSIX alone: no program interface, nothing of the program's.
+  "tarvelo_hostfile     hostfile/replace_file.h compiles"
+  "tarvelo_hostfile     os2.h                  fails"
+  "tarvelo_hostfile     dos/drive_table.h      fails"
   "tarvelo_host         gpi/desktop.h          compiles"
   "tarvelo_host         iconfile/iconfile.h    fails"
   "tarvelo_win          gpi/gpi_internal.h     compiles"
@@ -65,9 +70,17 @@ set(cases
   "tarvelo_app          iconwrite/iconwrite.h  compiles"
   "tarvelo_app          exefile/exefile.h      compiles"
   "tarvelo_app          win/window.h           fails"
+  # The viewer writes files through the platform's call and encodes PNG with the tools' encoder,
+  # never through a tool's room or the host's files.
+  "tarvelo_app          pngencode/png_encode.h compiles"
+  "tarvelo_app          common/read_input.h    fails"
+  "tarvelo_app          hostfile/replace_file.h fails"
   "tarvelo_app          <QWidget>              fails"
   # The command-line front ends and what they share see the loader, never windows.
   "tarvelo_tools_common iconfile/iconfile.h    compiles"
+  "tarvelo_tools_common hostfile/replace_file.h compiles"
+  "tarvelo_tools_common pngencode/png_encode.h compiles"
+  "tarvelo_tools_common common/read_input.h    compiles"
   "tarvelo_tools_common iconfile/iconfile.h    compiles MAX_IMAGES"
   "tarvelo_tools_common iconfile/iconfile.h    fails    cImages"
   "tarvelo_tools_common program/images.h       fails"

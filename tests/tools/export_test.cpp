@@ -440,15 +440,15 @@ TEST_F(ExportTest, NoWriteLeavesOutdirWhateverTheNamesAndLinksInIt) {
     EXPECT_EQ(run.status, 1);
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("\"error\": "), std::string::npos) << lines[0];
-    EXPECT_NE(run.err.find("symbolic link"), std::string::npos) << run.err;
-    EXPECT_EQ(lines[1].find("\"error\""), std::string::npos) << lines[1];
+    for (const std::string& line : lines) EXPECT_NE(line.find("\"error\": "), std::string::npos) << line;
+    EXPECT_NE(run.err.find("A.ICO"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("00.png: it is a symbolic link"), std::string::npos) << run.err;
 
     EXPECT_EQ(ListTree(dir_ / "elsewhere"), (std::map<std::string, std::string>{{"victim", "keep"}}));
     const auto written = ListTree(dir_ / "out");
     ASSERT_EQ(written.size(), 2u);
     EXPECT_EQ(written.at("A.ICO"), "(not a regular file)") << "the planted link stays as it was";
-    EXPECT_EQ(written.at("b.ico/00.png").substr(1, 3), "PNG") << "the link to a PNG is replaced, not followed";
+    EXPECT_EQ(written.at("b.ico/00.png"), "(not a regular file)") << "the link where a PNG goes stays, unfollowed";
 }
 
 TEST_F(ExportTest, ADirectoryThatCannotBeReadFailsAloneAndAClosedOutdirFailsFirst) {
@@ -593,21 +593,22 @@ TEST_F(ExportTest, LostOutputIsAFailure) {
     EXPECT_TRUE(ListTree(dir_ / "cut").empty()) << "neither the PNG nor a part of it";
 }
 
-// A run killed while writing leaves ".NN.png.tarvelo-part" beside its PNG; the next run that
-// writes that PNG removes it, and a link planted under such a name is not followed.
-TEST_F(ExportTest, APartialFileLeftByAKilledRunGoesWhenItsPngIsWrittenAgain) {
+// Names beside a PNG that look like another writer's temporary file (one a killed run left, a
+// link planted under such a name) are neither in the way, nor followed, nor removed.
+TEST_F(ExportTest, TemporaryNamesOfOtherWritersAreLeftAlone) {
     fixture::WinImage colour;
     colour.bitCount = 8;
     const std::string path = Write("two.ico", fixture::WinFile(1, {fixture::WinImage{}, colour}));
     dir_.MakeDir("out");
-    Write("out/.00.png.tarvelo-part", Bytes{0x89, 'P', 'N'});
+    Write("out/.00.png.1-0.tarvelo-part", Bytes{0x89, 'P', 'N'});
     Write("victim", Bytes{'k', 'e', 'e', 'p'});
-    ASSERT_EQ(symlink((dir_ / "victim").c_str(), (dir_ / "out/.01.png.tarvelo-part").c_str()), 0);
+    ASSERT_EQ(symlink((dir_ / "victim").c_str(), (dir_ / "out/.01.png.1-1.tarvelo-part").c_str()), 0);
     const ExportRun run = Export(Quote(path) + " " + Quote(dir_ / "out"));
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> names;
     for (const auto& [name, bytes] : ListTree(dir_ / "out")) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"00.png", "01.png"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{".00.png.1-0.tarvelo-part", ".01.png.1-1.tarvelo-part", "00.png", "01.png"}));
     EXPECT_EQ(ReadPng(dir_ / "out/00.png").cx, 32);
     EXPECT_EQ(ReadWhole(dir_ / "victim"), "keep");
 }

@@ -6,6 +6,9 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <string>
+#include <utility>
+
 #include "dos/resource_table.h"
 #include "iconfile/iconfile.h"
 #include "support/icon_builder.h"
@@ -318,6 +321,45 @@ TEST_F(FrameTest, CheckMarksFollowTheProgramNotTheClicks) {
     EXPECT_TRUE(WinIsMenuItemChecked(hwndMenu, 257));
     EXPECT_TRUE(WinCheckMenuItem(hwndMenu, 257, FALSE));
     EXPECT_FALSE(open->isChecked());
+}
+
+// Key texts wider than Qt's own names of their keys ("PgDown"), or naming no key at all (a recent
+// file's folder): the menu is as wide as Qt makes one with the same texts, and each key text ends
+// clear of its item's right edge instead of being cut there.
+TEST_F(WinTest, MenuKeyTextsGetTheirWholeWidth) {
+    const std::vector<std::pair<const char*, const char*>> items = {
+        {"~Open...", "Ctrl+O"}, {"~Next File", "Page Down"}, {"~1 disk.ico", "/home/me/icons/collections/os2-warp"}};
+    MenuBuilder file;
+    USHORT id = 257;
+    for (const auto& [name, keys] : items) file.Item(MIS_TEXT, id++, (std::string(name) + "\t" + keys).c_str());
+    static std::vector<BYTE> bytes;
+    bytes = MenuBuilder().Item(MIS_TEXT | MIS_SUBMENU, 1, "~File", file.Bytes()).Bytes();
+    static const platform::dos::ResourceEntry entry{RT_MENU, 902, bytes.data(), bytes.size()};
+    static const bool registered = (platform::dos::RegisterResources(&entry, 1), true);
+    (void)registered;
+    ULONG flags = FCF_TITLEBAR | FCF_MENU;
+    HWND client = NULLHANDLE;
+    HWND frame =
+        Keep(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kRecorderClass, "Keys", 0, NULLHANDLE, 902, &client));
+    ASSERT_NE(frame, NULLHANDLE);
+    auto* bar = qobject_cast<QMenuBar*>(platform::win::FindWindow(WinWindowFromID(frame, FID_MENU))->widget);
+    ASSERT_NE(bar, nullptr);
+    QMenu* menu = bar->actions()[0]->menu();
+    ASSERT_EQ(menu->actions().size(), 3);
+
+    menu->resize(menu->sizeHint());
+    const QImage pels = menu->grab().toImage();
+    const QFontMetrics metrics = menu->fontMetrics();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QRect item = menu->actionGeometry(menu->actions()[static_cast<int>(i)]);
+        const QString name = QString(items[i].first).remove('~'), keys = items[i].second;
+        EXPECT_GE(item.width(), metrics.horizontalAdvance(name) + metrics.horizontalAdvance(keys)) << items[i].second;
+        int xInk = -1;
+        for (int y = item.top(); y <= item.bottom(); ++y)
+            for (int x = item.left(); x <= item.right(); ++x)
+                if (qGray(pels.pixel(x, y)) < 100) xInk = std::max(xInk, x);
+        EXPECT_LT(xInk, item.right() - 3) << items[i].second;
+    }
 }
 
 TEST_F(WinTest, FrameWithoutItsMenuResourceIsNotMade) {

@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
-#include "common/png_encode.h"
+#include "pngencode/png_encode.h"
 #include "common/read_input.h"
-#include "common/replace_file.h"
+#include "hostfile/replace_file.h"
 #include "common/text_escape.h"
 #include "exefile/exefile.h"
 #include "iconfile/iconfile.h"
@@ -116,8 +116,11 @@ void WriteImages(const DecodedFile& file, const std::string& outName, const Expo
                 error = "could not be encoded as " + options.outDir + "/" + outPath;
                 return;
             }
-            if (!ReplaceFileAt(dir.fd, szName, png, error)) {
-                error = "could not be written as " + options.outDir + "/" + outPath + ": " + error;
+            // A link planted where a PNG goes is refused, so that nothing is written outside OUTDIR.
+            hostfile::ReplaceError failure;
+            if (!hostfile::ReplaceFileAt(dir.fd, szName, png.data(), png.size(), {hostfile::Links::Refuse, false},
+                                         failure)) {
+                error = "could not be written as " + options.outDir + "/" + outPath + ": " + failure.reason;
                 return;
             }
         }

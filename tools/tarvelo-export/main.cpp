@@ -5,7 +5,6 @@
 // file in one line of JSON on stdout, in input order.
 // Exit status: 0 every file converted, 1 any failed (the others are still written), 2 bad
 // arguments.
-#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -175,11 +174,6 @@ bool ExportOnThreads(const std::vector<ExportJob>& jobs, const ExportOptions& op
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The bitmaps and pels of one file are freed before the next: kept in the heap rather than
-    // mapped afresh or handed back to the system, they are reused without a page fault per page
-    // (a collection of 2,000 files took 32,000 faults, now 700).
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     ExportOptions options;
     std::string problem;
     switch (ParseCommandLine(argc, argv, options, problem)) {

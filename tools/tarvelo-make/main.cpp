@@ -6,7 +6,6 @@
 // temporary name and then renamed.
 // Exit status: 0 written, 1 an INPUT cannot be read or OUTPUT cannot be made or written, 2 bad
 // arguments.
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,7 +16,7 @@
 
 #include "command_line.h"
 #include "common/read_input.h"
-#include "common/replace_file.h"
+#include "hostfile/replace_file.h"
 #include "common/text_escape.h"
 #include "iconfile/iconfile.h"
 #include "iconwrite/iconwrite.h"
@@ -107,17 +106,16 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    const int outputDirFd = OpenReplaceableParent(options.output, error);
-    if (outputDirFd < 0) return Fail(options.output, "cannot be written: " + error);
+    hostfile::ReplaceTarget target;
+    hostfile::ReplaceError failure;
+    if (!hostfile::OpenReplaceTarget(options.output, target, failure))
+        return Fail(options.output, "cannot be written: " + failure.reason);
 
     const HAB hab = WinInitialize(0);
     std::vector<IconPicture> pictures;
     for (const std::string& path : options.inputs) {
         std::vector<IconPicture> more;
-        if (!ReadInput(path, options, more, error)) {
-            close(outputDirFd);
-            return Fail(path, error);
-        }
+        if (!ReadInput(path, options, more, error)) return Fail(path, error);
         for (IconPicture& picture : more) pictures.push_back(std::move(picture));
     }
     WinTerminate(hab);
@@ -126,9 +124,8 @@ int main(int argc, char** argv) {
     bool fDone = WriteIconFile(pictures, options.write, file, error);
     if (!fDone) error = "cannot be made: " + error;
     if (fDone) {
-        fDone = ReplaceFileAt(outputDirFd, BaseName(options.output), file, error);
-        if (!fDone) error = "cannot be written: " + error;
+        fDone = hostfile::ReplaceFileAt(target.dirFd(), target.name(), file.data(), file.size(), {}, failure);
+        if (!fDone) error = "cannot be written: " + failure.reason;
     }
-    close(outputDirFd);
     return fDone ? 0 : Fail(options.output, error);
 }

@@ -6,8 +6,6 @@
 // not at all: the PNG is written beside it under a temporary name and then renamed. Only a
 // regular file or a symbolic link is replaced: a device or a pipe as OUTPUT fails.
 // Exit status: 0 written, 1 INPUT shows no image or OUTPUT cannot be written, 2 bad arguments.
-#include <malloc.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -16,9 +14,9 @@
 #include <cstring>
 #include <string>
 
-#include "common/png_encode.h"
+#include "pngencode/png_encode.h"
 #include "common/read_input.h"
-#include "common/replace_file.h"
+#include "hostfile/replace_file.h"
 #include "common/text_escape.h"
 #include "exefile/exefile.h"
 #include "iconfile/iconfile.h"
@@ -60,7 +58,7 @@ bool ParseSize(const char* psz, LONG* plSize) {
 }
 
 // Writes the PNG beside OUTPUT under a temporary name and renames it into place.
-bool WriteThumbnail(int dirFd, const std::string& output, const DecodedImage& image, std::string& error) {
+bool WriteThumbnail(const hostfile::ReplaceTarget& output, const DecodedImage& image, std::string& error) {
     // Thumbnail hosts read the PNG back at once and store their own compressed copy.
     std::vector<uint8_t> png;
     if (!EncodeRgbaPng(image.rgba.data(), static_cast<uint32_t>(image.cx), static_cast<uint32_t>(image.cy), png,
@@ -68,7 +66,10 @@ bool WriteThumbnail(int dirFd, const std::string& output, const DecodedImage& im
         error = "the image cannot be encoded as a PNG";
         return false;
     }
-    return ReplaceFileAt(dirFd, output.substr(output.rfind('/') + 1), png, error);
+    hostfile::ReplaceError failure;
+    if (hostfile::ReplaceFileAt(output.dirFd(), output.name(), png.data(), png.size(), {}, failure)) return true;
+    error = failure.reason;
+    return false;
 }
 
 // The icon file the thumbnail is made from: INPUT itself, or a program's own icon resource. A
@@ -110,9 +111,6 @@ bool ReadThumbnailSource(const std::string& path, std::vector<BYTE>& bytes, BOOL
 }  // namespace
 
 int main(int argc, char** argv) {
-    // One short run decodes every image of the file: blocks the decoder frees are reused from the
-    // heap rather than mapped afresh for each image, which costs a page fault per page.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     const char* pszSize = nullptr;
     const char* apszArgs[2] = {nullptr, nullptr};
     int cArgs = 0;
@@ -145,8 +143,10 @@ int main(int argc, char** argv) {
 
     const std::string output = apszArgs[1];
     std::string error;
-    const int outputDirFd = OpenReplaceableParent(output, error);
-    if (outputDirFd < 0) return Fail(output, "cannot be written: " + error);
+    hostfile::ReplaceTarget target;
+    hostfile::ReplaceError failure;
+    if (!hostfile::OpenReplaceTarget(output, target, failure))
+        return Fail(output, "cannot be written: " + failure.reason);
 
     std::string path = apszArgs[0];
     if (IsFileUri(path.c_str())) {
@@ -167,7 +167,6 @@ int main(int argc, char** argv) {
     const LONG iImage = ChooseThumbnailImage(decoded.images, lSize);
     if (iImage < 0) return Fail(path, DescribeIconStatus(ICON_NOIMAGES));
     const bool fWritten =
-        WriteThumbnail(outputDirFd, output, ScaleImageToFit(decoded.images[static_cast<size_t>(iImage)], lSize), error);
-    close(outputDirFd);
+        WriteThumbnail(target, ScaleImageToFit(decoded.images[static_cast<size_t>(iImage)], lSize), error);
     return fWritten ? 0 : Fail(output, "cannot be written: " + error);
 }

@@ -1,7 +1,7 @@
 // PNG encoding of decoded images, in memory, with the settings measured to be fastest for
 // icon-sized pictures (zlib level 1, the Up filter on every row).
-#ifndef TARVELO_TOOLS_COMMON_PNG_ENCODE_H
-#define TARVELO_TOOLS_COMMON_PNG_ENCODE_H
+#ifndef TARVELO_PNGENCODE_PNG_ENCODE_H
+#define TARVELO_PNGENCODE_PNG_ENCODE_H
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "common/png_encode.h"
+#include "pngencode/png_encode.h"
 
 #include <png.h>
 
