@@ -46,13 +46,19 @@ extern const uint32_t kStandardColours[16];
 bool WriteIconFile(const std::vector<IconPicture>& pictures, const IconWriteOptions& options,
                    std::vector<uint8_t>& file, std::string& error);
 
-// The picture scaled to cx x cy by area averaging over premultiplied alpha, each target pel the
-// mean of the source area it covers. A target pel at least half of whose area inverts, inverts.
-// A hotspot moves with the pels.
-IconPicture ScalePicture(const IconPicture& picture, int32_t cx, int32_t cy);
+struct PictureSize {
+    int32_t cx;
+    int32_t cy;
+};
 
-// The picture scaled to fit a side x side square, its aspect kept, centred in transparent pels.
-IconPicture FitPictureToSquare(const IconPicture& picture, int32_t side);
+// The picture scaled to each of sizes, in their order, by area averaging over premultiplied
+// alpha, each target pel the mean of the source area it covers. A target pel at least half of
+// whose area inverts, inverts. A hotspot moves with the pels.
+std::vector<IconPicture> ScalePictures(const IconPicture& picture, const std::vector<PictureSize>& sizes);
+
+// The picture scaled to fit a side x side square for each of sides, its aspect kept, centred in
+// transparent pels.
+std::vector<IconPicture> FitPictureToSquares(const IconPicture& picture, const std::vector<int32_t>& sides);
 
 // Pels with partial alpha get their colour blended over rgbMatte (0x00RRGGBB); alpha stays.
 void ApplyMatte(IconPicture& picture, uint32_t rgbMatte);

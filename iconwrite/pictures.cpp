@@ -2,6 +2,7 @@
 // in them before they are written.
 #include <png.h>
 
+#include <bit>
 #include <cstring>
 
 #include "iconwrite/iconwrite.h"
@@ -25,20 +26,16 @@ bool ReadPngPicture(const uint8_t* pb, size_t cb, IconPicture& picture, std::str
         error = "is larger than " + std::to_string(CXY_MAXPICTURE) + " x " + std::to_string(CXY_MAXPICTURE) + " pels";
         return false;
     }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<uint8_t> rgba((size_t)image.width * image.height * 4);
-    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
-        error = std::string("is a damaged PNG: ") + image.message;
-        png_image_free(&image);
-        return false;
-    }
+    // Straight into the picture's pels: the byte order that makes each one 0xAARRGGBB in memory.
+    image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     picture = IconPicture();
     picture.cx = (int32_t)image.width;
     picture.cy = (int32_t)image.height;
     picture.argb.resize((size_t)image.width * image.height);
-    for (size_t i = 0; i < picture.argb.size(); ++i) {
-        const uint8_t* p = &rgba[4 * i];
-        picture.argb[i] = ((uint32_t)p[3] << 24) | ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+    if (!png_image_finish_read(&image, nullptr, picture.argb.data(), 0, nullptr)) {
+        error = std::string("is a damaged PNG: ") + image.message;
+        png_image_free(&image);
+        return false;
     }
     return true;
 }

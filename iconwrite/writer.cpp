@@ -1,8 +1,5 @@
 // From pictures to a file: each picture prepared in its depth, then laid out in its family.
-#include <algorithm>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "iconfile/iconfile.h"
 #include "iconwrite/iconwrite_internal.h"
@@ -23,32 +20,17 @@ uint64_t DecodedBitmapBytes(const PreparedImage& image) {
     return cb;
 }
 
-// Each picture prepared on a thread of its own, as colour reduction takes a millisecond or more
-// for each image of even an icon's size; where a thread cannot be had, on this one. FALSE when an
-// image cannot be prepared, the reason in its place in errors.
+// Each picture prepared in turn. FALSE when one cannot be prepared, the reason in error.
 bool PrepareImages(const std::vector<IconPicture>& pictures, const IconWriteOptions& options,
-                   std::vector<PreparedImage>& images, std::vector<std::string>& errors) {
-    auto prepare = [&](size_t i) {
-        try {
-            if (!PrepareImage(pictures[i], options, images[i], errors[i]) && errors[i].empty())
-                errors[i] = "it cannot be prepared";
-        } catch (const std::bad_alloc&) {
-            errors[i] = "there is not enough memory";
-        }
-    };
-    std::vector<std::thread> threads;
-    size_t iInline = 1;
-    for (; iInline < pictures.size(); ++iInline) {
-        try {
-            threads.emplace_back(prepare, iInline);
-        } catch (const std::system_error&) {
-            break;
+                   std::vector<PreparedImage>& images, std::string& error) {
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        std::string reason;
+        if (!PrepareImage(pictures[i], options, images[i], reason)) {
+            error = "image " + std::to_string(i) + ": " + (reason.empty() ? "it cannot be prepared" : reason);
+            return false;
         }
     }
-    for (size_t i = iInline; i < pictures.size(); ++i) prepare(i);
-    prepare(0);
-    for (std::thread& thread : threads) thread.join();
-    return std::all_of(errors.begin(), errors.end(), [](const std::string& e) { return e.empty(); });
+    return true;
 }
 
 }  // namespace
@@ -79,13 +61,7 @@ bool WriteIconFile(const std::vector<IconPicture>& pictures, const IconWriteOpti
         }
     }
     std::vector<PreparedImage> images(pictures.size());
-    std::vector<std::string> errors(pictures.size());
-    if (!PrepareImages(pictures, options, images, errors)) {
-        const size_t i =
-            (size_t)(std::find_if(errors.begin(), errors.end(), [](auto& e) { return !e.empty(); }) - errors.begin());
-        error = "image " + std::to_string(i) + ": " + errors[i];
-        return false;
-    }
+    if (!PrepareImages(pictures, options, images, error)) return false;
     uint64_t cbDecoded = 0;
     for (const PreparedImage& image : images) cbDecoded += DecodedBitmapBytes(image);
     if (cbDecoded > CB_MAXIMAGEBITMAPS) {

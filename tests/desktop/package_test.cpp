@@ -72,8 +72,8 @@ TEST_F(Package, HoldsTheProgramsTheModulesAndWhatTheDesktopReads) {
     const std::string control = RunCommand("dpkg-deb -f '" + deb_ + "' Package Version Depends", &status);
     EXPECT_NE(control.find("Package: tarvelo\n"), std::string::npos) << control;
     EXPECT_NE(control.find("Version: " TARVELO_VERSION "\n"), std::string::npos) << control;
-    for (const char* library :
-         {"libc6", "libstdc++6", "libpng16-16", "libgdk-pixbuf-2.0-0", "libqt6gui6", "libimagequant0"})
+    // libimagequant is linked in statically (iconwrite/CMakeLists.txt), so it is none of them.
+    for (const char* library : {"libc6", "libstdc++6", "libpng16-16", "libgdk-pixbuf-2.0-0", "libqt6gui6"})
         EXPECT_NE(control.find(library), std::string::npos) << library << " in " << control;
 }
 

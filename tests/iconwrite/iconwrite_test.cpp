@@ -245,7 +245,7 @@ TEST(IconWriteTest, FittingToASquareKeepsTheAspect) {
     wide.fHotspot = true;
     wide.xHotspot = 32;
     wide.yHotspot = 16;
-    const IconPicture square = FitPictureToSquare(wide, 16);
+    const IconPicture square = FitPictureToSquares(wide, {16})[0];
     ASSERT_EQ(square.cx, 16);
     ASSERT_EQ(square.cy, 16);
     for (int32_t y = 0; y < 16; ++y) {

@@ -50,11 +50,19 @@ std::vector<IconPicture> PicturesOfSizes(const std::vector<IconPicture>& picture
     const auto iLargest = std::max_element(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) {
         return (int64_t)a.cx * a.cy < (int64_t)b.cx * b.cy;
     });
+    auto sameSize = [&](int32_t side) {
+        return std::find_if(pictures.begin(), pictures.end(),
+                            [&](const IconPicture& p) { return p.cx == side && p.cy == side; });
+    };
+    std::vector<int32_t> sidesScaled;
+    for (int32_t side : sizes)
+        if (sameSize(side) == pictures.end()) sidesScaled.push_back(side);
+    std::vector<IconPicture> scaled = FitPictureToSquares(*iLargest, sidesScaled);
     std::vector<IconPicture> sized;
+    auto iScaled = scaled.begin();
     for (int32_t side : sizes) {
-        const auto iSame = std::find_if(pictures.begin(), pictures.end(),
-                                        [&](const IconPicture& p) { return p.cx == side && p.cy == side; });
-        sized.push_back(iSame != pictures.end() ? *iSame : FitPictureToSquare(*iLargest, side));
+        const auto iSame = sameSize(side);
+        sized.push_back(iSame != pictures.end() ? *iSame : std::move(*iScaled++));
     }
     return sized;
 }
