@@ -1,81 +1,128 @@
 #include "pngencode/png_encode.h"
 
-#include <png.h>
+#include <libdeflate.h>
 
-#include <csetjmp>
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <memory>
 #include <new>
 
 namespace {
 
-// No exception may cross libpng's frames: a failed allocation becomes libpng's own error.
-void AppendBytes(png_structp png, png_bytep pb, size_t cb) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    bool fAppended = true;
-    try {
-        out->insert(out->end(), pb, pb + cb);
-    } catch (const std::bad_alloc&) {
-        fAppended = false;
-    }
-    if (!fAppended) png_error(png, "out of memory");
+constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr size_t kCbChunkHeader = 8;  // the data's length and the chunk's type
+constexpr size_t kCbChunkCrc = 4;
+constexpr size_t kCbMaxChunkData = 0x7FFFFFFF;
+constexpr uint8_t kColourTypeRgb = 2;
+constexpr uint8_t kColourTypeRgba = 6;
+
+void PutBigEndian(uint8_t* pb, uint32_t value) {
+    pb[0] = static_cast<uint8_t>(value >> 24);
+    pb[1] = static_cast<uint8_t>(value >> 16);
+    pb[2] = static_cast<uint8_t>(value >> 8);
+    pb[3] = static_cast<uint8_t>(value);
 }
 
-void FlushNothing(png_structp) {}
-
-// One row of composed pels as libpng takes it: R, G, B bytes.
-void PackRgbRow(const uint32_t* pels, uint32_t cx, uint8_t* row) {
-    for (uint32_t x = 0; x < cx; ++x) {
-        *row++ = static_cast<uint8_t>(pels[x] >> 16);
-        *row++ = static_cast<uint8_t>(pels[x] >> 8);
-        *row++ = static_cast<uint8_t>(pels[x]);
-    }
+// Closes the chunk whose header begins at offChunk and whose cbData bytes follow it: its length
+// and CRC (over the type and the data), appended.
+void FinishChunk(std::vector<uint8_t>& out, size_t offChunk, size_t cbData) {
+    PutBigEndian(out.data() + offChunk, static_cast<uint32_t>(cbData));
+    const uint32_t crc = libdeflate_crc32(0, out.data() + offChunk + 4, 4 + cbData);
+    const size_t offCrc = out.size();
+    out.resize(offCrc + kCbChunkCrc);
+    PutBigEndian(out.data() + offCrc, crc);
 }
 
-// Encodes cx x cy pels into out; rows are the composed pels (bottom row first) when pels is not
-// NULL, else the RGBA picture's, handed to libpng as they are.
-bool Encode(const uint32_t* pels, const uint8_t* rgba, uint32_t cx, uint32_t cy, std::vector<uint8_t>& out,
-            PngCompression compression) {
-    out.clear();
-    if (cx == 0 || cy == 0 || cx > PNG_USER_WIDTH_MAX || cy > PNG_USER_HEIGHT_MAX) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return false;
-    png_infop info = png_create_info_struct(png);
-    std::vector<uint8_t> row(pels ? 3 * static_cast<size_t>(cx) : 0);
-    // libpng reports its errors by longjmp; nothing with a destructor is made after this point.
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        out.clear();
-        return false;
-    }
-    png_set_write_fn(png, &out, AppendBytes, FlushNothing);
-    png_set_IHDR(png, info, cx, cy, 8, pels ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Stored rows gain nothing from a filter.
-    const bool fStored = compression == PngCompression::Stored;
-    png_set_compression_level(png, fStored ? 0 : 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, fStored ? PNG_FILTER_NONE : PNG_FILTER_UP);
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < cy; ++y) {
-        if (pels) {
-            // PNG rows run top down.
-            PackRgbRow(pels + static_cast<size_t>(cy - 1 - y) * cx, cx, row.data());
-            png_write_row(png, row.data());
-        } else {
-            png_write_row(png, rgba + 4 * static_cast<size_t>(y) * cx);
-        }
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
+void AppendChunk(std::vector<uint8_t>& out, const char (&type)[5], const uint8_t* pbData, size_t cbData) {
+    const size_t offChunk = out.size();
+    out.resize(offChunk + kCbChunkHeader + cbData);
+    std::memcpy(out.data() + offChunk + 4, type, 4);
+    if (cbData) std::memcpy(out.data() + offChunk + kCbChunkHeader, pbData, cbData);
+    FinishChunk(out, offChunk, cbData);
+}
+
+struct CompressorFree {
+    void operator()(libdeflate_compressor* p) const { libdeflate_free_compressor(p); }
+};
+
+// One compressor per thread and level, made at its first use: making one costs more than
+// compressing an icon.
+libdeflate_compressor* Compressor(PngCompression compression) {
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorFree> apCompressors[2];
+    auto& p = apCompressors[compression == PngCompression::Stored];
+    if (!p) p.reset(libdeflate_alloc_compressor(compression == PngCompression::Stored ? 0 : 1));
+    return p.get();
+}
+
+// Encodes the scanlines (each row a filter byte of 0, None, then the row) of a cx x cy picture
+// of the colour type into out.
+bool WritePng(const std::vector<uint8_t>& scanlines, uint32_t cx, uint32_t cy, uint8_t bColourType,
+              PngCompression compression, std::vector<uint8_t>& out) {
+    libdeflate_compressor* compressor = Compressor(compression);
+    if (!compressor) return false;
+    uint8_t header[13] = {};
+    PutBigEndian(header, cx);
+    PutBigEndian(header + 4, cy);
+    header[8] = 8;  // bits per sample; compression, filter and interlace methods 0
+    header[9] = bColourType;
+    out.assign(kSignature, kSignature + sizeof kSignature);
+    AppendChunk(out, "IHDR", header, sizeof header);
+
+    std::vector<uint8_t> stream(libdeflate_zlib_compress_bound(compressor, scanlines.size()));
+    const size_t cbStream =
+        libdeflate_zlib_compress(compressor, scanlines.data(), scanlines.size(), stream.data(), stream.size());
+    if (cbStream == 0) return false;
+    out.reserve(out.size() + cbStream + 2 * (kCbChunkHeader + kCbChunkCrc));
+    // A stream longer than one chunk holds goes into several.
+    for (size_t off = 0; off < cbStream; off += kCbMaxChunkData)
+        AppendChunk(out, "IDAT", stream.data() + off, std::min(kCbMaxChunkData, cbStream - off));
+    AppendChunk(out, "IEND", nullptr, 0);
     return true;
+}
+
+// The scanlines of a picture of cx x cy pels of cbPel bytes, each row filled by putRow(y, row)
+// for the rows top down; FALSE when the size is not one a PNG can hold or memory runs out.
+template <class PutRow>
+bool Encode(uint32_t cx, uint32_t cy, size_t cbPel, uint8_t bColourType, PngCompression compression,
+            std::vector<uint8_t>& out, PutRow putRow) {
+    out.clear();
+    constexpr uint32_t kMaxSide = 0x7FFFFFFF;
+    if (cx == 0 || cy == 0 || cx > kMaxSide || cy > kMaxSide) return false;
+    const size_t cbRow = 1 + cbPel * cx;
+    if (cy > std::numeric_limits<size_t>::max() / 2 / cbRow) return false;
+    try {
+        std::vector<uint8_t> scanlines(cbRow * cy);
+        for (uint32_t y = 0; y < cy; ++y) {
+            uint8_t* pbRow = scanlines.data() + cbRow * y;
+            pbRow[0] = 0;
+            putRow(y, pbRow + 1);
+        }
+        if (WritePng(scanlines, cx, cy, bColourType, compression, out)) return true;
+    } catch (const std::bad_alloc&) {
+    }
+    out.clear();
+    return false;
 }
 
 }  // namespace
 
 bool EncodeRgbaPng(const uint8_t* rgba, uint32_t cx, uint32_t cy, std::vector<uint8_t>& png,
                    PngCompression compression) {
-    return Encode(nullptr, rgba, cx, cy, png, compression);
+    return Encode(cx, cy, 4, kColourTypeRgba, compression, png, [&](uint32_t y, uint8_t* pbRow) {
+        std::memcpy(pbRow, rgba + 4 * static_cast<size_t>(y) * cx, 4 * static_cast<size_t>(cx));
+    });
 }
 
 bool EncodeRgbPng(const uint32_t* pels, uint32_t cx, uint32_t cy, std::vector<uint8_t>& png,
                   PngCompression compression) {
-    return Encode(pels, nullptr, cx, cy, png, compression);
+    return Encode(cx, cy, 3, kColourTypeRgb, compression, png, [&](uint32_t y, uint8_t* pbRow) {
+        // PNG rows run top down; the pels bottom up.
+        const uint32_t* pelsRow = pels + static_cast<size_t>(cy - 1 - y) * cx;
+        for (uint32_t x = 0; x < cx; ++x) {
+            *pbRow++ = static_cast<uint8_t>(pelsRow[x] >> 16);
+            *pbRow++ = static_cast<uint8_t>(pelsRow[x] >> 8);
+            *pbRow++ = static_cast<uint8_t>(pelsRow[x]);
+        }
+    });
 }

@@ -1,5 +1,7 @@
 // PNG encoding of decoded images, in memory, with the settings measured to be fastest for
-// icon-sized pictures (zlib level 1, the Up filter on every row).
+// icon-sized pictures: libdeflate at its level 1 and every row unfiltered (on a real 256 x 256
+// icon composed over white, that took 40% of zlib's level 1 with the Up filter through libpng,
+// and its file was 10% smaller; the Up filter made it larger and slower).
 #ifndef TARVELO_PNGENCODE_PNG_ENCODE_H
 #define TARVELO_PNGENCODE_PNG_ENCODE_H
 
@@ -11,7 +13,7 @@
 enum class PngCompression { Fast, Stored };
 
 // Encodes a picture of cx x cy pels (R, G, B, A bytes, top row first: DecodedImage's rgba) as an
-// 8-bit RGBA PNG. Replaces png. FALSE when libpng fails or the size is not one a PNG can hold.
+// 8-bit RGBA PNG. Replaces png. FALSE when memory runs out or the size is not one a PNG can hold.
 bool EncodeRgbaPng(const uint8_t* rgba, uint32_t cx, uint32_t cy, std::vector<uint8_t>& png,
                    PngCompression compression = PngCompression::Fast);
 

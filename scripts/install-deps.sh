@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libpng-dev libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin libimagequant-dev libdeflate-dev
+  qt6-base-dev libpng-dev libdeflate-dev libgdk-pixbuf-2.0-dev libgdk-pixbuf2.0-bin libimagequant-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool x11-utils xclip
   fontconfig fonts-dejavu-core

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures tarvelo-export against its goals and prints the ratios:
 #   - with -j 1 on a collection of 2,000 generated files, against the floor of only reading the
-#     same files and writing the same PNG files with libpng at the same settings on one thread,
+#     same files and writing the same PNG files with the export's own encoder on one thread,
 #     from pels decoded before its clock starts (export_floor; <= 1.2x);
 #   - on every CPU, against one Pillow process, both on the collection's Windows files (>= 15x
 #     faster), and against ImageMagick's convert run once per file over the whole collection

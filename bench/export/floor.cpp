@@ -1,13 +1,12 @@
 // The floor of an export: what any program must do to turn the icon and pointer files under DIR
 // into the export's PNG files, and nothing more. Before the clock starts it walks DIR and decodes
-// every file into the export's pels, packed as the PNG rows. Timed, on one thread: read each file
-// whole, make its output directory, encode each image with libpng at the export's settings (zlib
-// level 1, the Up filter) and write it as OUTDIR/<path under DIR>/NN.png, the export's layout.
-// Prints the files, the images, the seconds it took, and the seconds that reading and decoding
-// took before (with the packing of the rows), which the export adds to the floor.
+// every file into the export's composed pels. Timed, on one thread: read each file whole, make its
+// output directory, encode each image with the export's own PNG encoder and write it as
+// OUTDIR/<path under DIR>/NN.png, the export's layout. Prints the files, the images, the seconds
+// it took, and the seconds that reading and decoding took before, which the export adds to the
+// floor.
 #include <fcntl.h>
 #include <ftw.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pngencode/png_encode.h"
 #include "iconfile/iconfile.h"
 
 namespace {
@@ -25,7 +25,7 @@ namespace {
 struct Picture {
     uint32_t cx = 0;
     uint32_t cy = 0;
-    std::vector<uint8_t> rgbRows;  // top row first, 3 bytes a pel
+    std::vector<uint32_t> pels;  // composed, bottom row first, as the export encodes them
 };
 
 struct FloorFile {
@@ -61,7 +61,7 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     return fRead;
 }
 
-// The export's pels over white as PNG rows.
+// The export's pels over white.
 std::vector<Picture> Decode(const FloorFile& file) {
     std::vector<uint8_t> bytes;
     std::vector<Picture> pictures;
@@ -70,49 +70,9 @@ std::vector<Picture> Decode(const FloorFile& file) {
     DecodedFile decoded;
     DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), IsIconFileName(file.path.c_str() + slash + 1),
                      BACKDROP{0xFFFFFF, 0xFFFFFF, 0}, decoded);
-    for (const DecodedImage& image : decoded.images) {
-        Picture picture;
-        picture.cx = static_cast<uint32_t>(image.cx);
-        picture.cy = static_cast<uint32_t>(image.cy);
-        picture.rgbRows.resize(size_t{3} * picture.cx * picture.cy);
-        uint8_t* pb = picture.rgbRows.data();
-        for (uint32_t y = picture.cy; y-- > 0;)
-            for (uint32_t x = 0; x < picture.cx; ++x) {
-                const uint32_t pel = image.pels[static_cast<size_t>(y) * picture.cx + x];
-                *pb++ = static_cast<uint8_t>(pel >> 16);
-                *pb++ = static_cast<uint8_t>(pel >> 8);
-                *pb++ = static_cast<uint8_t>(pel);
-            }
-        pictures.push_back(std::move(picture));
-    }
+    for (DecodedImage& image : decoded.images)
+        pictures.push_back({static_cast<uint32_t>(image.cx), static_cast<uint32_t>(image.cy), std::move(image.pels)});
     return pictures;
-}
-
-void Append(png_structp png, png_bytep pb, size_t cb) {
-    auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), pb, pb + cb);
-}
-
-void Flush(png_structp) {}
-
-bool Encode(const Picture& picture, std::vector<uint8_t>& out) {
-    out.clear();
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, Append, Flush);
-    png_set_IHDR(png, info, picture.cx, picture.cy, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_write_info(png, info);
-    for (uint32_t y = 0; y < picture.cy; ++y) png_write_row(png, picture.rgbRows.data() + size_t{3} * picture.cx * y);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
 }
 
 // Makes OUTDIR/outName and the directories above it that the last file did not make already.
@@ -153,7 +113,8 @@ int main(int argc, char** argv) {
         if (!ReadWhole(file.path, bytes) || file.pictures.empty()) continue;
         MakeDirectories(outDir, file.outName, lastMade);
         for (size_t i = 0; i < file.pictures.size(); ++i) {
-            if (!Encode(file.pictures[i], png)) continue;
+            const Picture& picture = file.pictures[i];
+            if (!EncodeRgbPng(picture.pels.data(), picture.cx, picture.cy, png)) continue;
             char szName[32];
             std::snprintf(szName, sizeof szName, "/%02zu.png", i);
             const std::string path = outDir + "/" + file.outName + szName;

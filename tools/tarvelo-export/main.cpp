@@ -54,9 +54,15 @@ void RefuseSharedOutputs(std::vector<ExportJob>& jobs) {
     }
 }
 
+// Without -j, a thread for every kFilesPerThread files, up to one per CPU: starting and waking
+// a thread costs about what a small file does, and a few files are done sooner on one thread
+// (three programs took longer on three threads than on one).
+constexpr size_t kFilesPerThread = 4;
+
 unsigned ThreadCount(const ExportOptions& options, size_t cJobs) {
+    const size_t cWanted = options.cJobs ? cJobs : (cJobs + kFilesPerThread - 1) / kFilesPerThread;
     long c = options.cJobs ? options.cJobs : sysconf(_SC_NPROCESSORS_ONLN);
-    c = std::max(1L, std::min(c, static_cast<long>(cJobs)));
+    c = std::max(1L, std::min(c, static_cast<long>(cWanted)));
     return static_cast<unsigned>(c);
 }
 
