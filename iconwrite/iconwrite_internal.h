@@ -57,6 +57,11 @@ inline void Put32At(std::vector<uint8_t>& out, size_t off, uint32_t v) {
     for (int i = 0; i < 4; ++i) out[off + i] = (uint8_t)(v >> (8 * i));
 }
 
+// The picture of a plain PNG (8-bit truecolour with or without alpha, not interlaced, no chunk
+// that changes its colours), pels as libpng gives them; FALSE, picture untouched, for any other
+// file or any fault in it, which libpng is left to read or to word.
+bool ReadPlainPng(const uint8_t* pb, size_t cb, IconPicture& picture);
+
 void WriteOS2File(const std::vector<PreparedImage>& images, const IconWriteOptions& options,
                   std::vector<uint8_t>& file);
 void WriteWindowsFile(const std::vector<PreparedImage>& images, const IconWriteOptions& options,

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "iconwrite/iconwrite.h"
+#include "iconwrite/iconwrite_internal.h"
 
 namespace {
 
@@ -14,6 +14,7 @@ uint32_t BlendChannel(uint32_t c, uint32_t m, uint32_t a) { return (c * a + m * 
 bool IsInverted(const IconPicture& picture, size_t i) { return !picture.inverted.empty() && picture.inverted[i]; }
 
 bool ReadPngPicture(const uint8_t* pb, size_t cb, IconPicture& picture, std::string& error) {
+    if (ReadPlainPng(pb, cb, picture)) return true;
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
