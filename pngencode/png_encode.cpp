@@ -55,9 +55,9 @@ libdeflate_compressor* Compressor(PngCompression compression) {
     return p.get();
 }
 
-// Encodes the scanlines (each row a filter byte of 0, None, then the row) of a cx x cy picture
-// of the colour type into out.
-bool WritePng(const std::vector<uint8_t>& scanlines, uint32_t cx, uint32_t cy, uint8_t bColourType,
+// Encodes the cbScanlines bytes of scanlines (each row its filter byte, then the row) of a cx x cy
+// picture of the colour type into out.
+bool WritePng(const uint8_t* pbScanlines, size_t cbScanlines, uint32_t cx, uint32_t cy, uint8_t bColourType,
               PngCompression compression, std::vector<uint8_t>& out) {
     libdeflate_compressor* compressor = Compressor(compression);
     if (!compressor) return false;
@@ -69,36 +69,52 @@ bool WritePng(const std::vector<uint8_t>& scanlines, uint32_t cx, uint32_t cy, u
     out.assign(kSignature, kSignature + sizeof kSignature);
     AppendChunk(out, "IHDR", header, sizeof header);
 
-    std::vector<uint8_t> stream(libdeflate_zlib_compress_bound(compressor, scanlines.size()));
-    const size_t cbStream =
-        libdeflate_zlib_compress(compressor, scanlines.data(), scanlines.size(), stream.data(), stream.size());
+    const size_t cbBound = libdeflate_zlib_compress_bound(compressor, cbScanlines);
+    const std::unique_ptr<uint8_t[]> stream(new uint8_t[cbBound]);
+    const size_t cbStream = libdeflate_zlib_compress(compressor, pbScanlines, cbScanlines, stream.get(), cbBound);
     if (cbStream == 0) return false;
     out.reserve(out.size() + cbStream + 2 * (kCbChunkHeader + kCbChunkCrc));
     // A stream longer than one chunk holds goes into several.
     for (size_t off = 0; off < cbStream; off += kCbMaxChunkData)
-        AppendChunk(out, "IDAT", stream.data() + off, std::min(kCbMaxChunkData, cbStream - off));
+        AppendChunk(out, "IDAT", stream.get() + off, std::min(kCbMaxChunkData, cbStream - off));
     AppendChunk(out, "IEND", nullptr, 0);
     return true;
 }
 
+// Filter byte 2: each byte less the one above it (0 above the top row). Rows composed over a
+// backdrop are mostly runs and gradients down the picture, which this makes runs of few values.
+constexpr uint8_t kFilterUp = 2;
+
 // The scanlines of a picture of cx x cy pels of cbPel bytes, each row filled by putRow(y, row)
-// for the rows top down; FALSE when the size is not one a PNG can hold or memory runs out.
+// for the rows top down, and encoded; FALSE when the size is not one a PNG can hold or memory
+// runs out.
 template <class PutRow>
 bool Encode(uint32_t cx, uint32_t cy, size_t cbPel, uint8_t bColourType, PngCompression compression,
             std::vector<uint8_t>& out, PutRow putRow) {
     out.clear();
     constexpr uint32_t kMaxSide = 0x7FFFFFFF;
     if (cx == 0 || cy == 0 || cx > kMaxSide || cy > kMaxSide) return false;
-    const size_t cbRow = 1 + cbPel * cx;
+    const size_t cbPels = cbPel * cx;
+    const size_t cbRow = 1 + cbPels;
     if (cy > std::numeric_limits<size_t>::max() / 2 / cbRow) return false;
+    // Stored rows gain nothing from a filter.
+    const bool fFilter = compression != PngCompression::Stored;
     try {
-        std::vector<uint8_t> scanlines(cbRow * cy);
+        const std::unique_ptr<uint8_t[]> scanlines(new uint8_t[cbRow * cy]);
+        std::vector<uint8_t> above(fFilter ? cbPels : 0), row(fFilter ? cbPels : 0);
         for (uint32_t y = 0; y < cy; ++y) {
-            uint8_t* pbRow = scanlines.data() + cbRow * y;
-            pbRow[0] = 0;
-            putRow(y, pbRow + 1);
+            uint8_t* pbScanline = scanlines.get() + cbRow * y;
+            if (!fFilter) {
+                pbScanline[0] = 0;
+                putRow(y, pbScanline + 1);
+                continue;
+            }
+            putRow(y, row.data());
+            pbScanline[0] = kFilterUp;
+            for (size_t i = 0; i < cbPels; ++i) pbScanline[1 + i] = static_cast<uint8_t>(row[i] - above[i]);
+            above.swap(row);
         }
-        if (WritePng(scanlines, cx, cy, bColourType, compression, out)) return true;
+        if (WritePng(scanlines.get(), cbRow * cy, cx, cy, bColourType, compression, out)) return true;
     } catch (const std::bad_alloc&) {
     }
     out.clear();

@@ -1,7 +1,8 @@
 // PNG encoding of decoded images, in memory, with the settings measured to be fastest for
-// icon-sized pictures: libdeflate at its level 1 and every row unfiltered (on a real 256 x 256
-// icon composed over white, that took 40% of zlib's level 1 with the Up filter through libpng,
-// and its file was 10% smaller; the Up filter made it larger and slower).
+// icon-sized pictures: libdeflate at its level 1, the Up filter on every row (on 256 x 256 icons
+// composed over white, 43% to 48% of the time of zlib's level 1 through libpng at the same
+// filter, the files 7% to 20% smaller; unfiltered rows were about as fast on a real icon, and on
+// a gradient seven times as large and nearly three times as slow).
 #ifndef TARVELO_PNGENCODE_PNG_ENCODE_H
 #define TARVELO_PNGENCODE_PNG_ENCODE_H
 
