@@ -55,11 +55,67 @@ int ChannelDistance(uint32_t a, uint32_t b) {
     return d;
 }
 
-size_t NearestIndex(const std::vector<uint32_t>& table, uint32_t rgb) {
-    size_t iBest = 0;
-    for (size_t i = 1; i < table.size(); ++i)
-        if (ChannelDistance(table[i], rgb) < ChannelDistance(table[iBest], rgb)) iBest = i;
-    return iBest;
+// The entry of a table nearest to a colour, by squared distance over the three channels. The
+// entries are kept sorted by the sum of their channels, which no two colours differ in by more
+// than the square root of three times their distance: the search goes out from the colour's sum
+// both ways and stops where the sums alone are too far apart to beat the best entry found.
+class NearestColours {
+public:
+    explicit NearestColours(const std::vector<uint32_t>& table) : table_(table) {
+        for (size_t i = 0; i < table.size(); ++i) entries_.push_back({Sum(table[i]), table[i], (uint32_t)i});
+        std::sort(entries_.begin(), entries_.end(),
+                  [](const Entry& a, const Entry& b) { return a.sum != b.sum ? a.sum < b.sum : a.i < b.i; });
+    }
+
+    // iGuess, an entry likely to be near (the previous pel's), bounds the search from the start.
+    size_t Find(uint32_t rgb, size_t iGuess) const {
+        const int sum = Sum(rgb);
+        int dBest = ChannelDistance(table_[iGuess], rgb);
+        uint32_t iBest = (uint32_t)iGuess;
+        auto consider = [&](const Entry& e) {
+            const int d = ChannelDistance(e.rgb, rgb);
+            if (d < dBest || (d == dBest && e.i < iBest)) {
+                dBest = d;
+                iBest = e.i;
+            }
+        };
+        const auto iFrom =
+            std::lower_bound(entries_.begin(), entries_.end(), sum, [](const Entry& e, int s) { return e.sum < s; });
+        for (auto up = iFrom; up != entries_.end() && (up->sum - sum) * (up->sum - sum) <= 3 * dBest; ++up)
+            consider(*up);
+        for (auto down = iFrom;
+             down != entries_.begin() && (sum - (down - 1)->sum) * (sum - (down - 1)->sum) <= 3 * dBest;)
+            consider(*--down);
+        return iBest;
+    }
+
+private:
+    static int Sum(uint32_t rgb) { return (int)((rgb >> 16) & 0xFF) + (int)((rgb >> 8) & 0xFF) + (int)(rgb & 0xFF); }
+
+    struct Entry {
+        int sum;
+        uint32_t rgb;
+        uint32_t i;  // its index in the table
+    };
+    std::vector<uint32_t> table_;
+    std::vector<Entry> entries_;
+};
+
+// Each opaque pel's index of the entry of table nearest to its colour; masked pels get 0.
+void MapToNearest(const std::vector<uint32_t>& rgb, const std::vector<PelKind>& kinds,
+                  const std::vector<uint32_t>& table, std::vector<uint8_t>& indexes) {
+    const NearestColours nearest(table);
+    indexes.assign(rgb.size(), 0);
+    uint32_t rgbLast = ~0u;
+    uint8_t iLast = 0;
+    for (size_t i = 0; i < rgb.size(); ++i) {
+        if (kinds[i] != PelKind::Opaque) continue;
+        if (rgb[i] != rgbLast) {
+            rgbLast = rgb[i];
+            iLast = (uint8_t)nearest.Find(rgbLast, iLast);
+        }
+        indexes[i] = iLast;
+    }
 }
 
 struct LiqDeleter {
@@ -106,11 +162,13 @@ bool Quantise(const std::vector<uint32_t>& rgb, const std::vector<PelKind>& kind
         return false;
     }
     LiqPtr<liq_result> result(pres);
-    liq_set_dithering_level(result.get(), fDither ? 1.0f : 0.0f);
-    indexes.resize(cPels);
-    if (liq_write_remapped_image(result.get(), image.get(), indexes.data(), cPels) != LIQ_OK) {
-        error = "colour reduction failed";
-        return false;
+    if (fDither) {
+        liq_set_dithering_level(result.get(), 1.0f);
+        indexes.resize(cPels);
+        if (liq_write_remapped_image(result.get(), image.get(), indexes.data(), cPels) != LIQ_OK) {
+            error = "colour reduction failed";
+            return false;
+        }
     }
     const liq_palette* palette = liq_get_palette(result.get());
     table.clear();
@@ -118,10 +176,20 @@ bool Quantise(const std::vector<uint32_t>& rgb, const std::vector<PelKind>& kind
         const liq_color& e = palette->entries[i];
         table.push_back(((uint32_t)e.r << 16) | ((uint32_t)e.g << 8) | e.b);
     }
+    if (table.empty()) {
+        error = "colour reduction failed";
+        return false;
+    }
     // The fixed colours come back as they went in, however the quantiser rounds them.
-    for (uint32_t c : fixed) table[NearestIndex(table, c)] = c;
-    for (size_t i = 0; i < cPels; ++i)
-        if (kinds[i] != PelKind::Opaque) indexes[i] = 0;
+    for (uint32_t c : fixed) table[NearestColours(table).Find(c, 0)] = c;
+    if (fDither) {
+        for (size_t i = 0; i < cPels; ++i)
+            if (kinds[i] != PelKind::Opaque) indexes[i] = 0;
+    } else {
+        // Each pel takes the entry nearest to it in the very channels it is shown in, which the
+        // quantiser's own mapping, done in a space of its own, does not always find.
+        MapToNearest(rgb, kinds, table, indexes);
+    }
     return true;
 }
 
@@ -142,7 +210,8 @@ bool IndexPels(const std::vector<uint32_t>& rgb, const IconPicture& picture, con
             return false;
         if (fFixedTable) {
             std::vector<size_t> toTable(reduced.size());
-            for (size_t k = 0; k < reduced.size(); ++k) toTable[k] = NearestIndex(image.table, reduced[k]);
+            const NearestColours nearest(image.table);
+            for (size_t k = 0; k < reduced.size(); ++k) toTable[k] = nearest.Find(reduced[k], 0);
             for (size_t i = 0; i < cPels; ++i) image.values[i] = (uint32_t)toTable[indexes[i]];
         } else {
             image.table = reduced;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -212,6 +213,23 @@ TEST(IconWriteTest, ReductionKeepsMasksWithinTheColourCount) {
             }
             EXPECT_LE(distinct.size(), c.cMaxDistinct);
             EXPECT_GT(distinct.size(), c.cMaxDistinct / 2) << c.cColours;
+            if (fDither) continue;
+            // Without diffusion every pel shows the colour of the result nearest to its own.
+            auto distance = [](uint32_t a, uint32_t b) {
+                int d = 0;
+                for (int s = 0; s < 24; s += 8) {
+                    const int e = (int)((a >> s) & 0xFF) - (int)((b >> s) & 0xFF);
+                    d += e * e;
+                }
+                return d;
+            };
+            for (size_t i = 0; i < white.size(); ++i) {
+                if (Shown(picture, i, 0xFFFFFF) != Shown(picture, i, 0x000000)) continue;
+                const uint32_t rgb = picture.argb[i] & 0xFFFFFF;
+                int dNearest = INT_MAX;
+                for (uint32_t colour : distinct) dNearest = std::min(dNearest, distance(colour, rgb));
+                ASSERT_EQ(distance(white[i], rgb), dNearest) << c.cColours << " pel " << i;
+            }
         }
     }
 }
