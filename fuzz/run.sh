@@ -21,6 +21,7 @@ targets=(
   "iconfile iconfile_seeds"
   "pngentry pngentry_seeds"
   "exefile - ../shared/real-files/programs"
+  "plainpng plainpng_seeds"
 )
 limits=(-max_len=4194304 -timeout=10 -rss_limit_mb=256 -malloc_limit_mb=64)
 
