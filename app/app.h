@@ -131,6 +131,10 @@ BOOL StepResource(LONG iStep);
 // no program.
 #define CCH_RESOURCETEXT 160
 BOOL QueryResourceText(PSZ pszText, ULONG cbText);
+// What names of files saved from the resource shown carry after the program's name, "-icon-102"
+// (a name string's bytes that cannot stand in a file name as "_"); "" when the file shown is no
+// program.
+std::string QueryResourceFileTag(void);
 // The program's format, "LX", "NE" or "PE"; "" when the file shown is no program.
 PCSZ ProgramFormatName(void);
 // The message box that says why a file shows nothing: "NAME" followed by the words pszWhy; the

@@ -80,17 +80,31 @@ BOOL StepResource(LONG iStep) {
     return TRUE;
 }
 
+// The word for the kind of the resource shown: an OS/2 resource holds an icon or a pointer, and
+// its first image says which.
+static PCSZ ShownResourceType(const ExeResource& resource) {
+    if (resource.kind == EXERES_POINTER && cImages > 0 && aImages[0].info.type != IMAGETYPE_POINTER &&
+        aImages[0].info.type != IMAGETYPE_COLORPOINTER && aImages[0].info.type != IMAGETYPE_WINCURSOR)
+        return "icon";
+    return ExeResourceTypeName(resource.kind);
+}
+
 BOOL QueryResourceText(PSZ pszText, ULONG cbText) {
     if (!pexeShown || iResourceShown < 0) return FALSE;
     const ExeResource& resource = exlShown.resources[iResourceShown];
-    PCSZ pszType = ExeResourceTypeName(resource.kind);
-    // An OS/2 resource holds an icon or a pointer; its first image says which.
-    if (resource.kind == EXERES_POINTER && cImages > 0 && aImages[0].info.type != IMAGETYPE_POINTER &&
-        aImages[0].info.type != IMAGETYPE_COLORPOINTER && aImages[0].info.type != IMAGETYPE_WINCURSOR)
-        pszType = "icon";
-    snprintf(pszText, cbText, "%s %s (%ld of %ld)", pszType, ExeResourceIdText(resource).c_str(),
+    snprintf(pszText, cbText, "%s %s (%ld of %ld)", ShownResourceType(resource), ExeResourceIdText(resource).c_str(),
              (long)iResourceShown + 1, (long)exlShown.resources.size());
     return TRUE;
+}
+
+std::string QueryResourceFileTag(void) {
+    if (!pexeShown || iResourceShown < 0) return "";
+    const ExeResource& resource = exlShown.resources[iResourceShown];
+    std::string tag = std::string("-") + ShownResourceType(resource) + "-" + ExeResourceIdText(resource);
+    // A resource's name string may hold bytes that cannot stand in a file name.
+    for (char& ch : tag)
+        if (ch == '/' || ch == '\\' || ch == ':' || ch == ' ' || static_cast<unsigned char>(ch) < 0x20) ch = '_';
+    return tag;
 }
 
 PCSZ ProgramFormatName(void) { return pexeShown ? ExeFormatName(exlShown.format) : ""; }

@@ -45,8 +45,9 @@ static std::string SavedExtension(void) {
     return aFormats[iFormat].layout == IconLayout::Windows ? ".cur" : ".ptr";
 }
 
-// The file's name without its extension, for a PNG with the image's number when the file has
-// several, and the extension of what is saved.
+// The file's name without its extension, for a program's resource with the resource after it,
+// for a PNG with the image's number when the file has several, and the extension of what is
+// saved.
 static std::string SuggestedName(void) {
     std::string name = szFileName[0] ? szFileName : "image";
     size_t dot = name.rfind('.');
@@ -54,7 +55,7 @@ static std::string SuggestedName(void) {
 
     if (dot != std::string::npos && dot > 0) name.resize(dot);
     if (!fSaveAs && cImages > 1) std::snprintf(szNumber, sizeof(szNumber), "-%ld", (long)iSelImage + 1);
-    return name + szNumber + SavedExtension();
+    return name + QueryResourceFileTag() + szNumber + SavedExtension();
 }
 
 // TRUE when the name ends in the extension (".png", in any letter case).

@@ -10,6 +10,7 @@
 #include "dos/temp_dir.h"
 #include "iconwrite/iconwrite.h"
 #include "opendlg/opendlg.h"
+#include "support/program_builder.h"
 
 namespace {
 
@@ -129,7 +130,8 @@ TEST_F(SaveAsTest, EachFormatShowsTheFilesImages) {
 }
 
 // The kind saved is the images', not the name's: icons that came from a name that is not ".ico"
-// (as every icon resource of a program does) stay icons, and pointers named ".ico" pointers.
+// (as every icon resource of a program does) stay icons, and pointers named ".ico" pointers. A
+// program's resource is saved under a name of its own.
 TEST_F(SaveAsTest, TheImagesDecideBetweenIconAndPointer) {
     const struct {
         const char* file;
@@ -139,10 +141,14 @@ TEST_F(SaveAsTest, TheImagesDecideBetweenIconAndPointer) {
     } cases[] = {
         {"disk.bin", false, "disk.ico", IMAGETYPE_COLORICON},
         {"arrow.ico", true, "arrow.ptr", IMAGETYPE_COLORPOINTER},
+        {"icons.dll", false, "icons-icon-102.ico", IMAGETYPE_COLORICON},
+        {"pointers.dll", true, "pointers-pointer-7.ptr", IMAGETYPE_COLORPOINTER},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::vector<uint8_t> file = TwoImageFile(c.fPointer);
+        std::vector<uint8_t> file = TwoImageFile(c.fPointer);
+        if (std::string(c.file).ends_with(".dll"))
+            file = fixture::LxIconModule({{uint16_t(c.fPointer ? 7 : 102), file}}, SIZE_MAX);
         dir_.WriteFile(c.file, std::string(file.begin(), file.end()));
         EXPECT_EQ(SaveAs(0, c.file), c.saved);
         const DecodedFile saved = Decode(ReadAll(dir_ / (std::string("out/") + c.saved)), 0xFFFFFF);
