@@ -279,4 +279,32 @@ LONG CountListedImages(const BYTE* pb, ULONG cb, ICONFORMAT format);
 // the images of an icon file, inverting pels as over white.
 void DecodeWindowIcon(const BYTE* pb, ULONG cb, std::vector<ICONPICTURE>& pictures);
 
+// PNG data, as a Windows file's PNG entries and tarvelo-make's PNG files hold it: one reader for
+// both, with one walk of the chunks and one set of limits.
+
+// TRUE when the cb bytes at pb begin with the PNG signature.
+BOOL IsPngData(const BYTE* pb, ULONG cb);
+
+// What the PNG's header chunk states.
+struct PNGHEADER {
+    ULONG cx;
+    ULONG cy;
+    BYTE cBitDepth;
+    BYTE bColorType;
+    BOOL fInterlaced;
+};
+
+// The PNG's header chunk, read from the first 29 bytes alone; FALSE when they hold none.
+BOOL ReadPngHeader(const BYTE* pb, ULONG cb, PNGHEADER* phdr);
+
+// Bits per pel as the header states them (bit depth times channels: 8-bit RGBA is 32); 0 for a
+// depth or colour type that does not exist.
+USHORT PngBitsPerPel(const PNGHEADER& hdr);
+
+// Decodes the PNG whose header ReadPngHeader gave into cx x cy 32-bit B, G, R, A pels at pbPels,
+// bottom row first, as a bitmap stores them, the alpha not applied to the colour. FALSE when its
+// data cannot be decoded. Of the cb bytes, no chunk is read from the first whose length runs past
+// them on, and of the ancillary chunks only those that change the pels (gamma, colour space).
+BOOL DecodePngImage(const BYTE* pb, ULONG cb, ULONG cx, ULONG cy, PBYTE pbPels);
+
 #endif

@@ -1,9 +1,9 @@
 // Pictures to write, from PNG files and from the decoder's images, and what the options change
 // in them before they are written.
-#include <png.h>
-
+#include <algorithm>
 #include <bit>
-#include <cstring>
+#include <cstdint>
+#include <string>
 
 #include "iconwrite/iconwrite_internal.h"
 
@@ -13,31 +13,37 @@ uint32_t BlendChannel(uint32_t c, uint32_t m, uint32_t a) { return (c * a + m * 
 
 bool IsInverted(const IconPicture& picture, size_t i) { return !picture.inverted.empty() && picture.inverted[i]; }
 
+// A PNG file that the plain reader leaves goes through the decoder's PNG reader, whose pels come
+// bottom row first as B, G, R, A bytes.
 bool ReadPngPicture(const uint8_t* pb, size_t cb, IconPicture& picture, std::string& error) {
     if (ReadPlainPng(pb, cb, picture)) return true;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, pb, cb)) {
-        error = std::string("is not a PNG that can be read: ") + image.message;
+    // A file past 4 GiB is read as far as that: its chunks past it read as missing.
+    const ULONG cbPng = (ULONG)std::min<size_t>(cb, UINT32_MAX);
+    PNGHEADER hdr;
+    if (!ReadPngHeader(pb, cbPng, &hdr) || hdr.cx == 0 || hdr.cy == 0 || PngBitsPerPel(hdr) == 0) {
+        error = "is not a PNG that can be read: its header is missing or invalid";
         return false;
     }
-    if (image.width > CXY_MAXPICTURE || image.height > CXY_MAXPICTURE) {
-        png_image_free(&image);
+    if (hdr.cx > CXY_MAXPICTURE || hdr.cy > CXY_MAXPICTURE) {
         error = "is larger than " + std::to_string(CXY_MAXPICTURE) + " x " + std::to_string(CXY_MAXPICTURE) + " pels";
         return false;
     }
-    // Straight into the picture's pels: the byte order that makes each one 0xAARRGGBB in memory.
-    image.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
     picture = IconPicture();
-    picture.cx = (int32_t)image.width;
-    picture.cy = (int32_t)image.height;
-    picture.argb.resize((size_t)image.width * image.height);
-    if (!png_image_finish_read(&image, nullptr, picture.argb.data(), 0, nullptr)) {
-        error = std::string("is a damaged PNG: ") + image.message;
-        png_image_free(&image);
+    picture.cx = (int32_t)hdr.cx;
+    picture.cy = (int32_t)hdr.cy;
+    picture.argb.resize((size_t)hdr.cx * hdr.cy);
+    if (!DecodePngImage(pb, cbPng, hdr.cx, hdr.cy, (PBYTE)picture.argb.data())) {
+        error = "is a damaged PNG: its data cannot be decoded";
         return false;
     }
+    const auto itBegin = picture.argb.begin();
+    for (size_t y = 0; y < hdr.cy / 2; ++y) {
+        const auto itRow = itBegin + (ptrdiff_t)(y * hdr.cx);
+        std::swap_ranges(itRow, itRow + hdr.cx, itBegin + (ptrdiff_t)((hdr.cy - 1 - y) * hdr.cx));
+    }
+    // B, G, R, A bytes are 0xAARRGGBB in a little-endian word.
+    if constexpr (std::endian::native == std::endian::big)
+        for (uint32_t& argb : picture.argb) argb = __builtin_bswap32(argb);
     return true;
 }
 
@@ -45,7 +51,7 @@ bool ReadPngPicture(const uint8_t* pb, size_t cb, IconPicture& picture, std::str
 
 bool ReadPictures(const uint8_t* pb, size_t cb, bool fIconFile, std::vector<IconPicture>& pictures,
                   std::string& error) {
-    if (cb >= 8 && png_sig_cmp(pb, 0, 8) == 0) {
+    if (IsPngData(pb, (ULONG)std::min<size_t>(cb, 8))) {
         pictures.assign(1, IconPicture());
         if (ReadPngPicture(pb, cb, pictures[0], error)) return true;
         pictures.clear();

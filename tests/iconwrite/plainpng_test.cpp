@@ -1,6 +1,6 @@
 // The plain PNG reader against libpng: every filter, both truecolour kinds and image data over
-// several chunks give libpng's pels; every other kind of PNG, and damaged ones, are left to
-// libpng.
+// several chunks give libpng's pels; every other kind of PNG, and damaged ones, are left to the
+// decoder's PNG reader, which reads 16-bit and interlaced pictures pel for pel.
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <png.h>
@@ -137,6 +137,57 @@ TEST(PlainPngTest, ReadsThePlainOnesAsLibpngDoesAndLeavesTheRest) {
         std::string error;
         ASSERT_TRUE(ReadPictures(bytes.data(), bytes.size(), false, pictures, error)) << fixture.what << error;
         EXPECT_EQ(pictures.at(0).argb, expected) << fixture.what;
+    }
+}
+
+// 16-bit and interlaced pictures, marked as sRGB so that their samples are taken as they are: every
+// pel in its row and column, each 16-bit sample v * 257 read as v.
+TEST(PlainPngTest, ReadsWideAndInterlacedPicturesPelForPel) {
+    const struct {
+        const char* what;
+        int colourType;
+        int bitDepth;
+        int interlace;
+    } layouts[] = {
+        {"RGBA, 16 bits, interlaced", PNG_COLOR_TYPE_RGBA, 16, PNG_INTERLACE_ADAM7},
+        {"RGB, 16 bits, interlaced", PNG_COLOR_TYPE_RGB, 16, PNG_INTERLACE_ADAM7},
+        {"RGBA, 16 bits", PNG_COLOR_TYPE_RGBA, 16, PNG_INTERLACE_NONE},
+        {"RGBA, interlaced", PNG_COLOR_TYPE_RGBA, 8, PNG_INTERLACE_ADAM7},
+    };
+    for (const auto& layout : layouts) {
+        const bool fAlpha = layout.colourType == PNG_COLOR_TYPE_RGBA;
+        const int cChannels = fAlpha ? 4 : 3, cbSample = layout.bitDepth / 8;
+        std::vector<uint32_t> expected;
+        std::vector<std::vector<png_byte>> rows(CY);
+        for (int y = 0; y < CY; ++y)
+            for (int x = 0; x < CX; ++x) {
+                const uint32_t argb = (fAlpha ? 255u - 7u * (uint32_t)y : 255u) << 24 | (uint32_t)(11 * y) << 16 |
+                                      (uint32_t)(6 * x) << 8 | (uint32_t)((x * y + 3 * x) & 0xFF);
+                expected.push_back(argb);
+                for (int c = 0; c < cChannels; ++c) {
+                    const png_byte v = (png_byte)(argb >> (c == 3 ? 24 : 16 - 8 * c));
+                    rows[y].insert(rows[y].end(), (size_t)cbSample, v);
+                }
+            }
+        std::vector<uint8_t> bytes;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_set_write_fn(png, &bytes, Append, nullptr);
+        png_set_IHDR(png, info, CX, CY, layout.bitDepth, layout.colourType, layout.interlace,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+        png_write_info(png, info);
+        std::vector<png_bytep> pointers;
+        for (auto& row : rows) pointers.push_back(row.data());
+        png_write_image(png, pointers.data());
+        png_write_end(png, nullptr);
+        png_destroy_write_struct(&png, &info);
+        std::vector<IconPicture> pictures;
+        std::string error;
+        ASSERT_TRUE(ReadPictures(bytes.data(), bytes.size(), false, pictures, error)) << layout.what << error;
+        EXPECT_EQ(pictures.at(0).cx, CX) << layout.what;
+        EXPECT_EQ(pictures.at(0).cy, CY) << layout.what;
+        EXPECT_EQ(pictures.at(0).argb, expected) << layout.what;
     }
 }
 
