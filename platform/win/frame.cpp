@@ -1,6 +1,7 @@
 // Frame windows: WC_FRAME (standard frames and dialog frames) and WinCreateStdWindow with its
 // menu bar, icon and client.
 
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIcon>
@@ -178,13 +179,15 @@ void ShowFrameTitle(Window& window) {
         window.widget->setWindowTitle(title);
         return;
     }
-    // The title bar holds the text in the title font, and the window manager's icon and buttons,
-    // each about as wide as the bar is high.
-    QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    // The title bar holds the text in the title font, which window managers often draw bold, and
+    // the window manager's icon and buttons (many draw minimise, maximise and close on dialogs too),
+    // each about as wide as the bar is high, with about one more of them for the gaps and ends.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    QFontMetrics metrics(font);
     int bar = std::max(QtFromPels(window.decoration.top()), metrics.height() + 8);
-    ULONG flags = FrameFlags(window);
-    int buttons = 2 + ((flags & FCF_MINBUTTON) ? 1 : 0) + ((flags & FCF_MAXBUTTON) ? 1 : 0);
-    LONG cxAround = PelsFromQt(buttons * bar);
+    const int iconAndButtons = 4;
+    LONG cxAround = PelsFromQt((iconAndButtons + 1) * bar);
     LONG cxNeeded = PelsFromQt(metrics.horizontalAdvance(title)) + cxAround;
     RECTL area = WorkArea();
     LONG cxWidest = area.xRight - area.xLeft;
