@@ -107,12 +107,15 @@ QRect RectToQt(const Window& window, const RECTL& rect) {
     return QRect(left, top, right - left, bottom - top);
 }
 
+QMargins DecorationFromQt(QRect frame, QRect inner) {
+    return QMargins(PelsFromQt(inner.left() - frame.left()), PelsFromQt(inner.top() - frame.top()),
+                    PelsFromQt(frame.right() - inner.right()), PelsFromQt(frame.bottom() - inner.bottom()));
+}
+
 QtGeometryChange TakeGeometryFromQt(Window& window, QRect frame, QRect inner, SIZEL* oldSize) {
     *oldSize = SIZEL{window.cx, window.cy};
     if (!window.widget || !IsTopLevel(window)) return QtGeometryChange::None;
-    // The decoration in pels from Qt's margins, so that it does not change with the position.
-    QMargins decoration(PelsFromQt(inner.left() - frame.left()), PelsFromQt(inner.top() - frame.top()),
-                        PelsFromQt(frame.right() - inner.right()), PelsFromQt(frame.bottom() - inner.bottom()));
+    QMargins decoration = DecorationFromQt(frame, inner);
     QRect framePels = RectPelsFromQt(frame);
     // Until the window manager frames a window that maps, Qt knows no decoration (X11): one the
     // window was laid out for stays.

@@ -162,6 +162,9 @@ void FitIntoWorkArea(POINTL* position, SIZEL* size);
 enum class QtGeometryChange { None, Moved, Sized, DecorationInside, DecorationAround };
 // `frame` and `inner` are the widget's frameGeometry() and geometry().
 QtGeometryChange TakeGeometryFromQt(Window& window, QRect frame, QRect inner, SIZEL* oldSize);
+// The decoration in pels from Qt's margins between `frame` and `inner`, so that it does not change
+// with the position.
+QMargins DecorationFromQt(QRect frame, QRect inner);
 
 // ---- Geometry changes (used by WinSetWindowPos and by the frame's layout) ----------------------
 

@@ -24,7 +24,18 @@ WindowWidget::WindowWidget(HWND hwnd, QWidget* parent, Qt::WindowFlags flags) : 
     setAcceptDrops(true);
 }
 
-void WindowWidget::paintEvent(QPaintEvent* event) { PaintWindow(hwnd_, this, event->rect()); }
+void WindowWidget::paintEvent(QPaintEvent* event) {
+    // A window manager may make its decoration known after the map with no move or resize (X11's
+    // frame extents): the paint that follows is the first sign of it, and the frame is laid out
+    // around it afterwards, out of the paint.
+    Window* window = FindWindow(hwnd_);
+    if (window && isWindow()) {
+        QMargins decoration = DecorationFromQt(frameGeometry(), geometry());
+        if (!decoration.isNull() && decoration != window->decoration)
+            QMetaObject::invokeMethod(this, &WindowWidget::TakeGeometry, Qt::QueuedConnection);
+    }
+    PaintWindow(hwnd_, this, event->rect());
+}
 
 void WindowWidget::PostMouse(QMouseEvent* event, ULONG msgButton1, ULONG msgButton2, ULONG msgButton3) {
     Window* window = FindWindow(hwnd_);

@@ -225,7 +225,28 @@ TEST_F(FrameTest, StaysInsideTheWorkAreaTitleBarIncluded) {
         EXPECT_EQ(swp.cy, std::min(a.cy, cyArea));
     }
 
+    // A decoration the window manager tells after the map, when the frame already fills the work
+    // area, may come with no move or resize (X11's frame extents): the frame's next paint pulls it
+    // back inside.
     platform::win::Window* frame = platform::win::FindWindow(frame_);
+    struct NoGeometryEvents : QObject {
+        bool eventFilter(QObject*, QEvent* event) override {
+            return event->type() == QEvent::Move || event->type() == QEvent::Resize;
+        }
+    } quiet;
+    QMargins told = platform::win::DecorationFromQt(frame->widget->frameGeometry(), frame->widget->geometry());
+    ASSERT_FALSE(told.isNull()) << "Qt's platform shows no decoration";
+    frame->decoration = QMargins();
+    frame->widget->installEventFilter(&quiet);
+    frame->widget->setGeometry(platform::win::QtGeometryOf(*frame));
+    frame->widget->repaint();
+    RunUntilIdle();
+    frame->widget->removeEventFilter(&quiet);
+    SWP late;
+    WinQueryWindowPos(frame_, &late);
+    EXPECT_TRUE(inside(late)) << late.x << "," << late.y << " " << late.cx << "x" << late.cy;
+    EXPECT_EQ(frame->decoration, told);
+
     RECTL clientBefore;
     WinQueryWindowRect(client_, &clientBefore);
     QRect inner = frame->widget->geometry();
