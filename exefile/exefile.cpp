@@ -67,12 +67,12 @@ bool ReadExeBlock(ExeSource& src, uint64_t off, uint64_t cb, PCSZ pszWhat, ExeBl
     return true;
 }
 
-void SkipExeResource(ExeListing& listing, std::string what, std::string reason) {
-    listing.skipped.push_back(ExeSkipped{std::move(what), std::move(reason)});
+void SkipExeResource(ExeListing& listing, std::string type, ULONG id, std::string name, std::string reason) {
+    listing.skipped.push_back(ExeSkipped{std::move(type), id, std::move(name), FALSE, std::move(reason)});
 }
 
-std::string ExeResourceLabel(EXERESOURCEKIND kind, ULONG id, const std::string& name) {
-    return std::string(ExeResourceKindName(kind)) + " " + (name.empty() ? std::to_string(id) : name);
+void SkipExeResources(ExeListing& listing, std::string type, std::string reason) {
+    listing.skipped.push_back(ExeSkipped{std::move(type), 0, "", TRUE, std::move(reason)});
 }
 
 bool ReadExeExtent(ExeSource& src, const ExeListing& listing, const ExeExtent& extent, std::vector<uint8_t>& bytes,

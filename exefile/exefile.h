@@ -98,10 +98,15 @@ struct ExeResource {
     ExeExtent extent;    // the resource itself (for a group, its directory)
 };
 
-// A resource the listing found and cannot read, with the reason.
+// A resource the listing found and cannot read, or a run of resources it does not look at, with
+// the reason.
 struct ExeSkipped {
-    std::string what;    // "pointer 3", "bitmap 171", "icon group MAIN"
-    std::string reason;  // "page 25 has an unknown kind (13878)"
+    std::string type;    // "pointer", "bitmap", "icon group", "cursor group"; a PE run's also
+                         // "icon" or "cursor"; "" for a run of resources of every type
+    ULONG id = 0;        // its number, when name is empty
+    std::string name;    // its name string, in UTF-8
+    BOOL fRun = FALSE;   // every resource of the type past a point, or in a directory not read
+    std::string reason;  // "page 25 has an unknown kind (13878)"; a run's follows "resources"
 };
 
 typedef enum _EXESTATUS {

@@ -60,11 +60,12 @@ void ListLxResources(ExeSource& src, uint64_t offHeader, ExeListing& listing);
 void ListNeResources(ExeSource& src, uint64_t offHeader, ExeListing& listing);
 void ListPeResources(ExeSource& src, uint64_t offHeader, ExeListing& listing);
 
-// Notes a resource the listing finds and cannot read.
-void SkipExeResource(ExeListing& listing, std::string what, std::string reason);
+// Notes a resource the listing finds and cannot read: its type ("pointer", "bitmap", ...), its
+// number or name, and why.
+void SkipExeResource(ExeListing& listing, std::string type, ULONG id, std::string name, std::string reason);
 
-// The name a listing gives a resource of type kind: "pointer 3", "icon group MAIN".
-std::string ExeResourceLabel(EXERESOURCEKIND kind, ULONG id, const std::string& name);
+// Notes a run of resources the listing does not look at: those of the type, or of every type for "".
+void SkipExeResources(ExeListing& listing, std::string type, std::string reason);
 
 // The bytes of an extent of the program: an LX object's range, decoded page by page, or a range
 // of the file, an iterated NE segment expanded.

@@ -208,8 +208,6 @@ void ListLxResources(ExeSource& src, uint64_t offHeader, ExeListing& listing) {
         extent.cb = table.U32(off + 4);
         extent.iObject = table.U16(off + 8);
         extent.off = table.U32(off + 10);
-        const std::string what =
-            type == RT_OS2POINTER ? ExeResourceLabel(EXERES_POINTER, id, "") : "bitmap " + std::to_string(id);
         if (type == RT_OS2BITMAP) ++listing.cBitmaps;
         std::string reason;
         // The pages' table entries are checked here while they are few; past that, a resource's
@@ -223,7 +221,8 @@ void ListLxResources(ExeSource& src, uint64_t offHeader, ExeListing& listing) {
             CheckLxExtent(src, listing, extent, reason);
         }
         if (!reason.empty()) {
-            SkipExeResource(listing, what, reason);
+            SkipExeResource(listing, type == RT_OS2POINTER ? ExeResourceKindName(EXERES_POINTER) : "bitmap", id, "",
+                            reason);
         } else if (type == RT_OS2POINTER) {
             ExeResource resource;
             resource.kind = EXERES_POINTER;
@@ -233,5 +232,5 @@ void ListLxResources(ExeSource& src, uint64_t offHeader, ExeListing& listing) {
         }
     }
     if (cResources > cLooked)
-        SkipExeResource(listing, "resources", ExeReason("past the first %u are not looked at", MAX_EXERESOURCES));
+        SkipExeResources(listing, "", ExeReason("past the first %u are not looked at", MAX_EXERESOURCES));
 }

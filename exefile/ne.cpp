@@ -85,10 +85,9 @@ void ListOS2Resources(ExeSource& src, uint64_t offHeader, ExeBlock& head, ExeLis
         extent.cbStored = sector && !cbStored ? 0x10000 : cbStored;
         extent.fIterated = (flags & kSegmentIterated) != 0;
         extent.cb = extent.fIterated ? (cbAlloc ? cbAlloc : 0x10000) : extent.cbStored;
-        const std::string what = ExeResourceLabel(EXERES_POINTER, id, "");
         if (extent.off > src.Size() || extent.cbStored > src.Size() - extent.off) {
             SkipExeResource(
-                listing, what,
+                listing, ExeResourceKindName(EXERES_POINTER), id, "",
                 ExeReason("its segment runs past the end (%llu bytes)", static_cast<unsigned long long>(src.Size())));
             continue;
         }
@@ -146,15 +145,15 @@ void ListWindowsResources(ExeSource& src, uint64_t offHeader, ExeBlock& head, Ex
             resource.extent = extent;
             if (extent.off > src.Size() || extent.cb > src.Size() - extent.off)
                 SkipExeResource(
-                    listing, ExeResourceLabel(resource.kind, id, name),
+                    listing, ExeResourceKindName(resource.kind), id, name,
                     ExeReason("runs past the end (%llu bytes)", static_cast<unsigned long long>(src.Size())));
             else
                 listing.resources.push_back(std::move(resource));
         }
     }
-    if (!table.ok) SkipExeResource(listing, "resources", "past the end of the resource table are not looked at");
+    if (!table.ok) SkipExeResources(listing, "", "past the end of the resource table are not looked at");
     if (cLooked == MAX_EXERESOURCES && table.U16(off) != 0)
-        SkipExeResource(listing, "resources", ExeReason("past the first %u are not looked at", MAX_EXERESOURCES));
+        SkipExeResources(listing, "", ExeReason("past the first %u are not looked at", MAX_EXERESOURCES));
 }
 
 }  // namespace

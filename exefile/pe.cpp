@@ -11,6 +11,18 @@ constexpr uint64_t kCoffHeaderBytes = 20;
 constexpr uint64_t kSectionEntryBytes = 40;
 constexpr uint32_t kSubdirectory = 0x80000000u;
 
+// The name a skipped resource of one of the types looked at is listed by.
+PCSZ PeTypeName(ULONG type) {
+    switch (type) {
+        case RT_WINCURSOR: return "cursor";
+        case RT_WINBITMAP: return "bitmap";
+        case RT_WINICON: return "icon";
+        case RT_WINGROUPICON: return ExeResourceKindName(EXERES_ICONGROUP);
+        case RT_WINGROUPCURSOR: return ExeResourceKindName(EXERES_CURSORGROUP);
+    }
+    return "";
+}
+
 class PeResources {
 public:
     PeResources(ExeSource& src, ExeListing& listing, ExeBlock& sections, uint16_t cSections, uint32_t rvaRoot)
@@ -108,7 +120,7 @@ public:
             return;
         }
         if (!reason.empty()) {
-            SkipExeResource(listing_, ExeResourceLabel(kind, id, name), reason);
+            SkipExeResource(listing_, ExeResourceKindName(kind), id, name, reason);
             return;
         }
         ExeResource resource;
@@ -138,7 +150,7 @@ public:
             uint32_t cNames;
             std::string reason;
             if (!ReadDirectory(typeTarget & ~kSubdirectory, names, cNames, reason)) {
-                SkipExeResource(listing_, "resources of type " + std::to_string(type), reason);
+                SkipExeResources(listing_, PeTypeName(type), reason);
                 continue;
             }
             for (uint32_t n = 0; n < cNames; ++n) {
@@ -153,10 +165,7 @@ public:
                 uint32_t cLanguages;
                 if (!ReadDirectory(nameTarget & ~kSubdirectory, languages, cLanguages, reason)) {
                     if (type == RT_WINGROUPICON || type == RT_WINGROUPCURSOR)
-                        SkipExeResource(
-                            listing_,
-                            ExeResourceLabel(type == RT_WINGROUPICON ? EXERES_ICONGROUP : EXERES_CURSORGROUP, id, name),
-                            reason);
+                        SkipExeResource(listing_, PeTypeName(type), id, name, reason);
                     continue;
                 }
                 for (uint32_t l = 0; l < cLanguages; ++l) {
@@ -167,8 +176,8 @@ public:
             }
         }
         if (cLooked_ >= MAX_EXERESOURCES)
-            SkipExeResource(listing_, "resources",
-                            ExeReason("past the first %u directory entries are not looked at", MAX_EXERESOURCES));
+            SkipExeResources(listing_, "",
+                             ExeReason("past the first %u directory entries are not looked at", MAX_EXERESOURCES));
     }
 
 private:

@@ -115,7 +115,9 @@ TEST(LxModuleTest, ResourcesOverBadPagesOrOutsideTheirObjectAreSkippedWithTheRea
         ASSERT_EQ(listing.resources.size(), 1u);
         EXPECT_EQ(listing.resources[0].id, 1u);
         ASSERT_EQ(listing.skipped.size(), 1u);
-        EXPECT_EQ(listing.skipped[0].what, "pointer 2");
+        EXPECT_EQ(listing.skipped[0].type, "pointer");
+        EXPECT_EQ(listing.skipped[0].id, 2u);
+        EXPECT_FALSE(listing.skipped[0].fRun);
         EXPECT_EQ(listing.skipped[0].reason, c.reason);
     }
 }

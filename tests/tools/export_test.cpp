@@ -393,11 +393,20 @@ TEST_F(ExportTest, AProgramsResourcesGoUnderTheirTypeAndId) {
     EXPECT_EQ(Lines(listed.out).size(), 1u) << listed.out;
     EXPECT_EQ(listed.out.find("ICONS.DLL"), std::string::npos);
 
-    // A program without an icon or pointer fails with the reason, its bitmaps counted.
-    const std::string none = Write("none.exe", fixture::LxModule({{0, Bytes(512, 1)}}, {{2, 1, 100, 1, 0}}));
+    // A program without an icon or pointer fails with the reason, its bitmaps counted, and a bitmap
+    // that cannot be read is named as a shown resource is.
+    const std::string none = Write("none.exe", fixture::LxModule({{0, Bytes(512, 1)}, {9, Bytes(512, 1)}},
+                                                                 {{2, 1, 100, 1, 0}, {2, 2, 100, 1, 512}}));
     const ExportRun failed = Export("--list " + Quote(none));
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err, "tarvelo-export: " + none + " holds no icon or pointer\n");
+    const ExportRun listedWithOthers = Export("--list -q " + Quote(none) + " " + Quote(dll));
+    ASSERT_FALSE(Lines(listedWithOthers.out).empty()) << listedWithOthers.err;
+    EXPECT_EQ(Lines(listedWithOthers.out)[0],
+              "{\"file\": \"" + none +
+                  "\", \"program\": \"LX\", \"bitmaps\": 2, \"resources\": [], \"skipped\": [{\"resource\": "
+                  "{\"type\": \"bitmap\", \"id\": 2}, \"reason\": \"page 2 has an unknown kind (9)\"}], \"error\": "
+                  "\"holds no icon or pointer\"}");
 }
 
 TEST_F(ExportTest, ManyFilesOfMixedLayoutsGiveTheSameBytesOnOneAndEightThreads) {

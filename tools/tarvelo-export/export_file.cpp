@@ -148,11 +148,22 @@ std::string ResourceDirectory(const ExeListing& listing, const ExeResource& reso
     return name;
 }
 
+// A resource's type and its number or name, without the closing brace.
+std::string OpenResource(const std::string& type, ULONG id, const std::string& name) {
+    return "{\"type\": " + JsonString(type) + ", \"id\": " + (name.empty() ? std::to_string(id) : JsonString(name));
+}
+
 std::string DescribeResource(const ExeResource& resource) {
-    const std::string id = resource.name.empty() ? std::to_string(resource.id) : JsonString(resource.name);
-    std::string json = std::string("{\"type\": \"") + ExeResourceKindName(resource.kind) + "\", \"id\": " + id;
+    std::string json = OpenResource(ExeResourceKindName(resource.kind), resource.id, resource.name);
     if (resource.language) json += ", \"language\": " + std::to_string(resource.language);
     return json + "}";
+}
+
+// What a skipped entry of a program names: "resource" and its object as a shown resource has
+// it, or for a run of resources "resources" and the type they have in common (none for all).
+std::string DescribePassedOver(const ExeSkipped& passed) {
+    if (!passed.fRun) return "\"resource\": " + OpenResource(passed.type, passed.id, passed.name) + "}";
+    return passed.type.empty() ? "\"resources\": {}" : "\"resources\": {\"type\": " + JsonString(passed.type) + "}";
 }
 
 // A program: each icon and pointer resource decoded as the icon file it gives, its images under
@@ -163,25 +174,25 @@ ExportResult ConvertProgram(const ExportJob& job, const ExportOptions& options, 
     ExportResult result;
     std::string resources, skipped, error;
     auto skip = [&](const std::string& what, const std::string& reason) {
-        skipped += (skipped.empty() ? "" : ", ") + std::string("{\"resource\": ") + what +
-                   ", \"reason\": " + JsonString(reason) + "}";
+        skipped +=
+            (skipped.empty() ? "" : ", ") + std::string("{") + what + ", \"reason\": " + JsonString(reason) + "}";
         ++result.cSkipped;
     };
-    for (const ExeSkipped& passed : listing.skipped) skip(JsonString(passed.what), passed.reason);
+    for (const ExeSkipped& passed : listing.skipped) skip(DescribePassedOver(passed), passed.reason);
     size_t cShown = 0;
     for (size_t i = 0; i < listing.resources.size() && error.empty(); ++i) {
         const ExeResource& resource = listing.resources[i];
         std::vector<uint8_t> bytes;
         std::string reason;
         if (!ReadExeResource(input, listing, i, bytes, reason)) {
-            skip(DescribeResource(resource), reason);
+            skip("\"resource\": " + DescribeResource(resource), reason);
             continue;
         }
         DecodedFile file;
         DecodeIconImages(bytes.data(), static_cast<ULONG>(bytes.size()), resource.kind != EXERES_CURSORGROUP,
                          BackdropFor(options), file);
         if (file.status != ICON_OK) {
-            skip(DescribeResource(resource), DescribeIconStatus(file.status));
+            skip("\"resource\": " + DescribeResource(resource), DescribeIconStatus(file.status));
             continue;
         }
         std::string images;
