@@ -11,8 +11,8 @@
 #include "resources/ids.h"
 
 static const CHAR szRecentKey[] = "recent";
-// A directory longer than this is shortened in the middle in its menu item.
-#define CCHDIRSHOWN 48
+// A name or directory longer than this is shortened in the middle in its menu item.
+#define CCHSHOWN 48
 
 // The host path of the file shown; empty when it has none.
 static CHAR szShownPath[CCHMAXPATH * 16];
@@ -60,17 +60,27 @@ static std::string MenuText(const std::string& text) {
     return out;
 }
 
-// "~1 disk.ico", then the directory where the menu shows keys, shortened in the middle when long.
+// The text in at most CCHSHOWN bytes: its middle replaced by "..." when it is longer, cut between
+// UTF-8 characters, so that no character is shown in halves.
+static std::string ShortenMiddle(const std::string& text) {
+    if (text.size() <= CCHSHOWN) return text;
+    auto fContinuation = [&](size_t i) { return ((unsigned char)text[i] & 0xC0) == 0x80; };
+    size_t cchHead = CCHSHOWN / 2 - 2, iTail = text.size() - (CCHSHOWN / 2 - 1);
+    while (cchHead > 0 && fContinuation(cchHead)) cchHead--;
+    while (iTail < text.size() && fContinuation(iTail)) iTail++;
+    return text.substr(0, cchHead) + "..." + text.substr(iTail);
+}
+
+// "~1 disk.ico", then the directory where the menu shows keys; each shortened in the middle when
+// long, so that a deep path or a long name does not stretch the menu across the screen.
 static std::string RecentItemText(ULONG k, const std::string& path) {
     size_t iSlash = path.rfind('/');
     std::string name = iSlash == std::string::npos ? path : path.substr(iSlash + 1);
     std::string dir = iSlash == std::string::npos ? "" : iSlash == 0 ? "/" : path.substr(0, iSlash);
     CHAR szNumber[8];
 
-    if (dir.size() > CCHDIRSHOWN)
-        dir = dir.substr(0, CCHDIRSHOWN / 2 - 2) + "..." + dir.substr(dir.size() - (CCHDIRSHOWN / 2 - 1));
     snprintf(szNumber, sizeof(szNumber), "~%u ", (unsigned)(k + 1));
-    return szNumber + MenuText(name) + "\t" + MenuText(dir);
+    return szNumber + MenuText(ShortenMiddle(name)) + "\t" + MenuText(ShortenMiddle(dir));
 }
 
 void FillRecentMenu(HWND hwnd) {

@@ -3,6 +3,8 @@
 // Copy.
 #include <unistd.h>
 
+#include <QString>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -260,6 +262,22 @@ TEST_F(BrowseTest, RecentFilesAreKeptAndLeaveWhenTheyNoLongerOpen) {
     EXPECT_EQ(menus[4],
               (std::vector<std::string>{"~1 a.ico\t" + x, "~2 g~~1.ico" + menus[1][0].substr(11), "(clear)"}));
     EXPECT_EQ(menus[5], (std::vector<std::string>{"(clear disabled)"}));
+}
+
+// A long name is shortened in the middle as a long directory is, between whole UTF-8 characters.
+TEST_F(BrowseTest, ALongRecentNameLosesItsMiddleBetweenCharacters) {
+    std::string name;
+    for (int i = 0; i < 30; i++) name += "\xC3\xA9";  // 30 times "é", two bytes each
+    name += ".ico";
+    Write("x/" + name, fixture::Os2Array(fixture::Os2::V2, {ColourImage(16, 16)}));
+    std::vector<std::string> menu;
+    EXPECT_EQ(RunProgramWith({[&] { menu = RecentMenu(); }}, (dir_ / ("x/" + name)).c_str()), 0);
+    ASSERT_EQ(menu.size(), 2u);
+    const std::string shown = menu[0].substr(3, menu[0].find('\t') - 3);
+    EXPECT_LE(shown.size(), 48u);
+    EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), ".ico");
+    EXPECT_EQ(QString::fromUtf8(shown.c_str()).toUtf8().toStdString(), shown) << "a character cut in halves";
 }
 
 // However large the settings file has grown, a start reads a bounded part of it, keeps at most
