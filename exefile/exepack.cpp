@@ -12,6 +12,8 @@ PCSZ ExpandIteratedPage(const uint8_t* pbData, size_t cbData, uint8_t* pbPage, s
         const size_t cb = pbData[iIn + 2] | (pbData[iIn + 3] << 8);
         iIn += 4;
         if (cb > cbData - iIn) return "a record runs past the page's data";
+        // A record of no bytes writes nothing, however often it says to repeat them.
+        if (cb == 0) continue;
         // Both are 16 bits wide, so the product cannot overflow.
         if (cRepeat * cb > cbPage - iOut) return "a record runs past the page's end";
         if (cb == 1) {

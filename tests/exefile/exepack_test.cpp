@@ -99,6 +99,11 @@ TEST(IteratedPageTest, RecordsRepeatTheirBytesAndThePageIsZeroFilled) {
                                          4, 0, 1, 0, '-'};           // "-" 4 times
     EXPECT_EQ(Decode(ExpandIteratedPage, stream, 16), "abababxyz----" + Zeros(3));
     EXPECT_EQ(Decode(ExpandIteratedPage, {}, 4), Zeros(4));
+    // Records of no bytes with the largest count, a page's worth: each is passed over at once.
+    std::vector<uint8_t> empty;
+    for (int i = 0; i < 16384; ++i) empty.insert(empty.end(), {0xFF, 0xFF, 0, 0});
+    empty.insert(empty.end(), {2, 0, 1, 0, 'z'});
+    EXPECT_EQ(Decode(ExpandIteratedPage, empty, 4), "zz" + Zeros(2));
 }
 
 TEST(IteratedPageTest, RecordsThatRunOffTheDataOrThePageFail) {
