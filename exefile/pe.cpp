@@ -10,6 +10,9 @@ namespace {
 constexpr uint64_t kCoffHeaderBytes = 20;
 constexpr uint64_t kSectionEntryBytes = 40;
 constexpr uint32_t kSubdirectory = 0x80000000u;
+// A resource name is cut to this many UTF-16 units: the listing keeps each one it reads, and
+// thousands of entries may name the same string of 65535.
+constexpr uint64_t kMaxNameUnits = 256;
 
 // The name a skipped resource of one of the types looked at is listed by.
 PCSZ PeTypeName(ULONG type) {
@@ -69,7 +72,8 @@ public:
         ExeBlock length, chars;
         std::string ignored;
         if (!Read(off, 2, "resource name", length, ignored)) return "?";
-        if (!Read(off + 2, uint64_t{length.U16(0)} * 2, "resource name", chars, ignored)) return "?";
+        const uint64_t cUnits = std::min<uint64_t>(length.U16(0), kMaxNameUnits);
+        if (!Read(off + 2, cUnits * 2, "resource name", chars, ignored)) return "?";
         std::string name;
         for (size_t k = 0; k + 1 < chars.bytes.size(); k += 2) {
             uint32_t ch = chars.U16(k);

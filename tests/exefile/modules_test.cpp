@@ -237,6 +237,29 @@ TEST(PeModuleTest, AGroupInTwoLanguagesGivesOneIconFileForEach) {
     }
 }
 
+// A group named by a string in the resource section is listed by it, a long one cut short.
+TEST(PeModuleTest, AGroupNameIsReadFromItsStringAndCut) {
+    const fixture::WinImage icon = Icon(16, 4, 5);
+    for (const size_t cch : {size_t{3}, size_t{65535}}) {
+        SCOPED_TRACE(cch);
+        Bytes name;
+        Put16(name, static_cast<uint32_t>(cch));
+        for (size_t k = 0; k < cch; ++k) Put16(name, 'A');
+        Bytes program = PeModule({{14, 7, 0, Group(1, {{icon, 1}})}, {3, 1, 0, icon.Data()}, {10, 1, 0, name}});
+        // The group's name entry, in the directory after the root's three types, names the string
+        // that ends the section.
+        fixture::Set32(program, 0x200 + 16 + 3 * 8 + 16,
+                       0x80000000u | static_cast<uint32_t>(program.size() - 0x200 - name.size()));
+        ExeMemorySource src(program.data(), program.size());
+        ExeListing listing;
+        ListExeResources(src, listing);
+        ASSERT_EQ(listing.status, EXE_OK) << listing.reason;
+        ASSERT_EQ(listing.resources.size(), 1u);
+        EXPECT_EQ(listing.resources[0].name, std::string(std::min<size_t>(cch, 256), 'A'));
+        EXPECT_EQ(listing.resources[0].id, 0u);
+    }
+}
+
 // A cursor image begins with its hotspot, which the rebuilt file keeps in its directory; the
 // group's byte count cuts the image, as NE and some linkers pad it.
 TEST(PeModuleTest, ACursorGroupPutsTheHotspotInItsDirectoryAndCutsPaddedImages) {
