@@ -116,12 +116,20 @@ TEST_F(MakeTest, BadFilesFailAndLeaveNothing) {
     }
 }
 
+// One side more than a file holds images.
+std::string TooManySides() {
+    std::string sides = "16";
+    for (int i = 0; i < MAX_IMAGES; ++i) sides += ",16";
+    return sides;
+}
+
 TEST_F(MakeTest, BadCommandLinesGetUsage) {
     const std::string png = Write("in.png", PicturePng());
     const std::string out = dir_ / "out.ico";
     for (const std::string& args : {"--colours 7 " + png + " " + out, "--alpha " + png + " " + out,
                                     "--to windows --format 1.x " + png + " " + out, png + " " + dir_ / "out.png",
                                     "--hotspot 1,2 " + png + " " + out, "--sizes 0,16 " + png + " " + out,
+                                    "--sizes " + TooManySides() + " " + png + " " + out,
                                     "--matte red " + png + " " + out, "--frobnicate " + png + " " + out, png}) {
         const MakeRun run = Make(args);
         EXPECT_EQ(run.status, 2) << args;

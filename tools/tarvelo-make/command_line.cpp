@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/option_values.h"
+#include "iconfile/iconfile.h"
 
 const char kUsage[] =
     "usage: tarvelo-make [OPTIONS] INPUT... OUTPUT\n"
@@ -88,6 +89,9 @@ bool TakeValueOf(const char* pszOption, const std::string& value, MakeOptions& o
     } else if (option == "--sizes") {
         if (!ParseSizes(value, options.sizes))
             return problem = "--sizes takes sides from 1 to 1024 pels, as 16,20,32,40", false;
+        // More sides than a file holds images could never be written, and each is scaled at once.
+        if (options.sizes.size() > MAX_IMAGES)
+            return problem = "--sizes takes at most " + std::to_string(MAX_IMAGES) + " sides", false;
     } else if (option == "--matte" || option == "--invert") {
         uint32_t rgb;
         if (!ParseRgb(value, &rgb)) return problem = option + " takes six hex digits, RRGGBB", false;
